@@ -1,0 +1,43 @@
+# The two commands of the README, and the pieces they are made of.
+#   make run [FILE=path]   install what is missing, build, start the editor
+#   make test              install, build, run every test (normal and sanitizer builds)
+#   make bench             build and run the side-by-side benchmarks
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+GENERATOR  := -G Ninja
+COMMON     := -DSCRIVO_WERROR=ON
+
+.PHONY: all deps build asan test test-normal test-asan bench run clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) $(GENERATOR) $(COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+asan: deps
+	@cmake -S . -B $(ASAN_BUILD) $(GENERATOR) $(COMMON) -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DSCRIVO_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-normal: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+test: test-normal test-asan
+
+bench: build
+	bash bench/run.sh
+
+run: build
+	$(BUILD)/scrivo $(if $(FILE),"$(FILE)")
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

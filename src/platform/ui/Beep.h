@@ -1,0 +1,4 @@
+// The standard beep of a refused command.
+#pragma once
+
+void StandardBeep();

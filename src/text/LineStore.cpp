@@ -1,0 +1,151 @@
+// LineStore: slot block management and the indexed operations.
+#include "text/LineStore.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+std::unique_ptr<LineStore> LineStore::Create(int32_t capacity, int32_t growBy) {
+    std::unique_ptr<LineStore> store(new (std::nothrow) LineStore(growBy));
+    if (!store || !store->SetCapacity(capacity < 0 ? 0 : capacity)) {
+        return nullptr;
+    }
+    return store;
+}
+
+LineStore::LineStore(int32_t growBy) : growBy_(growBy < 1 ? 1 : growBy) {}
+
+LineStore::~LineStore() {
+    FreeAll();
+    std::free(slots_);
+}
+
+bool LineStore::CheckIndex(int32_t i) {
+    errorCode_ = 0;
+    if (i < 0) {
+        ReportError(kStoreNegativeIndex, i);
+    } else if (i > count_) {
+        ReportError(kStoreIndexTooHigh, i);
+    }
+    return errorCode_ == 0;
+}
+
+Line LineStore::LineAt(int32_t i) {
+    if (i >= 0 && i < count_) {
+        return slots_[i];
+    }
+    CheckIndex(i);
+    return nullptr;
+}
+
+size_t LineStore::LengthAt(int32_t i) const {
+    const char* s = slots_[i];
+    return s ? std::strlen(s) : 0;
+}
+
+void LineStore::InsertAt(int32_t i, Line line) {
+    if (!CheckIndex(i)) {
+        return;
+    }
+    if (count_ == capacity_) {
+        const int64_t wanted = static_cast<int64_t>(capacity_) + growBy_;
+        if (wanted > INT32_MAX || !SetCapacity(static_cast<int32_t>(wanted))) {
+            ReportError(kStoreCannotGrow, static_cast<int32_t>(wanted > INT32_MAX ? INT32_MAX : wanted));
+            return;
+        }
+    }
+    std::memmove(slots_ + i + 1, slots_ + i, static_cast<size_t>(count_ - i) * sizeof(Line));
+    slots_[i] = line;
+    ++count_;
+}
+
+void LineStore::RemoveAt(int32_t i) {
+    if (count_ == 0) {
+        ReportError(kStoreEmpty, i);
+        return;
+    }
+    if (i < 0 || i >= count_) {
+        ReportError(i < 0 ? kStoreNegativeIndex : kStoreIndexTooHigh, i);
+        return;
+    }
+    std::memmove(slots_ + i, slots_ + i + 1, static_cast<size_t>(count_ - i - 1) * sizeof(Line));
+    --count_;
+    slots_[count_] = nullptr;
+}
+
+void LineStore::ReplaceAt(int32_t i, Line line) {
+    if (count_ == 0) {
+        ReportError(kStoreEmpty, i);
+        return;
+    }
+    if (i < 0 || i >= count_) {
+        ReportError(i < 0 ? kStoreNegativeIndex : kStoreIndexTooHigh, i);
+        return;
+    }
+    slots_[i] = line;
+}
+
+int32_t LineStore::IndexOf(const char* line) const {
+    for (int32_t i = 0; i < count_; ++i) {
+        if (slots_[i] == line) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void LineStore::FreeAll() {
+    for (int32_t i = 0; i < count_; ++i) {
+        if (slots_[i]) {
+            FreeLine(slots_[i]);
+            slots_[i] = nullptr;
+        }
+    }
+    count_ = 0;
+}
+
+void LineStore::FreeLine(Line line) { DropLine(line); }
+
+bool LineStore::SetCapacity(int32_t n) {
+    if (n == capacity_) {
+        return true;
+    }
+    if (n <= 0) {
+        std::free(slots_);
+        slots_ = nullptr;
+        capacity_ = 0;
+        return true;
+    }
+    auto* grown = static_cast<Line*>(std::realloc(slots_, static_cast<size_t>(n) * sizeof(Line)));
+    if (!grown) {
+        return false;
+    }
+    if (n > capacity_) {
+        std::memset(grown + capacity_, 0, static_cast<size_t>(n - capacity_) * sizeof(Line));
+    }
+    slots_ = grown;
+    capacity_ = n;
+    return true;
+}
+
+void LineStore::ReportError(int32_t code, int32_t info) {
+    errorCode_ = code;
+    errorInfo_ = info;
+}
+
+bool MakeLine(const char* text, size_t len, Line* out) {
+    if (len == 0) {
+        *out = nullptr;
+        return true;
+    }
+    auto* s = static_cast<char*>(std::malloc(len + 1));
+    if (!s) {
+        return false;
+    }
+    std::memcpy(s, text, len);
+    s[len] = '\0';
+    *out = s;
+    return true;
+}
+
+void DropLine(Line line) { std::free(line); }

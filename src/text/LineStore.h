@@ -1,0 +1,87 @@
+// LineStore: the in-memory form of a text document, an indexed sequence of
+// 8-bit lines with a 32-bit index.
+//
+// Invariants:
+//  1. A line is a malloc'd, zero-terminated string without line ends; an empty
+//     line is stored as no string (nullptr), never as "".
+//  2. Every string referenced from slots 0 .. Count()-1 belongs to the store.
+//     FreeAll and destruction free them; RemoveAt, ReplaceAt and Detach never
+//     free anything, because the caller has moved the string elsewhere.
+//  3. Slots Count() .. Capacity()-1 are zero.
+//  4. Growth is linear: a full store grows by GrowBy() slots.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+using Line = char*;
+
+// The largest number of lines a document may hold.
+inline constexpr int32_t MaxLines = 536870811;
+// The longest line a text document may hold.
+inline constexpr int32_t MaxLineLength = 32000;
+
+// Error codes recorded in LineStore::ErrorCode().
+inline constexpr int32_t kStoreNegativeIndex = -1;
+inline constexpr int32_t kStoreIndexTooHigh = -2;
+inline constexpr int32_t kStoreCannotGrow = -3;
+inline constexpr int32_t kStoreEmpty = -4;
+
+class LineStore {
+public:
+    // Creates a store with room for `capacity` slots; nullptr when the slot
+    // block cannot be allocated. growBy below 1 is taken as 1.
+    static std::unique_ptr<LineStore> Create(int32_t capacity, int32_t growBy);
+
+    LineStore(const LineStore&) = delete;
+    LineStore& operator=(const LineStore&) = delete;
+    virtual ~LineStore();
+
+    int32_t Count() const { return count_; }
+    int32_t Capacity() const { return capacity_; }
+    int32_t GrowBy() const { return growBy_; }
+    int32_t ErrorCode() const { return errorCode_; }
+    int32_t ErrorInfo() const { return errorInfo_; }
+
+    // Clears the error, then records -1 for i < 0 and -2 for i > Count().
+    bool CheckIndex(int32_t i);
+    // The line in slot i (nullptr for an empty line); i == Count() gives
+    // nullptr without an error, other bad indexes record CheckIndex's error.
+    Line LineAt(int32_t i);
+    // Unchecked read access for hot paths; 0 <= i < Count().
+    const char* Get(int32_t i) const { return slots_[i]; }
+    // Length of line i (0 for an empty line); 0 <= i < Count().
+    size_t LengthAt(int32_t i) const;
+
+    void InsertAt(int32_t i, Line line);
+    void Append(Line line) { InsertAt(count_, line); }
+    void RemoveAt(int32_t i);
+    void ReplaceAt(int32_t i, Line line);
+    int32_t IndexOf(const char* line) const;
+    void Detach() { count_ = 0; }
+    void FreeAll();
+
+    virtual void FreeLine(Line line);
+    virtual bool SetCapacity(int32_t n);
+    virtual void ReportError(int32_t code, int32_t info);
+
+protected:
+    explicit LineStore(int32_t growBy);
+
+private:
+    Line* slots_ = nullptr;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+    int32_t growBy_ = 1;
+    int32_t errorCode_ = 0;
+    int32_t errorInfo_ = 0;
+
+    friend class LineStoreTestAccess;
+};
+
+// Allocates a line holding a copy of text[0..len). For len == 0 *out becomes
+// nullptr (an empty line) and the result is true; false when allocation fails.
+bool MakeLine(const char* text, size_t len, Line* out);
+// Frees a line made by MakeLine (nullptr is fine).
+void DropLine(Line line);
