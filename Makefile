@@ -5,11 +5,13 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 8
 JOBS       ?= $(shell nproc)
 GENERATOR  := -G Ninja
 COMMON     := -DSCRIVO_WERROR=ON
 
-.PHONY: all deps build asan test test-normal test-asan bench run clean
+.PHONY: all deps build asan fuzz test test-normal test-asan bench run clean
 
 all: build
 
@@ -31,7 +33,14 @@ test-normal: build
 test-asan: asan
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-normal test-asan
+# libFuzzer targets (clang, with the sanitizers), each run for FUZZ_SECONDS.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DSCRIVO_SANITIZE=ON -DSCRIVO_FUZZ=ON -DSCRIVO_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+test: test-normal test-asan fuzz
 
 bench: build
 	bash bench/run.sh
@@ -40,4 +49,4 @@ run: build
 	$(BUILD)/scrivo $(if $(FILE),"$(FILE)")
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

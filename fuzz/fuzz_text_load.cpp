@@ -1,0 +1,87 @@
+// Loading arbitrary bytes as a text file, and the same bytes as clipboard
+// text: both readers split lines alike, and a loaded file saves back with
+// CR LF line ends and nothing lost.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "text/ClipText.h"
+#include "text/LineStore.h"
+#include "text/TextFile.h"
+
+namespace {
+
+std::string Normalised(const uint8_t* data, size_t size) {
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\r') {
+            out += "\r\n";
+            if (i + 1 < size && data[i + 1] == '\n') {
+                ++i;
+            }
+        } else if (data[i] == '\n') {
+            out += "\r\n";
+        } else {
+            out += static_cast<char>(data[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const int fd = memfd_create("scrivo-fuzz", 0);
+    if (fd < 0) {
+        return 0;
+    }
+    if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
+        close(fd);
+        return 0;
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+
+    std::unique_ptr<LineStore> loaded;
+    int32_t longest = -1;
+    const bool ok = LoadText(path.c_str(), loaded, longest);
+    if (ok != (loaded != nullptr)) {
+        std::abort();
+    }
+    const bool hasNul = std::memchr(data, 0, size) != nullptr;
+    if (ok) {
+        if (hasNul || longest > MaxLineLength) {
+            std::abort();
+        }
+        for (int32_t i = 0; i < loaded->Count(); ++i) {
+            const char* line = loaded->Get(i);
+            if (line && (line[0] == '\0' || std::strpbrk(line, "\r\n"))) {
+                std::abort();
+            }
+        }
+        std::string clip;
+        const TextRange* whole = nullptr;
+        if (ClipTextFromStore(loaded.get(), whole, clip) && clip != Normalised(data, size)) {
+            std::abort();
+        }
+        auto fromClip = StoreFromClipText(reinterpret_cast<const char*>(data), size);
+        if (fromClip) {
+            if (fromClip->Count() != loaded->Count()) {
+                std::abort();
+            }
+            for (int32_t i = 0; i < loaded->Count(); ++i) {
+                const char* a = loaded->Get(i);
+                const char* b = fromClip->Get(i);
+                if ((a == nullptr) != (b == nullptr) || (a && std::strcmp(a, b) != 0)) {
+                    std::abort();
+                }
+            }
+        }
+    }
+    close(fd);
+    return 0;
+}
