@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-dev
     libmspack-dev
     xxd vim-common ripgrep hyperfine
-    xvfb xauth
+    xvfb xauth fonts-dejavu-core
 )
 
 missing=()

@@ -22,6 +22,8 @@ void OemToAnsiBuf(char* text, size_t n);
 void AnsiToOemBuf(char* text, size_t n);
 void AnsiUpperBuf(char* text, size_t n);
 void AnsiLowerBuf(char* text, size_t n);
+void DosUpperBuf(char* text, size_t n);
+void DosLowerBuf(char* text, size_t n);
 
 // The Unicode code point a byte stands for, for display. Bytes that the code
 // page leaves undefined and control characters map to a visible placeholder

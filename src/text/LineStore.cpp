@@ -44,6 +44,12 @@ size_t LineStore::LengthAt(int32_t i) const {
 }
 
 void LineStore::InsertAt(int32_t i, Line line) {
+    if (i == count_ && count_ < capacity_) {
+        // Appending into a slot that is already there: the loaders' hot path.
+        errorCode_ = 0;
+        slots_[count_++] = line;
+        return;
+    }
     if (!CheckIndex(i)) {
         return;
     }
@@ -71,6 +77,45 @@ void LineStore::RemoveAt(int32_t i) {
     std::memmove(slots_ + i, slots_ + i + 1, static_cast<size_t>(count_ - i - 1) * sizeof(Line));
     --count_;
     slots_[count_] = nullptr;
+}
+
+bool LineStore::InsertEmpty(int32_t i, int32_t n) {
+    if (!CheckIndex(i)) {
+        return false;
+    }
+    if (n <= 0) {
+        return true;
+    }
+    const int64_t needed = static_cast<int64_t>(count_) + n;
+    if (needed > capacity_) {
+        const int64_t steps = (needed - capacity_ + growBy_ - 1) / growBy_;
+        const int64_t wanted = capacity_ + steps * growBy_;
+        if (wanted > INT32_MAX || !SetCapacity(static_cast<int32_t>(wanted))) {
+            ReportError(kStoreCannotGrow, static_cast<int32_t>(wanted > INT32_MAX ? INT32_MAX : wanted));
+            return false;
+        }
+    }
+    std::memmove(slots_ + i + n, slots_ + i, static_cast<size_t>(count_ - i) * sizeof(Line));
+    std::memset(slots_ + i, 0, static_cast<size_t>(n) * sizeof(Line));
+    count_ += n;
+    return true;
+}
+
+void LineStore::RemoveRange(int32_t first, int32_t n) {
+    if (n <= 0) {
+        return;
+    }
+    if (count_ == 0) {
+        ReportError(kStoreEmpty, first);
+        return;
+    }
+    if (first < 0 || static_cast<int64_t>(first) + n > count_) {
+        ReportError(first < 0 ? kStoreNegativeIndex : kStoreIndexTooHigh, first);
+        return;
+    }
+    std::memmove(slots_ + first, slots_ + first + n, static_cast<size_t>(count_ - first - n) * sizeof(Line));
+    std::memset(slots_ + count_ - n, 0, static_cast<size_t>(n) * sizeof(Line));
+    count_ -= n;
 }
 
 void LineStore::ReplaceAt(int32_t i, Line line) {
@@ -114,6 +159,15 @@ bool LineStore::SetCapacity(int32_t n) {
         std::free(slots_);
         slots_ = nullptr;
         capacity_ = 0;
+        return true;
+    }
+    if (!slots_) {
+        // A fresh block comes zeroed from calloc, without touching its pages.
+        slots_ = static_cast<Line*>(std::calloc(static_cast<size_t>(n), sizeof(Line)));
+        if (!slots_) {
+            return false;
+        }
+        capacity_ = n;
         return true;
     }
     auto* grown = static_cast<Line*>(std::realloc(slots_, static_cast<size_t>(n) * sizeof(Line)));

@@ -57,6 +57,14 @@ public:
     void InsertAt(int32_t i, Line line);
     void Append(Line line) { InsertAt(count_, line); }
     void RemoveAt(int32_t i);
+    // Block forms of InsertAt and RemoveAt, one move of the tail however many
+    // lines: InsertEmpty opens n empty lines at i (0 <= i <= Count()), growing
+    // the block by whole GrowBy steps; false (-3 recorded, nothing changed)
+    // when it cannot grow, false with CheckIndex's error for a bad i.
+    // RemoveRange drops the n lines from first on without freeing them; a
+    // range outside 0 .. Count()-1 records -1, -2 or -4 and removes nothing.
+    bool InsertEmpty(int32_t i, int32_t n);
+    void RemoveRange(int32_t first, int32_t n);
     void ReplaceAt(int32_t i, Line line);
     int32_t IndexOf(const char* line) const;
     void Detach() { count_ = 0; }

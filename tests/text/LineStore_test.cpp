@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,4 +42,131 @@ TEST(LineStore, IndexErrors) {
     EXPECT_EQ(store->Count(), 1);
     DropLine(b);
 }
+}  // namespace
+
+namespace {
+
+// Counts the lines it is asked to free and can be told to refuse growth.
+class ProbeStore : public LineStore {
+public:
+    ProbeStore() : LineStore(2) {}
+    void FreeLine(Line line) override {
+        ++freed;
+        LineStore::FreeLine(line);
+    }
+    bool SetCapacity(int32_t n) override { return refuseGrowth && n > Capacity() ? false : LineStore::SetCapacity(n); }
+    int freed = 0;
+    bool refuseGrowth = false;
+};
+
+TEST(LineStore, RemoveAndReplace) {
+    auto store = LineStore::Create(4, 4);
+    store->RemoveAt(0);
+    EXPECT_EQ(store->ErrorCode(), kStoreEmpty);
+    store->ReplaceAt(0, nullptr);
+    EXPECT_EQ(store->ErrorCode(), kStoreEmpty);
+    Line a = L("a");
+    Line b = L("b");
+    store->Append(a);
+    store->Append(nullptr);
+    store->Append(b);
+    store->RemoveAt(3);
+    EXPECT_EQ(store->ErrorCode(), kStoreIndexTooHigh);
+    store->RemoveAt(2);  // not freed: the caller has it
+    EXPECT_EQ(store->Count(), 2);
+    EXPECT_EQ(store->LineAt(2), nullptr);
+    EXPECT_EQ(store->ErrorCode(), 0);
+    store->ReplaceAt(1, b);
+    EXPECT_EQ(store->IndexOf(b), 1);
+    EXPECT_EQ(store->IndexOf(a), 0);
+    store->InsertAt(0, L("first"));
+    EXPECT_STREQ(store->Get(0), "first");
+    EXPECT_EQ(store->IndexOf(b), 2);
+    EXPECT_EQ(store->LengthAt(0), 5u);
+}
+
+TEST(LineStore, DetachFreesNothingFreeAllFreesEveryLine) {
+    Line kept[2] = {L("x"), L("y")};
+    {
+        ProbeStore store;
+        store.Append(kept[0]);
+        store.Append(nullptr);
+        store.Append(kept[1]);
+        store.Detach();
+        EXPECT_EQ(store.Count(), 0);
+        EXPECT_EQ(store.freed, 0);
+    }
+    ProbeStore store;
+    store.Append(kept[0]);
+    store.Append(nullptr);
+    store.Append(kept[1]);
+    store.FreeAll();
+    EXPECT_EQ(store.freed, 2);
+    EXPECT_EQ(store.Count(), 0);
+}
+
+TEST(LineStore, FailedGrowthKeepsTheLines) {
+    ProbeStore store;
+    Line a = L("a");
+    Line b = L("b");
+    Line c = L("c");
+    store.Append(a);
+    store.Append(b);
+    EXPECT_EQ(store.Capacity(), 2);
+    store.refuseGrowth = true;
+    store.InsertAt(0, c);
+    EXPECT_EQ(store.ErrorCode(), kStoreCannotGrow);
+    EXPECT_EQ(store.ErrorInfo(), 4);
+    EXPECT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.Get(0), a);
+    EXPECT_EQ(store.Get(1), b);
+    DropLine(c);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Texts(const LineStore& store) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < store.Count(); ++i) {
+        out.emplace_back(store.Get(i) ? store.Get(i) : "-");
+    }
+    return out;
+}
+
+TEST(LineStore, InsertEmptyAndRemoveRange) {
+    auto store = LineStore::Create(2, 3);
+    store->Append(L("a"));
+    store->Append(L("b"));
+    ASSERT_TRUE(store->InsertEmpty(1, 4));  // 6 lines need two growth steps
+    EXPECT_EQ(store->Capacity(), 8);
+    EXPECT_EQ(Texts(*store), (std::vector<std::string>{"a", "-", "-", "-", "-", "b"}));
+    Line x = L("x");
+    store->ReplaceAt(2, x);
+    store->RemoveRange(1, 2);  // x is handed back, not freed
+    EXPECT_EQ(Texts(*store), (std::vector<std::string>{"a", "-", "-", "b"}));
+    DropLine(x);
+    EXPECT_EQ(store->LineAt(4), nullptr);
+    EXPECT_EQ(store->ErrorCode(), 0);
+
+    EXPECT_FALSE(store->InsertEmpty(5, 1));
+    EXPECT_EQ(store->ErrorCode(), kStoreIndexTooHigh);
+    store->RemoveRange(2, 3);
+    EXPECT_EQ(store->ErrorCode(), kStoreIndexTooHigh);
+    store->RemoveRange(-1, 1);
+    EXPECT_EQ(store->ErrorCode(), kStoreNegativeIndex);
+    EXPECT_EQ(store->Count(), 4);
+}
+
+TEST(LineStore, InsertEmptyThatCannotGrowChangesNothing) {
+    ProbeStore store;
+    store.Append(L("a"));
+    store.refuseGrowth = true;
+    EXPECT_FALSE(store.InsertEmpty(0, 5));
+    EXPECT_EQ(store.ErrorCode(), kStoreCannotGrow);
+    EXPECT_EQ(store.Count(), 1);
+    EXPECT_STREQ(store.Get(0), "a");
+}
+
 }  // namespace

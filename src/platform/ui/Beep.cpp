@@ -3,4 +3,15 @@
 
 #include <QApplication>
 
-void StandardBeep() { QApplication::beep(); }
+namespace {
+
+int beepCount = 0;
+
+}  // namespace
+
+void StandardBeep() {
+    ++beepCount;
+    QApplication::beep();
+}
+
+int BeepCount() { return beepCount; }
