@@ -29,7 +29,9 @@ FileObj::FileObj(const char* path, int mode, bool create) {
     }
 }
 
-FileObj::~FileObj() { Close(); }
+FileObj::~FileObj() {
+    Close();
+}
 
 bool FileObj::Close() {
     if (handle_ < 0) {

@@ -56,7 +56,8 @@ void LineStore::InsertAt(int32_t i, Line line) {
     if (count_ == capacity_) {
         const int64_t wanted = static_cast<int64_t>(capacity_) + growBy_;
         if (wanted > INT32_MAX || !SetCapacity(static_cast<int32_t>(wanted))) {
-            ReportError(kStoreCannotGrow, static_cast<int32_t>(wanted > INT32_MAX ? INT32_MAX : wanted));
+            ReportError(kStoreCannotGrow,
+                        static_cast<int32_t>(wanted > INT32_MAX ? INT32_MAX : wanted));
             return;
         }
     }
@@ -91,7 +92,8 @@ bool LineStore::InsertEmpty(int32_t i, int32_t n) {
         const int64_t steps = (needed - capacity_ + growBy_ - 1) / growBy_;
         const int64_t wanted = capacity_ + steps * growBy_;
         if (wanted > INT32_MAX || !SetCapacity(static_cast<int32_t>(wanted))) {
-            ReportError(kStoreCannotGrow, static_cast<int32_t>(wanted > INT32_MAX ? INT32_MAX : wanted));
+            ReportError(kStoreCannotGrow,
+                        static_cast<int32_t>(wanted > INT32_MAX ? INT32_MAX : wanted));
             return false;
         }
     }
@@ -113,7 +115,8 @@ void LineStore::RemoveRange(int32_t first, int32_t n) {
         ReportError(first < 0 ? kStoreNegativeIndex : kStoreIndexTooHigh, first);
         return;
     }
-    std::memmove(slots_ + first, slots_ + first + n, static_cast<size_t>(count_ - first - n) * sizeof(Line));
+    std::memmove(slots_ + first, slots_ + first + n,
+                 static_cast<size_t>(count_ - first - n) * sizeof(Line));
     std::memset(slots_ + count_ - n, 0, static_cast<size_t>(n) * sizeof(Line));
     count_ -= n;
 }
@@ -149,11 +152,16 @@ void LineStore::FreeAll() {
     count_ = 0;
 }
 
-void LineStore::FreeLine(Line line) { DropLine(line); }
+void LineStore::FreeLine(Line line) {
+    DropLine(line);
+}
 
 bool LineStore::SetCapacity(int32_t n) {
     if (n == capacity_) {
         return true;
+    }
+    if (n < count_) {
+        return false;  // the lines held would lose their slots
     }
     if (n <= 0) {
         std::free(slots_);
@@ -202,4 +210,6 @@ bool MakeLine(const char* text, size_t len, Line* out) {
     return true;
 }
 
-void DropLine(Line line) { std::free(line); }
+void DropLine(Line line) {
+    std::free(line);
+}

@@ -71,6 +71,8 @@ public:
     void FreeAll();
 
     virtual void FreeLine(Line line);
+    // Resizes the slot block to n slots (0 releases it), new slots zero; false
+    // with the store unchanged when allocation fails or n is below Count().
     virtual bool SetCapacity(int32_t n);
     virtual void ReportError(int32_t code, int32_t info);
 

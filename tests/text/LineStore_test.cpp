@@ -54,7 +54,9 @@ public:
         ++freed;
         LineStore::FreeLine(line);
     }
-    bool SetCapacity(int32_t n) override { return refuseGrowth && n > Capacity() ? false : LineStore::SetCapacity(n); }
+    bool SetCapacity(int32_t n) override {
+        return refuseGrowth && n > Capacity() ? false : LineStore::SetCapacity(n);
+    }
     int freed = 0;
     bool refuseGrowth = false;
 };
@@ -121,6 +123,10 @@ TEST(LineStore, FailedGrowthKeepsTheLines) {
     EXPECT_EQ(store.Get(0), a);
     EXPECT_EQ(store.Get(1), b);
     DropLine(c);
+    store.refuseGrowth = false;
+    EXPECT_FALSE(store.SetCapacity(1));  // never below Count: the lines would lose their slots
+    EXPECT_FALSE(store.SetCapacity(0));
+    EXPECT_EQ(store.Capacity(), 2);
 }
 
 }  // namespace

@@ -14,4 +14,6 @@ void StandardBeep() {
     QApplication::beep();
 }
 
-int BeepCount() { return beepCount; }
+int BeepCount() {
+    return beepCount;
+}

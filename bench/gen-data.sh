@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Makes the benchmark inputs under bench/data/ when they are missing:
+# text-1g.txt, a 1 GiB CR LF text of about 10 million lines of 0 to 300
+# characters, written by scrivo-bench's deterministic generator.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
+data="$here/data"
+mkdir -p "$data"
+
+readonly kTextBytes=1073741824
+readonly kTextSeed=1
+
+text="$data/text-1g.txt"
+if [[ ! -f "$text" || "$(stat -c %s "$text")" != "$kTextBytes" ]]; then
+    if [[ ! -x "$bench" ]]; then
+        echo "gen-data.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
+        exit 2
+    fi
+    echo "generating $text"
+    "$bench" gentext "$text.part" "$kTextBytes" "$kTextSeed"
+    mv "$text.part" "$text"
+fi

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Text-mode benchmarks: loading and saving the 1 GiB text with scrivo-bench
+# beside wc -l, cat, cp and vim on the same file, in one run.
+# Builds nothing: uses $SCRIVO_BENCH, else build/bench/scrivo-bench; the input
+# comes from gen-data.sh. Prints each median with the peers' medians.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
+out="$here/out"
+text="$here/data/text-1g.txt"
+runs="${TEXT_BENCH_RUNS:-5}"
+mkdir -p "$out"
+
+if [[ ! -x "$bench" ]]; then
+    echo "run-text.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
+    exit 2
+fi
+for tool in hyperfine awk cmp wc cat cp; do
+    command -v "$tool" >/dev/null || { echo "run-text.sh: $tool missing" >&2; exit 2; }
+done
+[[ -f "$text" ]] || bash "$here/gen-data.sh"
+
+# vim is a peer when it is there: -u NONE -i NONE -N for no settings, no
+# viminfo and no vi compatibility; -es to run without a screen.
+vim_cmd=""
+if command -v vim >/dev/null; then
+    vim_cmd="vim -u NONE -i NONE -N -es"
+fi
+
+# median_ms CSV ROW: the median of row ROW of hyperfine's CSV export, in ms.
+median_ms() { awk -F, -v row="$2" 'NR == row + 1 { printf "%.0f", $4 * 1000 }' "$1"; }
+report() {  # report CSV NAME...: one line per command
+    local csv="$1" row=1
+    shift
+    for name in "$@"; do
+        printf '   %-44s %8s ms\n' "$name" "$(median_ms "$csv" "$row")"
+        row=$((row + 1))
+    done
+}
+
+lines="$("$bench" load "$text" 2>/dev/null)"
+echo "== $(basename "$text"): $(stat -c %s "$text") bytes, scrivo-bench load: $lines, wc -l: $(wc -l <"$text")"
+
+echo "== load (median of $runs runs, whole process)"
+load_cmds=("$bench load $text" "wc -l $text" "cat $text")
+load_names=("scrivo-bench load" "wc -l" "cat > /dev/null")
+if [[ -n "$vim_cmd" ]]; then
+    load_cmds+=("$vim_cmd -c q! $text")
+    load_names+=("vim -es (open, quit)")
+fi
+hyperfine -N --warmup 1 --runs "$runs" --output=null --export-csv "$out/text-load.csv" \
+    --export-markdown "$out/text-load.md" "${load_cmds[@]}" >/dev/null
+report "$out/text-load.csv" "${load_names[@]}"
+
+echo "== save: load, then write a copy (fsync'd; median of $runs runs, whole process)"
+saved="$out/text-save.txt"
+save_cmds=("$bench save $text $saved" "cp $text $out/text-cp.txt")
+save_names=("scrivo-bench save (load + save + fsync)" "cp")
+if [[ -n "$vim_cmd" ]]; then
+    save_cmds+=("$vim_cmd -c \"w! $out/text-vim.txt\" -c q! $text")
+    save_names+=("vim -es (open, write, quit; fsync on)")
+fi
+hyperfine --warmup 1 --runs "$runs" --export-csv "$out/text-save.csv" \
+    --export-markdown "$out/text-save.md" "${save_cmds[@]}" >/dev/null
+report "$out/text-save.csv" "${save_names[@]}"
+if ! cmp -s "$text" "$saved"; then
+    echo "run-text.sh: the saved copy differs from the input" >&2
+    exit 1
+fi
+echo "   saved copy identical to the input"
+
+echo "== inside scrivo-bench (one run): LoadText and SaveText alone"
+"$bench" save "$text" "$saved" 2>&1 >/dev/null | sed 's/^/   /'
+rm -f "$saved" "$out/text-cp.txt" "$out/text-vim.txt"

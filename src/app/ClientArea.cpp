@@ -1,0 +1,158 @@
+// Painting of the main window's frame and status line.
+#include "app/ClientArea.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+
+#include "app/Frame3D.h"
+#include "platform/ui/FontRecord.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+constexpr int kViewTop = 31;
+constexpr int kViewHeightInset = 58;
+constexpr int kTextViewLeft = 9;
+constexpr int kTextViewWidthInset = 15;
+constexpr int kHexViewLeft = 6;
+constexpr int kHexViewWidthInset = 12;
+constexpr int kFrameCloserX = 7;
+constexpr int kFrameCloserWidth = 3;
+constexpr int kPaneCount = 3;
+constexpr int kHintPane = 3;
+constexpr int kInfoPaneLeft = 340;
+constexpr int kInfoPaneTop = 2;
+constexpr int kInfoPaneBottom = 21;
+constexpr int kPaneRightInset = 10;
+
+QRect Corners(int left, int top, int right, int bottom) {
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void SunkenPane(QPainter& painter, const QRect& r) {
+    Bevel(painter, r.left(), r.top(), r.right(), r.bottom(), 1, false);
+}
+
+}  // namespace
+
+ClientArea::ClientArea(QWidget* parent, const StatusState& state) : QWidget(parent), state_(state) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kFaceColor);
+    setPalette(pal);
+}
+
+QRect ClientArea::ViewRect(int width, int height, bool hexMode) {
+    if (hexMode) {
+        return QRect(kHexViewLeft, kViewTop, width - kHexViewWidthInset, height - kViewHeightInset);
+    }
+    return QRect(kTextViewLeft, kViewTop, width - kTextViewWidthInset, height - kViewHeightInset);
+}
+
+void ClientArea::UpdateCaretParts(int parts) {
+    if (parts & CaretPane::kLinePart) {
+        update(StatusGeometry::CaretLineRect(height()));
+    }
+    if (parts & CaretPane::kColumnPart) {
+        update(StatusGeometry::CaretColumnRect(height()));
+    }
+}
+
+void ClientArea::UpdateInsertPane() {
+    update(StatusGeometry::InsertTextRect(height()));
+}
+
+void ClientArea::UpdateChangedPane() {
+    update(StatusGeometry::ChangedTextRect(height(), state_.hexMode));
+}
+
+void ClientArea::UpdateHexPanes() {
+    update(StatusGeometry::AddressTextRect(height()));
+    update(StatusGeometry::ByteTextRect(height()));
+}
+
+void ClientArea::UpdateHint() {
+    if (StatusGeometry::HintPaneShown(width(), state_.hexMode)) {
+        update(StatusGeometry::HintTextRect(width(), height(), state_.hexMode));
+    }
+}
+
+void ClientArea::UpdateInfo() {
+    update(StatusGeometry::InfoTextRect(width()));
+}
+
+void ClientArea::UpdateStatusStrip() {
+    update(
+        QRect(0, height() - StatusGeometry::kStripHeight, width(), StatusGeometry::kStripHeight));
+}
+
+void ClientArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit Resized(width(), height());
+}
+
+void ClientArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    if (!state_.hexMode && sideways_ && sideways_()) {
+        painter.setPen(QPen(Qt::black, kFrameCloserWidth));
+        painter.drawLine(kFrameCloserX, h - state_.scrollBarHeight - 26, kFrameCloserX, h - 29);
+    }
+    FillFace(painter, 0, 0, w, StatusGeometry::kToolbarBottom);
+    FillFace(painter, 0, h - StatusGeometry::kStripHeight, w, h);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(0, StatusGeometry::kToolbarBottom, w, StatusGeometry::kToolbarBottom);
+    painter.drawLine(0, h - StatusGeometry::kStripHeight, w, h - StatusGeometry::kStripHeight);
+    Bevel(painter, 0, 25, w - 1, h - 22, 2, true);
+    FaceFrame(painter, 2, 27, w - 3, h - 24, 2);
+    Bevel(painter, 4, 29, w - 5, h - 26, 2, false);
+    PaintStatus(painter);
+}
+
+void ClientArea::PaintStatus(QPainter& painter) {
+    const int w = width();
+    const int h = height();
+    const bool hex = state_.hexMode;
+    for (int i = 0; i < kPaneCount; ++i) {
+        SunkenPane(painter, StatusGeometry::PaneFrame(i, w, h, hex));
+    }
+    const bool hintShown = StatusGeometry::HintPaneShown(w, hex);
+    if (hintShown) {
+        SunkenPane(painter, StatusGeometry::PaneFrame(kHintPane, w, h, hex));
+    }
+    if (hex) {
+        PaneText(painter, StatusGeometry::AddressTextRect(h), true,
+                 FormatHexAddress(state_.hexAddress));
+        PaneText(painter, StatusGeometry::ByteTextRect(h), true, FormatHexByte(state_.hexByte));
+    } else {
+        PaneText(painter, StatusGeometry::InsertTextRect(h), false,
+                 ResString(state_.insertMode ? kStrInsert : kStrOverwrite));
+        const QRect lineRect = StatusGeometry::CaretLineRect(h);
+        const QRect colRect = StatusGeometry::CaretColumnRect(h);
+        FillFace(painter, lineRect.left(), lineRect.top(), lineRect.right() + 1,
+                 lineRect.bottom() + 1);
+        FillFace(painter, colRect.left(), colRect.top(), colRect.right() + 1, colRect.bottom() + 1);
+        painter.setFont(SystemFixedFont());
+        painter.setPen(Qt::black);
+        painter.drawText(lineRect, Qt::AlignLeft | Qt::AlignTop,
+                         FormatCaretLine(state_.caret.Line()));
+        painter.drawText(QRect(62, lineRect.top(), colRect.left() - 62, lineRect.height()),
+                         Qt::AlignLeft | Qt::AlignTop, QStringLiteral(":"));
+        painter.drawText(colRect, Qt::AlignLeft | Qt::AlignTop,
+                         FormatCaretColumn(state_.caret.Column()));
+    }
+    if (StatusGeometry::InfoPaneShown(w)) {
+        SunkenPane(painter,
+                   Corners(kInfoPaneLeft, kInfoPaneTop, w - kPaneRightInset, kInfoPaneBottom));
+        PaneText(painter, StatusGeometry::InfoTextRect(w), false, state_.fileInfo);
+    }
+    PaneText(painter, StatusGeometry::ChangedTextRect(h, hex), false,
+             state_.modified ? ResString(kStrChanged) : QString());
+    if (hintShown) {
+        PaneText(painter, StatusGeometry::HintTextRect(w, h, hex), false, state_.hint,
+                 state_.hintIsError ? kErrorTextColor : QColor(Qt::black));
+    }
+}

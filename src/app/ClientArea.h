@@ -1,0 +1,63 @@
+// The client area of the main window: it paints the toolbar strip, the
+// three-dimensional frame around the editor view and the status line from
+// the pane state the main window keeps, and holds the toolbar and the view.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+#include "app/StatusLine.h"
+
+// What the status line and the information pane show. The main window
+// changes it and asks the client area to redraw the parts that changed.
+struct StatusState {
+    bool hexMode = false;
+    bool insertMode = true;
+    bool modified = false;
+    bool hintIsError = false;
+    int scrollBarHeight = 0;
+    CaretPane caret;
+    QString hint;  // empty: no hint
+    int64_t hexAddress = 0;
+    int hexByte = -1;
+    QString fileInfo;
+};
+
+class ClientArea : public QWidget {
+    Q_OBJECT
+
+public:
+    ClientArea(QWidget* parent, const StatusState& state);
+
+    // Redraw requests for single panes.
+    void UpdateCaretParts(int parts);
+    void UpdateInsertPane();
+    void UpdateChangedPane();
+    void UpdateHexPanes();
+    void UpdateHint();
+    void UpdateInfo();
+    void UpdateStatusStrip();
+
+    // Asked while painting: the text view's text is wider than the view, so
+    // the frame is closed beside its horizontal scroll bar.
+    void SetSidewaysQuery(std::function<bool()> query) { sideways_ = std::move(query); }
+
+    // Where the view of a mode stands in a client area of this size.
+    static QRect ViewRect(int width, int height, bool hexMode);
+
+signals:
+    void Resized(int width, int height);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PaintStatus(class QPainter& painter);
+
+    const StatusState& state_;
+    std::function<bool()> sideways_;
+};

@@ -1,0 +1,34 @@
+// The run-time error report box.
+#include "app/ErrorReport.h"
+
+#include <QString>
+
+#include <cstdlib>
+#include <exception>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+void OnTerminate() {
+    ShowRunTimeError(kRunErrorUnhandled);
+    std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+const char* RunTimeErrorFormat() {
+    return "Error-Number: %1\r\rThe program exits now!";
+}
+
+void ShowRunTimeError(int number) {
+    const QString caption =
+        LoadResString(kStrProgramTitle) + QStringLiteral(": ") + ResString(kStrCapError);
+    MessageBoxFor(nullptr, QString::fromLatin1(RunTimeErrorFormat()).arg(number), caption,
+                  kMbOk | kMbIconStop);
+}
+
+void InstallRunTimeErrorReport() {
+    std::set_terminate(OnTerminate);
+}

@@ -1,0 +1,52 @@
+// What the main window takes from the settings file while it is built and
+// gives back when it is destroyed, behind a store that the settings file
+// code implements. Without a store every value keeps its default.
+#pragma once
+
+#include <QColor>
+#include <QRect>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/FontRecord.h"
+
+struct MainSettings {
+    // The nine words of the settings record, with their defaults.
+    int16_t SIZ = 1;  // restore window size and position
+    int16_t FNT = 0;  // restore fonts
+    int16_t COL = 0;  // restore colours
+    int16_t FIL = 1;  // reopen the last file when none is named
+    int16_t SOP = 0;  // restore search and grep options
+    int16_t IND = 1;  // auto indent on
+    int16_t BAK = 0;  // backup files when saving
+    int16_t TAB = 8;  // tab width
+    int16_t STP = 0;  // restore page setup
+
+    // Read only when SIZ is on; nothing keeps the system's default placement.
+    // The window's geometry without the window manager's frame; written back
+    // at exit unless the window is maximised.
+    std::optional<QRect> windowRect;
+    bool maximized = false;
+    // Read only when FNT is on.
+    std::optional<LogFontRecord> textFont;
+    std::optional<LogFontRecord> hexFont;
+    // Read only when COL is on.
+    std::optional<QColor> textColor;
+    std::optional<QColor> backColor;
+    std::optional<QColor> addressColor;
+    // Most recent first, at most five, with the caret line of each.
+    std::vector<std::string> recentFiles;
+    std::vector<int32_t> recentLines;
+};
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // Fills in what the file holds; missing values keep their defaults.
+    virtual void Read(MainSettings& settings) = 0;
+    // The only write of a run, while the main window is destroyed.
+    virtual void Write(const MainSettings& settings) = 0;
+};

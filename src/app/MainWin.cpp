@@ -1,0 +1,322 @@
+// The main window's life: construction, set-up with the first document,
+// the switches between the modes, layout and destruction.
+#include "app/MainWin.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+#include "app/BMButtonN.h"
+#include "app/OemFont.h"
+#include "platform/Paths.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Resources.h"
+#include "text/TextFile.h"
+#include "textview/TxtEdit.h"
+
+namespace {
+
+constexpr int kMinWindowWidth = 200;
+constexpr int kMinClientHeight = 150;
+constexpr int kButtonY = 1;
+constexpr std::array<int, kToolbarButtonCount> kButtonCommands = {
+    kCmdNew,  kCmdOpen,  kCmdSave,   kCmdPrint,      kCmdCut,
+    kCmdCopy, kCmdPaste, kCmdSearch, kCmdSearchNext, kCmdGrep};
+constexpr std::array<int, kToolbarButtonCount> kButtonX = {10,  35,  60,  85,  122,
+                                                           147, 172, 209, 234, 259};
+
+}  // namespace
+
+MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceChannel* channel)
+    : QWidget(nullptr), commandLine_(commandLine), store_(store), channel_(channel) {
+    setObjectName(LoadResString(kStrClassName));
+    setWindowTitle(LoadResString(kStrProgramTitle));
+
+    // 1. Menus, then the settings; menu 200 is attached.
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    BuildMenus();
+    if (store_ != nullptr) {
+        store_->Read(settings_);
+    }
+
+    // 2. Window rectangle when the size switch is on.
+    if (settings_.SIZ != 0 && settings_.windowRect) {
+        setGeometry(*settings_.windowRect);
+    }
+
+    client_ = new ClientArea(this, status_);
+    layout_->addWidget(client_);
+    connect(client_, &ClientArea::Resized, this, [this](int, int) { PlaceView(); });
+    client_->SetSidewaysQuery(
+        [this] { return textView_ != nullptr && textView_->Scroller().XRange() > 0; });
+    AttachMenu(textMenu_);
+
+    // 3. Toolbar.
+    BuildToolbar();
+
+    // 4. Colours of the system.
+    const QPalette pal = QApplication::palette();
+    textColor_ = pal.color(QPalette::Text);
+    backColor_ = pal.color(QPalette::Base);
+    addressColor_ = pal.color(QPalette::Text);
+
+    // 5. Fonts.
+    textLogFont_ = DefaultLogFont();
+    hexLogFont_ = DefaultLogFont();
+    if (settings_.FNT != 0) {
+        if (settings_.textFont) {
+            textLogFont_ = *settings_.textFont;
+        }
+        if (settings_.hexFont) {
+            hexLogFont_ = *settings_.hexFont;
+        }
+    }
+    textFont_ = FontFromRecord(textLogFont_);
+    hexFont_ = FontFromRecord(hexLogFont_, true);
+
+    // 6. Tab width and modes.
+    tabWidth_ = std::clamp<int>(settings_.TAB, kMinTabWidth, kMaxTabWidth);
+    status_.hexAddress = 0;
+    status_.hexByte = -1;
+
+    status_.scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    setAcceptDrops(true);
+}
+
+MainWin::~MainWin() {
+    settings_.TAB = static_cast<int16_t>(tabWidth_);
+    settings_.maximized = isMaximized();
+    if (!settings_.maximized) {
+        settings_.windowRect = geometry();
+    }
+    if (store_ != nullptr) {
+        store_->Write(settings_);
+    }
+    // The view goes before the document it shows.
+    delete textView_;
+    textView_ = nullptr;
+    document_.reset();
+    WinHelp(this, QString::fromLatin1(kProgramHelpFile), HELP_QUIT, 0);
+}
+
+void MainWin::BuildMenus() {
+    textMenu_ = new QMenuBar(this);
+    hexMenu_ = new QMenuBar(this);
+    FillMenuBar(*textMenu_, kMenuText);
+    FillMenuBar(*hexMenu_, kMenuHex);
+    for (QMenuBar* bar : {textMenu_, hexMenu_}) {
+        bar->hide();
+        connect(bar, &QMenuBar::hovered, this,
+                [this, bar](QAction* action) { MenuHovered(action, true, false, bar->actions()); });
+        const QList<QAction*> top = bar->actions();
+        for (int p = 0; p < top.size(); ++p) {
+            if (QMenu* popup = top[p]->menu()) {
+                WatchMenu(popup, p);
+            }
+        }
+    }
+    InstallAccelerators(*this, kAcceleratorTable, [this](int command) { Command(command); });
+}
+
+void MainWin::BuildToolbar() {
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        const int id = kToolbarFirstId + i;
+        auto* button = new BMButtonN(client_, kButtonCommands[static_cast<size_t>(i)], id,
+                                     kButtonX[static_cast<size_t>(i)], kButtonY, ToolbarBitmap(id));
+        connect(button, &BMButtonN::Notify, this, &MainWin::ToolbarNotify);
+        buttons_[static_cast<size_t>(i)] = button;
+    }
+}
+
+void MainWin::AttachMenu(QMenuBar* menu) {
+    QMenuBar* other = menu == textMenu_ ? hexMenu_ : textMenu_;
+    other->hide();
+    layout_->setMenuBar(menu);
+    menu->show();
+    setMinimumSize(kMinWindowWidth, menu->sizeHint().height() + kMinClientHeight);
+}
+
+QMenu* MainWin::Popup(int position) const {
+    const QList<QAction*> top = CurrentMenu()->actions();
+    if (position < 0 || position >= top.size()) {
+        return nullptr;
+    }
+    return top[position]->menu();
+}
+
+void MainWin::SetUp() {
+    // 1. The window count is the number of live instances on the channel.
+    // 2. File filters come with the settings file.
+    // 3. Recent files; the named file's directory becomes current.
+    if (commandLine_.FileGiven) {
+        if (std::optional<std::string> dir = DirectoryPart(commandLine_.CurrentFileName)) {
+            if (chdir(dir->c_str()) != 0) {
+                // The directory stays as it was; the file is opened by its full path.
+            }
+        }
+    }
+    // 4. Recent files in both File menus.
+    AddRecentMenuItems();
+    // 5. Restore the last file when none was named.
+    currentFileName_ =
+        commandLine_.FileGiven ? commandLine_.CurrentFileName : std::string(kNoNameText);
+    if (!commandLine_.FileGiven && settings_.FIL != 0 && !settings_.recentFiles.empty()) {
+        currentFileName_ = settings_.recentFiles.front();
+    }
+    // 6. Tabs item.
+    CheckItem(kCmdTabBase + tabWidth_, true);
+    // 7. Colours.
+    if (settings_.COL != 0) {
+        textColor_ = settings_.textColor.value_or(textColor_);
+        backColor_ = settings_.backColor.value_or(backColor_);
+        addressColor_ = settings_.addressColor.value_or(addressColor_);
+    }
+    // 9. The first document: no question and no message at start-up.
+    bool loaded = false;
+    if (currentFileName_ != kNoNameText) {
+        std::unique_ptr<LineStore> store;
+        int32_t longest = 0;
+        if (LoadText(currentFileName_.c_str(), store, longest)) {
+            document_ = std::move(store);
+            longestLine_ = longest;
+            loaded = true;
+        }
+    }
+    if (!loaded) {
+        NewDocument();
+        longestLine_ = 0;
+    }
+    SwitchToTextMode();
+    ShowTitle();
+    BroadcastBackground();
+    if (loaded && longestLine_ > 0 && commandLine_.StartLine > 0 && textView_ != nullptr) {
+        textView_->SetCaret(0, commandLine_.StartLine - 1, false);
+    }
+}
+
+void MainWin::AddRecentMenuItems() {
+    if (settings_.recentFiles.empty()) {
+        return;
+    }
+    for (QMenuBar* bar : {textMenu_, hexMenu_}) {
+        QMenu* file = bar->actions().value(0) ? bar->actions().value(0)->menu() : nullptr;
+        if (file == nullptr) {
+            continue;
+        }
+        file->addSeparator();
+        const size_t count = std::min<size_t>(settings_.recentFiles.size(), kRecentMenuItems);
+        for (size_t i = 0; i < count; ++i) {
+            const QString label = QStringLiteral("&%1 ").arg(i + 1) +
+                                  QString::fromLocal8Bit(settings_.recentFiles[i].c_str());
+            QAction* action = file->addAction(label);
+            const int command = kCmdRecentFirst + static_cast<int>(i);
+            action->setData(command);
+            action->setObjectName(QStringLiteral("cmd%1").arg(command));
+        }
+    }
+    recentItemsShown_ =
+        static_cast<int>(std::min<size_t>(settings_.recentFiles.size(), kRecentMenuItems));
+}
+
+void MainWin::PlaceView() {
+    const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), hexMode_);
+    if (textView_ != nullptr) {
+        textView_->setGeometry(r);
+    }
+    if (hexView_ != nullptr) {
+        hexView_->setGeometry(r);
+    }
+}
+
+bool MainWin::SwitchToTextMode() {
+    const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), false);
+    auto* view = new TxtEdit(client_, r, document_.get(), textDosMode_ ? OemFont() : textFont_,
+                             textColor_, QBrush(backColor_),
+                             [this](int code, int64_t value) { EditNotify(code, value); });
+    if (!view->IsValid()) {
+        delete view;
+        return false;
+    }
+    view->setObjectName(QStringLiteral("TxtEdit"));
+    hexMode_ = false;
+    status_.hexMode = false;
+    AttachMenu(textMenu_);
+    if (textDosMode_) {
+        view->SetDosMode(true);
+    }
+    delete hexView_;
+    hexView_ = nullptr;
+    delete textView_;
+    textView_ = view;
+    setFocusProxy(view);
+    setWindowIcon(ProgramIcon(kIconText));
+    Button(kCutButton)->Enable();
+    Button(kPasteButton)->Enable();
+    client_->UpdateStatusStrip();
+    view->SetLines(document_.get(), longestLine_);
+    view->SetTabSize(tabWidth_);
+    CheckItem(kCmdDosMode, textDosMode_);
+    view->SetAutoIndent(settings_.IND != 0);
+    CheckItem(kCmdAutoIndent, view->AutoIndent());
+    view->show();
+    RefreshPanesFromView();
+    return true;
+}
+
+bool MainWin::SwitchToHexMode() {
+    // The hexadecimal view is not part of this program yet: the switch fails
+    // and leaves the text mode as it is, so the callers beep.
+    return false;
+}
+
+void MainWin::RefreshPanesFromView() {
+    if (textView_ == nullptr) {
+        return;
+    }
+    status_.insertMode = textView_->InsertMode();
+    status_.modified = textView_->IsModified();
+    status_.caret.Update(textView_->CaretLine() + 1, textView_->CaretCol() + 1, true);
+    const bool selection = textView_->HasSelection();
+    Button(kCopyButton)->SetEnabledState(selection);
+    Button(kCutButton)->SetEnabledState(selection);
+    const bool empty = textView_->IsEmptyDoc();
+    for (int i : kEmptyDocButtons) {
+        Button(i)->SetEnabledState(!empty);
+    }
+    client_->update();
+}
+
+void MainWin::CheckItem(int command, bool checked) {
+    CheckMenuItem(*textMenu_, command, checked);
+    CheckMenuItem(*hexMenu_, command, checked);
+}
+
+bool MainWin::CanClose() {
+    // A running global search keeps the window open; it does not exist yet.
+    return !CloseQuery(false);
+}
+
+void MainWin::closeEvent(QCloseEvent* event) {
+    if (CanClose()) {
+        event->accept();
+        emit Closed();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWin::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !hexMode_) {
+        Button(kPasteButton)->SetEnabledState(ClipboardHasText());
+    }
+}

@@ -1,0 +1,205 @@
+// MainWin: the editor's one top-level window. It owns the document and the
+// view of the current mode, carries the menu of that mode, the toolbar and
+// the status line, dispatches every command and receives the private
+// messages of the views, dialogs and other running instances.
+#pragma once
+
+#include <QBrush>
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppIds.h"
+#include "app/ClientArea.h"
+#include "app/MainSettings.h"
+#include "platform/CommandLine.h"
+#include "platform/ui/FontRecord.h"
+#include "text/LineStore.h"
+
+class BMButtonN;
+class InstanceChannel;
+class QMenu;
+class QMenuBar;
+class QVBoxLayout;
+class TxtEdit;
+
+class MainWin : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window: menus, settings (through store, which may be null
+    // and must outlive the window), toolbar, colours, fonts and tab width.
+    // channel, when given, links this instance with the others; it must
+    // outlive the window. Nothing is loaded until SetUp.
+    MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceChannel* channel);
+    // Writes the settings, frees the document and ends the help window's use.
+    ~MainWin() override;
+
+    // The set-up step: recent files, the current directory, the first
+    // document in text mode, the title, the other instances told of the
+    // background and the caret on the start line.
+    void SetUp();
+    // Whether the settings ask for the window to be shown maximised.
+    bool StartMaximized() const { return settings_.maximized; }
+
+    // WM_COMMAND: runs command (help instead when F1 was pressed on a menu
+    // item; ignored while the focus is in the grep results window).
+    void Command(int command);
+    // UM_EDITNOTIFY from the view of the current mode (sent).
+    void EditNotify(int code, int64_t value);
+    // UM_GREPNOTIFY from the grep results window: the window is gone (sent)
+    // or its list was cut (posted). Opening a found file comes with the
+    // global search.
+    void GrepNotify(int code);
+    // UM_HELPREQUEST from the dialogs (sent).
+    void HelpRequest(int code, int context);
+    // UM_OPENFILE from another instance: the file name bytes; printFollows
+    // keeps a minimised window an icon because a print request follows.
+    void OpenHandedOverFile(const QByteArray& fileName, bool printFollows);
+    // UM_PRINTFILE (posted by the start-up or another instance).
+    void PrintFile();
+    // UM_BKCOLORCHANGED from another instance: take over its background.
+    void TakeOverBackground(uint32_t rgb);
+    // Toolbar notifications: show or clear the button's hint, run its command.
+    void ToolbarNotify(int controlId, int command, int flags);
+
+    // Whether the window may close (also asked by the Exit command).
+    bool CanClose();
+
+    // State read by the later command flows and by tests.
+    const std::string& CurrentFileName() const { return currentFileName_; }
+    LineStore* Document() const { return document_.get(); }
+    TxtEdit* TextView() const { return textView_; }
+    bool HexMode() const { return hexMode_; }
+    const StatusState& Status() const { return status_; }
+    ClientArea* Client() const { return client_; }
+    QMenuBar* TextMenu() const { return textMenu_; }
+    QMenuBar* HexMenu() const { return hexMenu_; }
+    QMenuBar* CurrentMenu() const { return hexMode_ ? hexMenu_ : textMenu_; }
+    // The popup at position p (0 .. 5) of the current menu.
+    QMenu* Popup(int position) const;
+    BMButtonN* Button(int index) const { return buttons_[static_cast<size_t>(index)]; }
+    int TabWidth() const { return tabWidth_; }
+    int32_t LongestLine() const { return longestLine_; }
+    const QColor& BackgroundColor() const { return backColor_; }
+    const MainSettings& Settings() const { return settings_; }
+    const QString& FileInfoText() const { return status_.fileInfo; }
+    // The grep results window once it exists; commands are ignored while the
+    // focus is in it.
+    void SetGrepWindow(QWidget* window) { grepWindow_ = window; }
+
+    // Changes the background colour and tells the other instances.
+    void SetBackgroundColor(const QColor& colour);
+
+signals:
+    // The window agreed to close: the message loop ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction pieces.
+    void BuildMenus();
+    void BuildToolbar();
+    void AttachMenu(QMenuBar* menu);
+    void WatchMenu(QMenu* menu, int barPosition);
+    void AddRecentMenuItems();
+    void PlaceView();
+
+    // Modes.
+    bool SwitchToTextMode();
+    bool SwitchToHexMode();
+
+    // Menus (enabling and hints).
+    void InitMenuPopup(int position);
+    // A highlighted item of the menu bar (barPosition of the popup it opens),
+    // of a popup, or of the Options popup (whose submenus have hints).
+    void MenuHovered(QAction* action, bool inMenuBar, bool inOptions,
+                     const QList<QAction*>& siblings);
+    void MenuClosed();
+    void CheckItem(int command, bool checked);
+
+    // Status line.
+    void ShowHint(int stringId, bool show, bool isError);
+    void ClearHint() { ShowHint(0, false, false); }
+    void RefreshPanesFromView();
+
+    // Command handlers (one per command or range).
+    void ShowMenuHelp(int command);
+    void CmLater(int command);
+    void CmExit(int command);
+    void CmEdit(int command);
+    void CmBeginEnd(int command);
+    void CmCaseConvert(int command);
+    void CmDosMode(int command);
+    void CmAutoIndent(int command);
+    void CmTabWidth(int command);
+    void CmHelp(int command);
+
+    // Document file flows used by start-up, drag and drop and hand-over; the
+    // file commands proper build on them.
+    void NewDocument();
+    void ShowTitle();
+    bool CloseQuery(bool handOver);
+    bool OpenInCurrentMode();
+    bool OpenTextOrHex();
+    void InsertFileAtCaret(const std::string& path);
+    void GiveDocumentToView();
+
+    // Background shared with the other instances.
+    void BroadcastBackground();
+
+    struct CommandEntry {
+        int first;
+        int last;
+        void (MainWin::*handler)(int);
+    };
+    static const CommandEntry kCommands[];
+
+    CommandLine commandLine_;
+    SettingsStore* store_;      // not owned
+    InstanceChannel* channel_;  // not owned
+    MainSettings settings_;
+
+    std::string currentFileName_ = kNoNameText;
+    std::string pendingFileName_;
+    std::unique_ptr<LineStore> document_;
+    int32_t longestLine_ = 0;
+
+    QVBoxLayout* layout_ = nullptr;
+    QMenuBar* textMenu_ = nullptr;  // both children of the window
+    QMenuBar* hexMenu_ = nullptr;
+    ClientArea* client_ = nullptr;
+    TxtEdit* textView_ = nullptr;    // child of client_, text mode only
+    QWidget* hexView_ = nullptr;     // hexadecimal mode only
+    QWidget* grepWindow_ = nullptr;  // not owned here
+    std::array<BMButtonN*, kToolbarButtonCount> buttons_{};
+
+    StatusState status_;
+    int tabWidth_ = 8;
+    bool hexMode_ = false;
+    bool helpOnMenu_ = false;
+    bool textDosMode_ = false;
+    bool hexDosMode_ = false;
+    int recentItemsShown_ = 0;  // recent-file items in each File menu
+
+    LogFontRecord textLogFont_;
+    LogFontRecord hexLogFont_;
+    QFont textFont_;
+    QFont hexFont_;
+    QColor textColor_;
+    QColor backColor_;
+    QColor addressColor_;
+};

@@ -1,0 +1,207 @@
+// The main window's menus: enabling of the items when a popup opens, the
+// hints of highlighted items in the status line and help on an item by F1.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+
+#include "app/BMButtonN.h"
+#include "app/MainWin.h"
+#include "app/StatusLine.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Resources.h"
+#include "text/FileObj.h"
+#include "textview/TxtEdit.h"
+
+namespace {
+
+enum PopupPosition {
+    kFilePopup = 0,
+    kEditPopup = 1,
+    kSearchPopup = 2,
+    kViewPopup = 3,
+    kOptionsPopup = 4
+};
+
+void Enable(QMenu& menu, int command, bool on) {
+    if (QAction* action = FindCommandAction(menu, command)) {
+        action->setEnabled(on);
+    }
+}
+
+// Grayed items can be highlighted, so they show their hints as well; they
+// still run nothing.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_Menu_AllowActiveAndDisabled) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* SharedMenuStyle() {
+    // One for the whole run: menus of every window use it until the end.
+    static QStyle* style = new MenuStyle;
+    return style;
+}
+
+bool FileReadable(const std::string& path) {
+    FileObj file(path.c_str(), kFileRead, false);
+    return file.Status() == kFileOk;
+}
+
+}  // namespace
+
+void MainWin::WatchMenu(QMenu* menu, int barPosition) {
+    menu->installEventFilter(this);
+    menu->setStyle(SharedMenuStyle());
+    const bool options = barPosition == kOptionsPopup;
+    connect(menu, &QMenu::aboutToShow, this, [this, barPosition] {
+        if (barPosition >= 0) {
+            InitMenuPopup(barPosition);
+        }
+    });
+    // Each menu runs only its own items: a submenu's item also passes
+    // through the menus that opened it.
+    connect(menu, &QMenu::triggered, this, [this, menu](QAction* action) {
+        const int command = CommandOfAction(action);
+        if (command != 0 && menu->actions().contains(action)) {
+            Command(command);
+        }
+    });
+    connect(menu, &QMenu::hovered, this, [this, menu, options](QAction* action) {
+        MenuHovered(action, false, options, menu->actions());
+    });
+    if (barPosition >= 0) {
+        connect(menu, &QMenu::aboutToHide, this, [this] { MenuClosed(); });
+    }
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu()) {
+            WatchMenu(sub, -1);
+        }
+    }
+}
+
+void MainWin::InitMenuPopup(int position) {
+    QMenu* popup = Popup(position);
+    if (popup == nullptr) {
+        return;
+    }
+    const bool empty = !hexMode_ && (textView_ == nullptr || textView_->IsEmptyDoc());
+    const bool selection = !hexMode_ && textView_ != nullptr && textView_->HasSelection();
+    switch (position) {
+        case kFilePopup:
+            Enable(*popup, kCmdSaveAs, hexMode_ || !empty);
+            Enable(*popup, kCmdPrint, hexMode_ || !empty);
+            Enable(*popup, kCmdBlockSaveAs, selection);
+            break;
+        case kEditPopup:
+            if (!hexMode_) {
+                Enable(*popup, kCmdUndo, textView_ != nullptr && textView_->CanUndo());
+                for (int command : {kCmdCut, kCmdCopy, kCmdDelete}) {
+                    Enable(*popup, command, selection);
+                }
+                Enable(*popup, kCmdPaste, ClipboardHasText());
+                Enable(*popup, kCmdSelectAll, !empty);
+                Enable(*popup, kCmdConvert, !empty);
+            }
+            break;
+        case kSearchPopup: {
+            const bool searchable = hexMode_ || !empty;
+            for (int command = kCmdSearch; command <= kCmdEndOfFile; ++command) {
+                Enable(*popup, command, searchable);
+            }
+            // No search has been made in this view yet: the search flows keep that state.
+            Enable(*popup, kCmdSearchNext, false);
+            // No global search has made a match list yet.
+            Enable(*popup, kCmdShowSearches, false);
+            break;
+        }
+        case kViewPopup:
+            if (!hexMode_) {
+                Enable(*popup, kCmdHexMode,
+                       document_ != nullptr && currentFileName_ != kNoNameText &&
+                           FileReadable(currentFileName_));
+            }
+            Enable(*popup, kCmdChooseFont, !(hexMode_ ? hexDosMode_ : textDosMode_));
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWin::MenuHovered(QAction* action, bool inMenuBar, bool inOptions,
+                          const QList<QAction*>& siblings) {
+    ClearHint();
+    if (action == nullptr || action->isSeparator()) {
+        return;
+    }
+    if (action->menu() != nullptr) {
+        std::optional<int> barPos;
+        std::optional<int> subPos;
+        if (inMenuBar) {
+            barPos = static_cast<int>(siblings.indexOf(action));
+        } else if (inOptions) {
+            subPos = static_cast<int>(siblings.indexOf(action));
+        }
+        if (std::optional<int> id = PopupHintId(barPos, subPos, hexMode_)) {
+            ShowHint(*id, true, false);
+        }
+        return;
+    }
+    const int command = CommandOfAction(action);
+    if (command != 0) {
+        ShowHint(HintStringId(MenuCommandHintId(command, hexMode_), hexMode_), true, false);
+    }
+}
+
+void MainWin::MenuClosed() {
+    ClearHint();
+    // A command chosen from the menu arrives before this queued call, so F1
+    // on a menu left without a command does not turn the next command into
+    // a help request.
+    QMetaObject::invokeMethod(
+        this, [this] { helpOnMenu_ = false; }, Qt::QueuedConnection);
+}
+
+bool MainWin::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        QAction* active = menu != nullptr ? menu->activeAction() : nullptr;
+        if (active != nullptr && key->key() == Qt::Key_F1) {
+            if (!active->isEnabled()) {
+                // A grayed item sends no command: its help is shown at once.
+                if (const int command = CommandOfAction(active)) {
+                    ShowMenuHelp(command);
+                }
+                return true;
+            }
+            // The highlighted item's command then arrives with the flag set
+            // and shows its help instead of running.
+            helpOnMenu_ = true;
+            QApplication::postEvent(
+                menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWin::ShowHint(int stringId, bool show, bool isError) {
+    if (!StatusGeometry::HintPaneShown(client_->width(), hexMode_)) {
+        return;
+    }
+    QString text;
+    if (show) {
+        text = ResString(stringId).left(StatusGeometry::kMaxHintLength);
+    }
+    status_.hint = text;
+    status_.hintIsError = isError;
+    client_->UpdateHint();
+}

@@ -1,0 +1,208 @@
+// The main window's private messages: notifications of the views, files
+// handed over by other instances, print requests, the shared background
+// colour, and files dropped from a file manager.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/BMButtonN.h"
+#include "app/MainWin.h"
+#include "app/StatusLine.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/InstanceChannel.h"
+#include "platform/ui/Resources.h"
+#include "textview/TxtEdit.h"
+
+namespace {
+
+QString ErrorCaption() {
+    return LoadResString(kStrProgramTitle) + QStringLiteral(": ") + ResString(kStrCapError);
+}
+
+uint32_t ToRgb(const QColor& colour) {
+    return colour.rgb() & 0x00FFFFFFu;
+}
+
+}  // namespace
+
+void MainWin::EditNotify(int code, int64_t value) {
+    switch (code) {
+        case kNotifyCaret: {
+            const int parts =
+                status_.caret.Update(CaretNotifyLine(value), CaretNotifyColumn(value), false);
+            client_->UpdateCaretParts(parts);
+            break;
+        }
+        case kNotifyInsertMode:
+            if (textView_ != nullptr) {
+                status_.insertMode = textView_->InsertMode();
+            }
+            client_->UpdateInsertPane();
+            break;
+        case kNotifyModified:
+            if (textView_ != nullptr) {
+                status_.modified = textView_->IsModified();
+            }
+            client_->UpdateChangedPane();
+            break;
+        case kNotifyHexAddress:
+            status_.hexAddress = value;
+            client_->UpdateHexPanes();
+            break;
+        case kNotifyHexEditMode:
+            CheckItem(kCmdEditMode, value != 0);
+            break;
+        case kNotifyHexByte:
+            status_.hexByte = static_cast<int>(value);
+            client_->UpdateHexPanes();
+            break;
+        case kNotifySelection:
+            Button(kCopyButton)->SetEnabledState(value != 0);
+            if (!hexMode_) {
+                Button(kCutButton)->SetEnabledState(value != 0);
+            }
+            break;
+        case kNotifyEmptyDoc:
+            for (int i : kEmptyDocButtons) {
+                Button(i)->SetEnabledState(value == 0);
+            }
+            break;
+        case kNotifyClipboardText:
+            Button(kPasteButton)->Enable();
+            break;
+        case kNotifyError:
+            if (value == kErrorReadFailed) {
+                ShowHint(kStrReadError, true, true);
+            } else if (value == kErrorCannotInsert) {
+                MessageBoxFor(this, ResString(kStrCannotInsertMore), ErrorCaption(),
+                              kMbOk | kMbIconExclamation);
+                ClearHint();
+            } else {
+                ClearHint();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWin::GrepNotify(int code) {
+    if (code == kGrepWindowGone) {
+        grepWindow_ = nullptr;
+    } else if (code == kGrepListTooLarge) {
+        MessageBoxFor(
+            this, ResString(kStrMatchListTooLarge),
+            LoadResString(kStrProgramTitle) + QStringLiteral(": ") + ResString(kStrCapGrep),
+            kMbOk | kMbIconExclamation);
+    }
+}
+
+void MainWin::OpenHandedOverFile(const QByteArray& fileName, bool printFollows) {
+    // The sender's part of old: a minimised window is restored unless a
+    // print request follows, which only has it repainted.
+    if (isMinimized()) {
+        if (printFollows) {
+            update();
+        } else {
+            showNormal();
+        }
+    }
+    if (CloseQuery(true)) {
+        return;
+    }
+    const std::string name(fileName.constData(), static_cast<size_t>(fileName.size()));
+    if (name == currentFileName_) {
+        return;
+    }
+    pendingFileName_ = name;
+    OpenTextOrHex();
+}
+
+void MainWin::PrintFile() {
+    // Printing is not part of the program yet.
+    StandardBeep();
+}
+
+void MainWin::TakeOverBackground(uint32_t rgb) {
+    backColor_ = QColor::fromRgb(rgb | 0xFF000000u);
+    if (textView_ != nullptr) {
+        textView_->SetBackground(QBrush(backColor_));
+    }
+    update();
+}
+
+void MainWin::SetBackgroundColor(const QColor& colour) {
+    backColor_ = colour;
+    if (textView_ != nullptr) {
+        textView_->SetBackground(QBrush(backColor_));
+    }
+    update();
+    BroadcastBackground();
+}
+
+void MainWin::BroadcastBackground() {
+    if (channel_ != nullptr && channel_->WindowCount() >= 2) {
+        channel_->BroadcastBackground(ToRgb(backColor_));
+    }
+}
+
+void MainWin::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWin::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool shift = (mods & Qt::ShiftModifier) != 0;
+    const bool ctrl = (mods & Qt::ControlModifier) != 0;
+    const bool insert = shift && !hexMode_;
+    if (urls.isEmpty() || !urls.front().isLocalFile()) {
+        return;
+    }
+    // Only the first dropped file counts.
+    pendingFileName_ = urls.front().toLocalFile().toLocal8Bit().toStdString();
+    if (isMinimized()) {
+        showNormal();
+    }
+    event->acceptProposedAction();
+    if (QFileInfo(QString::fromLocal8Bit(pendingFileName_.c_str())).isDir()) {
+        StandardBeep();
+        return;
+    }
+    if (insert) {
+        InsertFileAtCaret(pendingFileName_);
+        return;
+    }
+    if (CloseQuery(false)) {
+        return;
+    }
+    if (!ctrl) {
+        OpenInCurrentMode();
+        return;
+    }
+    // With Ctrl the file opens in the other mode.
+    if (!hexMode_) {
+        const std::string previous = currentFileName_;
+        currentFileName_ = pendingFileName_;
+        if (!SwitchToHexMode()) {
+            currentFileName_ = previous;
+            StandardBeep();
+            return;
+        }
+        ShowTitle();
+        return;
+    }
+    if (!SwitchToTextMode()) {
+        return;
+    }
+    if (!OpenInCurrentMode()) {
+        NewDocument();
+        GiveDocumentToView();
+        ShowTitle();
+    }
+}

@@ -1,0 +1,13 @@
+// The editor program: checks for a display, then runs the editor.
+#include <cstdio>
+
+#include "app/DisplayCheck.h"
+#include "app/EditorApp.h"
+
+int main(int argc, char** argv) {
+    if (std::optional<std::string> reason = MissingDisplayReason()) {
+        std::fprintf(stderr, "scrivo: %s\n", reason->c_str());
+        return 1;
+    }
+    return EditorMain(argc, argv);
+}

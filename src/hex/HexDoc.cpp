@@ -1,0 +1,388 @@
+// HexDoc: reads go straight to the file through short-lived FileObj handles;
+// SaveChanges writes the pending bytes back in place.
+//
+// SaveChanges, in order (any failure stops and keeps every change):
+//  1. open the file for writing without creating or truncating it;
+//  2. check that every pending offset lies inside the file's current length,
+//     so writing never makes the file longer;
+//  3. pwrite each run of consecutive changed bytes, checking every result;
+//  4. fsync, then close (a failed close also counts);
+//  5. only now drop the change list and take the path.
+#include "hex/HexDoc.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Memory.h"
+#include "text/FileObj.h"
+
+namespace {
+
+// Changed bytes gathered into one pwrite.
+constexpr size_t kSaveRunBytes = 4096;
+// What one stored dump line costs: its text, the allocator's overhead and
+// its slot in the store.
+constexpr int64_t kDumpLineCost = kHexPartBufferSize + 16 + sizeof(Line);
+
+bool WriteAllAt(int fd, const unsigned char* data, size_t count, int64_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd, data + done, count - done,
+                                   static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SameFile(int fd, const char* otherPath) {
+    struct stat a {};
+    struct stat b {};
+    if (::fstat(fd, &a) != 0 || ::stat(otherPath, &b) != 0) {
+        return false;
+    }
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+using Block = std::unique_ptr<unsigned char, FreeDeleter>;
+
+Block AllocBlock(size_t bytes) {
+    return Block(static_cast<unsigned char*>(std::malloc(bytes)));
+}
+
+}  // namespace
+
+HexOpenResult HexDoc::Open(const char* path) {
+    FileObj file(path, kFileRead, false);
+    if (file.Status() != kFileOk) {
+        return HexOpenResult::CannotOpen;
+    }
+    struct stat info {};
+    if (::fstat(file.Handle(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return HexOpenResult::CannotOpen;
+    }
+    const int64_t length = file.Size();
+    if (length < 0 || file.Status() != kFileOk) {
+        return HexOpenResult::CannotOpen;
+    }
+    if (length > kMaxHexFileSize) {
+        return HexOpenResult::TooLarge;
+    }
+    std::string newPath(path);
+    file.Close();
+    size_ = static_cast<int32_t>(length);
+    changes_.Clear();
+    path_ = std::move(newPath);
+    fileErrorState_ = kFileErrorNone;
+    return HexOpenResult::Ok;
+}
+
+int32_t HexDoc::LineCount() const {
+    return static_cast<int32_t>((static_cast<int64_t>(size_) + kBytesPerLine - 1) / kBytesPerLine);
+}
+
+uint8_t HexDoc::ReadByte(int32_t offset) {
+    if (offset < 0) {
+        return 0;
+    }
+    FileObj file(path_.c_str(), kFileRead, false);
+    if (file.Status() != kFileOk) {
+        NoteRead(false);
+        return 0;
+    }
+    unsigned char byte = 0;
+    size_t got = 0;
+    if (file.Seek(offset, kSeekSet) >= 0) {
+        got = file.Read(&byte, 1);
+    }
+    // A byte inside the document that cannot be read means the file was
+    // truncated or failed underneath us; past the end there is nothing to read.
+    NoteRead(file.Status() == kFileOk && (got == 1 || offset >= size_));
+    return got == 1 ? byte : 0;
+}
+
+uint8_t HexDoc::ValueAt(int32_t offset) {
+    if (const ByteChange* change = changes_.Find(offset)) {
+        return change->NewValue;
+    }
+    return ReadByte(offset);
+}
+
+bool HexDoc::ReadLines(int32_t firstLine, int32_t lineCount, unsigned char* buffer,
+                       size_t bufferSize) {
+    const int32_t maxLines = static_cast<int32_t>(bufferSize / kBytesPerLine);
+    if (lineCount > maxLines) {
+        lineCount = maxLines;
+    }
+    if (lineCount <= 0 || firstLine < 0) {
+        return true;
+    }
+    const size_t wanted = static_cast<size_t>(lineCount) * kBytesPerLine;
+    std::memset(buffer, 0, wanted);
+    FileObj file(path_.c_str(), kFileRead, false);
+    if (file.Status() != kFileOk) {
+        NoteRead(false);
+        return false;
+    }
+    const int64_t start = static_cast<int64_t>(firstLine) * kBytesPerLine;
+    int64_t expected = static_cast<int64_t>(size_) - start;
+    if (expected < 0) {
+        expected = 0;
+    }
+    if (expected > static_cast<int64_t>(wanted)) {
+        expected = static_cast<int64_t>(wanted);
+    }
+    size_t got = 0;
+    if (expected > 0 && file.Seek(start, kSeekSet) >= 0) {
+        got = file.Read(buffer, static_cast<size_t>(expected));
+    }
+    // The file may have grown since Open; bytes past Size stay zero.
+    const bool ok = file.Status() == kFileOk && static_cast<int64_t>(got) == expected;
+    NoteRead(ok);
+    return ok;
+}
+
+int32_t HexDoc::ReadBlock(int32_t offset, int32_t count, unsigned char* buffer) {
+    if (offset < 0 || count <= 0) {
+        return 0;
+    }
+    FileObj file(path_.c_str(), kFileRead, false);
+    if (file.Status() != kFileOk || file.Seek(offset, kSeekSet) < 0) {
+        return 0;
+    }
+    const auto got = static_cast<int32_t>(file.Read(buffer, static_cast<size_t>(count)));
+    if (IsModified()) {
+        ApplyChanges(buffer, offset, got);
+    }
+    return got;
+}
+
+void HexDoc::ApplyChanges(unsigned char* buffer, int32_t offset, int32_t count) const {
+    const int64_t end = static_cast<int64_t>(offset) + count;
+    for (int32_t i = changes_.LowerBound(offset); i < changes_.Count(); ++i) {
+        const ByteChange& change = changes_.At(i);
+        if (change.Offset >= end) {
+            break;
+        }
+        buffer[change.Offset - offset] = change.NewValue;
+    }
+}
+
+SetByteResult HexDoc::SetByte(int32_t offset, uint8_t value) {
+    if (offset < 0 || offset >= size_) {
+        return SetByteResult::OutOfRange;
+    }
+    const ByteChange* existing = changes_.Find(offset);
+    const uint8_t fileValue = existing != nullptr ? existing->OldValue : ReadByte(offset);
+    if (value == fileValue) {
+        changes_.Remove(offset);
+        return SetByteResult::Done;
+    }
+    switch (changes_.Insert(ByteChange{offset, value, fileValue})) {
+        case ChangeInsert::Inserted:
+        case ChangeInsert::Replaced:
+            return SetByteResult::Done;
+        case ChangeInsert::Full:
+            return SetByteResult::ListFull;
+        case ChangeInsert::NoMemory:
+            break;
+    }
+    return SetByteResult::NoMemory;
+}
+
+bool HexDoc::UndoAt(int32_t offset) {
+    return changes_.Remove(offset);
+}
+
+bool HexDoc::SaveChanges(const char* path) {
+    FileObj file(path, kFileWrite, false);
+    if (file.Status() != kFileOk) {
+        return false;
+    }
+    const int fd = file.Handle();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return false;
+    }
+    if (!changes_.Empty() && changes_.At(changes_.Count() - 1).Offset >= info.st_size) {
+        return false;
+    }
+    unsigned char run[kSaveRunBytes];
+    size_t runLength = 0;
+    int64_t runStart = 0;
+    for (int32_t i = 0; i < changes_.Count(); ++i) {
+        const ByteChange& change = changes_.At(i);
+        const bool continues =
+            runLength > 0 && change.Offset == runStart + static_cast<int64_t>(runLength);
+        if (runLength > 0 && (!continues || runLength == kSaveRunBytes)) {
+            if (!WriteAllAt(fd, run, runLength, runStart)) {
+                return false;
+            }
+            runLength = 0;
+        }
+        if (runLength == 0) {
+            runStart = change.Offset;
+        }
+        run[runLength++] = change.NewValue;
+    }
+    if (runLength > 0 && !WriteAllAt(fd, run, runLength, runStart)) {
+        return false;
+    }
+    // Devices and pipes cannot be flushed (EINVAL); a regular file must be.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        return false;
+    }
+    if (!file.Close()) {
+        return false;
+    }
+    changes_.Clear();
+    path_ = path;
+    return true;
+}
+
+bool HexDoc::CopyFile(const char* source, const char* target, std::optional<ByteRange> range) {
+    FileObj from(source, kFileRead, false);
+    if (from.Status() != kFileOk) {
+        return false;
+    }
+    // Creating the target truncates it: copying a file onto itself would
+    // destroy it before a byte was read.
+    if (SameFile(from.Handle(), target)) {
+        return false;
+    }
+    int64_t position = 0;
+    int64_t end = 0;
+    if (range.has_value()) {
+        position = range->Start < 0 ? 0 : range->Start;
+        end = range->End;
+    } else {
+        end = from.Size();
+        if (end < 0) {
+            return false;
+        }
+    }
+    const bool withChanges = range.has_value() && range->Start < range->End && IsModified();
+    FileObj to(target, kFileWrite, true);
+    if (to.Status() != kFileOk) {
+        return false;
+    }
+    Block block = AllocBlock(kCopyBlockSize);
+    if (!block) {
+        return false;
+    }
+    if (position > 0 && from.Seek(position, kSeekSet) < 0) {
+        return false;
+    }
+    while (position < end) {
+        const int64_t left = end - position;
+        const size_t wanted = left < static_cast<int64_t>(kCopyBlockSize)
+                                  ? static_cast<size_t>(left)
+                                  : kCopyBlockSize;
+        const size_t got = from.Read(block.get(), wanted);
+        if (from.Status() != kFileOk) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (withChanges) {
+            ApplyChanges(block.get(), static_cast<int32_t>(position), static_cast<int32_t>(got));
+        }
+        if (to.Write(block.get(), got) < 0) {
+            return false;
+        }
+        position += static_cast<int64_t>(got);
+    }
+    return to.Close();
+}
+
+void HexDoc::FormatDumpLine(char* out, int32_t lineOffset, const unsigned char* bytes,
+                            bool showAll) const {
+    const int64_t valid = static_cast<int64_t>(size_) - lineOffset;
+    const int validBytes =
+        valid <= 0 ? 0 : (valid >= kBytesPerLine ? kBytesPerLine : static_cast<int>(valid));
+    ::FormatDumpLine(out, lineOffset, bytes, validBytes, showAll);
+}
+
+std::unique_ptr<LineStore> HexDoc::DumpLines(int32_t first, int32_t last,
+                                             bool /*showAll: the hex part has no characters*/) {
+    if (last > size_ - 1) {
+        last = size_ - 1;
+    }
+    if (first < 0) {
+        first = 0;
+    }
+    const int32_t firstLine = first / kBytesPerLine;
+    const int32_t lastLine = last / kBytesPerLine;
+    const int32_t lineCount = (first > last) ? 0 : lastLine - firstLine + 1;
+    // Memory is overcommitted here: a dump that cannot fit must fail up
+    // front, not take the program down halfway.
+    if (static_cast<int64_t>(lineCount) * kDumpLineCost > FreeMemory()) {
+        return nullptr;
+    }
+    std::unique_ptr<LineStore> lines = LineStore::Create(lineCount, lineCount / 4 + 1);
+    if (!lines || lineCount == 0) {
+        return lines;
+    }
+    FileObj file(path_.c_str(), kFileRead, false);
+    if (file.Status() != kFileOk) {
+        return nullptr;
+    }
+    Block block = AllocBlock(kDumpBlockSize);
+    if (!block) {
+        return nullptr;
+    }
+    int64_t position = static_cast<int64_t>(firstLine) * kBytesPerLine;
+    if (file.Seek(position, kSeekSet) < 0) {
+        return nullptr;
+    }
+    int32_t line = firstLine;
+    char text[kHexPartBufferSize];
+    while (line <= lastLine) {
+        const size_t got = file.Read(block.get(), kDumpBlockSize);
+        if (got == 0) {
+            break;
+        }
+        if (IsModified()) {
+            ApplyChanges(block.get(), static_cast<int32_t>(position), static_cast<int32_t>(got));
+        }
+        for (size_t at = 0; at < got && line <= lastLine; at += kBytesPerLine, ++line) {
+            const int64_t lineOffset = position + static_cast<int64_t>(at);
+            int64_t valid = static_cast<int64_t>(got - at);
+            if (valid > size_ - lineOffset) {
+                valid = size_ - lineOffset;
+            }
+            if (valid > kBytesPerLine) {
+                valid = kBytesPerLine;
+            }
+            FormatHexPart(text, block.get() + at, static_cast<int>(valid));
+            Line stored = nullptr;
+            if (!MakeLine(text, kHexPartLength, &stored)) {
+                return nullptr;
+            }
+            lines->Append(stored);
+            if (lines->ErrorCode() != 0) {
+                DropLine(stored);
+                return nullptr;
+            }
+        }
+        position += static_cast<int64_t>(got);
+    }
+    return lines;
+}

@@ -1,0 +1,141 @@
+// HexDoc: a file shown byte by byte with its pending changes; the file stays
+// on disk and is changed in place only by SaveChanges.
+//
+// Invariants:
+//  1. No descriptor stays open between operations: each one opens the file,
+//     does its work and closes it, so changes made by other programs show up
+//     on the next read.
+//  2. Size is taken once by Open and never exceeds kMaxHexFileSize; offsets
+//     run from 0 to Size - 1 and the document never grows or shrinks.
+//  3. Modified is true exactly while the change list is not empty.
+//  4. FileErrorState is kFileErrorNone, or kFileErrorRead after a read that
+//     could not open or fully read the file; the next good read clears it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hex/ChangeList.h"
+#include "hex/DumpLine.h"
+#include "text/LineStore.h"
+
+// The largest file a hex document can show: offsets are 32-bit signed.
+inline constexpr int64_t kMaxHexFileSize = INT32_MAX;
+// The view's line buffer: 125 lines of 16 bytes.
+inline constexpr size_t kLineBufferBytes = 2000;
+inline constexpr int32_t kLineBufferLines = static_cast<int32_t>(kLineBufferBytes) / kBytesPerLine;
+// File copies run through one block of this size.
+inline constexpr size_t kCopyBlockSize = 32767;
+// Dumps read this many bytes (15 lines) at a time.
+inline constexpr size_t kDumpBlockSize = 240;
+
+inline constexpr int16_t kFileErrorNone = 0;
+inline constexpr int16_t kFileErrorRead = -1;
+
+enum class HexOpenResult {
+    Ok,
+    CannotOpen,  // the file could not be opened for reading or measured
+    TooLarge,    // longer than kMaxHexFileSize bytes; never shown
+};
+
+enum class SetByteResult {
+    Done,        // the byte now has the value (a change was added, updated or dropped)
+    OutOfRange,  // offset outside 0 .. Size - 1; nothing changed
+    ListFull,    // a new change would exceed kMaxChanges; nothing changed
+    NoMemory,    // the list could not grow; nothing changed
+};
+
+// A half-open byte range [Start, End).
+struct ByteRange {
+    int32_t Start = 0;
+    int32_t End = 0;
+};
+
+class HexDoc {
+public:
+    HexDoc() = default;
+    HexDoc(const HexDoc&) = delete;
+    HexDoc& operator=(const HexDoc&) = delete;
+
+    // Binds the document to path: takes its size and drops all pending
+    // changes. A directory cannot be opened. On failure nothing changes.
+    HexOpenResult Open(const char* path);
+
+    const std::string& Path() const { return path_; }
+    int32_t Size() const { return size_; }
+    // (Size + 15) / 16; the last line may be partial.
+    int32_t LineCount() const;
+    int16_t FileErrorState() const { return fileErrorState_; }
+    const ChangeList& Changes() const { return changes_; }
+
+    bool IsModified() const { return !changes_.Empty(); }
+    bool IsChangedAt(int32_t offset) const { return changes_.Find(offset) != nullptr; }
+    const ByteChange* ChangeAt(int32_t offset) const { return changes_.Find(offset); }
+
+    // The byte as stored in the file, 0 when it cannot be read or lies past
+    // the end of the file.
+    uint8_t ReadByte(int32_t offset);
+    // The pending value at offset, else the file's byte.
+    uint8_t ValueAt(int32_t offset);
+
+    // Reads the file bytes (without pending changes) of lineCount lines from
+    // firstLine into buffer, at most bufferSize / 16 lines. Bytes that cannot
+    // be read, and bytes past the end of the document, are zero. False when
+    // the file could not be opened or read completely.
+    bool ReadLines(int32_t firstLine, int32_t lineCount, unsigned char* buffer, size_t bufferSize);
+    // Reads up to count bytes from offset with the pending changes applied;
+    // returns the number of bytes read.
+    int32_t ReadBlock(int32_t offset, int32_t count, unsigned char* buffer);
+    // Writes the pending values of [offset, offset + count) into buffer.
+    void ApplyChanges(unsigned char* buffer, int32_t offset, int32_t count) const;
+
+    // Gives the byte at offset the value; typing the file's own value back
+    // drops the change.
+    SetByteResult SetByte(int32_t offset, uint8_t value);
+    // Drops the change at offset; false when there was none.
+    bool UndoAt(int32_t offset);
+    // Drops every change, first to last; onRemoved sees each one before the
+    // list is cleared (the view repaints those bytes).
+    template <class OnRemoved>
+    void UndoAll(OnRemoved&& onRemoved) {
+        for (int32_t i = 0; i < changes_.Count(); ++i) {
+            onRemoved(changes_.At(i));
+        }
+        changes_.Clear();
+    }
+    void UndoAll() { changes_.Clear(); }
+
+    // Writes the pending changes into path in place, without creating or
+    // truncating it. Every write and the final flush are checked; only when
+    // all succeeded are the changes dropped and Path set to path. On failure
+    // every change stays pending (some bytes may already have been written).
+    bool SaveChanges(const char* path);
+
+    // Copies source to target (created or truncated). Without a range the
+    // whole file is copied as stored; with a non-empty range [Start, End)
+    // those bytes are copied with the pending changes applied. Refuses to
+    // copy a file onto itself. False on any open, read or write failure.
+    bool CopyFile(const char* source, const char* target,
+                  std::optional<ByteRange> range = std::nullopt);
+
+    // The DumpLine of the line starting at lineOffset from its 16 bytes;
+    // bytes at or past Size are blank.
+    void FormatDumpLine(char* out, int32_t lineOffset, const unsigned char* bytes,
+                        bool showAll) const;
+    // The hex parts of the lines from the one holding first through the one
+    // holding last (clamped to Size - 1), pending changes included. An empty
+    // store when first lies past the end; nullptr when the file cannot be
+    // opened or the lines would not fit into the free memory.
+    std::unique_ptr<LineStore> DumpLines(int32_t first, int32_t last, bool showAll);
+
+private:
+    void NoteRead(bool ok) { fileErrorState_ = ok ? kFileErrorNone : kFileErrorRead; }
+
+    std::string path_;
+    int32_t size_ = 0;
+    ChangeList changes_;
+    int16_t fileErrorState_ = kFileErrorNone;
+};

@@ -1,0 +1,109 @@
+// BufferSearcher: the scan of one buffer with the whole-word checks.
+#include "search/BufferSearcher.h"
+
+#include <cstring>
+#include <new>
+
+#include "search/SearchChars.h"
+
+BufferSearcher::BufferSearcher(const char* pattern, size_t patLen, uint16_t mode) : mode_(mode) {
+    if (!pattern) {
+        status_ = kSearchNoPattern;
+        return;
+    }
+    patLen_ = patLen != 0 ? patLen : std::strlen(pattern);
+    pattern_.reset(new (std::nothrow) char[patLen_ + 1]);
+    if (!pattern_) {
+        status_ = kSearchNoMemory;
+        patLen_ = 0;
+        return;
+    }
+    std::memcpy(pattern_.get(), pattern, patLen_);
+    pattern_[patLen_] = '\0';
+    const bool folded = (mode_ & kSearchCaseSensitive) == 0;
+    prepared_ = PreparePattern(pattern_.get(), patLen_, folded, (mode_ & kSearchDosChars) != 0);
+}
+
+BufferSearcher::~BufferSearcher() = default;
+
+const char* BufferSearcher::Search(const char* buffer, size_t length) {
+    return SearchWithin(buffer, length, kNoByte, kNoByte);
+}
+
+const char* BufferSearcher::SearchWithin(const char* buffer, size_t length, int before, int after) {
+    if (status_ != kSearchUsable || !buffer || !pattern_) {
+        return nullptr;
+    }
+    SetBuffer(buffer, length, before, after);
+    return Next();
+}
+
+void BufferSearcher::SetBuffer(const char* buffer, size_t length, int before, int after) {
+    bufStart_ = buffer;
+    totalLen_ = length;
+    remaining_ = length;
+    cursor_ = Backward() ? length : 0;
+    before_ = before;
+    after_ = after;
+}
+
+void BufferSearcher::RestartAt(size_t offset) {
+    if (offset > totalLen_) {
+        offset = totalLen_;
+    }
+    cursor_ = offset;
+    remaining_ = Backward() ? offset : totalLen_ - offset;
+}
+
+bool BufferSearcher::BeforeIsBoundary(size_t start) const {
+    const bool dos = (mode_ & kSearchDosChars) != 0;
+    if (start == 0) {
+        return before_ == kNoByte || !WordChar(static_cast<unsigned char>(before_), dos);
+    }
+    return !WordChar(static_cast<unsigned char>(bufStart_[start - 1]), dos);
+}
+
+bool BufferSearcher::AfterIsBoundary(size_t end) const {
+    const bool dos = (mode_ & kSearchDosChars) != 0;
+    if (end >= totalLen_) {
+        return after_ == kNoByte || !WordChar(static_cast<unsigned char>(after_), dos);
+    }
+    return !WordChar(static_cast<unsigned char>(bufStart_[end]), dos);
+}
+
+const char* BufferSearcher::Next() {
+    if (status_ != kSearchUsable || !bufStart_ || patLen_ == 0) {
+        return nullptr;
+    }
+    const bool wholeWords = (mode_ & kSearchWholeWords) != 0;
+    // Each round consumes at least the pattern's length, so the loop ends.
+    while (remaining_ >= patLen_) {
+        if (!Backward()) {
+            const size_t at = FindFirstMatch(prepared_, bufStart_ + cursor_, remaining_);
+            if (at == kNoMatch) {
+                return nullptr;
+            }
+            const size_t start = cursor_ + at;
+            const size_t end = start + patLen_;
+            remaining_ -= at + patLen_;
+            cursor_ = end;
+            if (!wholeWords || (BeforeIsBoundary(start) && AfterIsBoundary(end))) {
+                return bufStart_ + start;
+            }
+        } else {
+            const size_t low = cursor_ - remaining_;
+            const size_t at = FindLastMatch(prepared_, bufStart_ + low, remaining_);
+            if (at == kNoMatch) {
+                return nullptr;
+            }
+            const size_t start = low + at;
+            const size_t end = start + patLen_;
+            remaining_ = at;
+            cursor_ = start;
+            if (!wholeWords || (BeforeIsBoundary(start) && AfterIsBoundary(end))) {
+                return bufStart_ + end - 1;
+            }
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,76 @@
+// SearchOpts: the find and replace texts and the option flags of the search
+// commands, with the packed option word S_FL that the settings file keeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Size of each text field, the terminating zero included.
+inline constexpr size_t kSearchTextSize = 80;
+
+// Bits of the packed option word S_FL.
+inline constexpr uint16_t kOptFromCursor = 0x01;
+inline constexpr uint16_t kOptBackward = 0x02;
+inline constexpr uint16_t kOptCaseSensitive = 0x04;
+inline constexpr uint16_t kOptWholeWords = 0x08;
+inline constexpr uint16_t kOptAsciiChars = 0x10;
+inline constexpr uint16_t kOptSelectedText = 0x20;
+inline constexpr uint16_t kOptConfirmReplace = 0x40;
+inline constexpr uint16_t kOptHexString = 0x80;
+// The options when they are not restored from the settings file.
+inline constexpr uint16_t kDefaultSearchFlags = kOptConfirmReplace;
+
+struct SearchOpts {
+    char FindText[kSearchTextSize] = {};        // as typed (ANSI)
+    char ReplaceText[kSearchTextSize] = {};     // as typed (ANSI)
+    char FindTextOem[kSearchTextSize] = {};     // FindText in the DOS set, made per search with AsciiChars
+    char ReplaceTextOem[kSearchTextSize] = {};  // ReplaceText in the DOS set, made per replace with AsciiChars
+    bool FromCursor = false;
+    bool Backward = false;
+    bool CaseSensitive = false;
+    bool WholeWords = false;
+    bool AsciiChars = false;  // search in the DOS character set with its case and word tables
+    bool SelectedText = false;
+    bool ConfirmReplace = true;
+    bool HexString = false;  // FindText is a list of hexadecimal byte values (hex mode)
+
+    // S_FL: bit i set when option i (in the order above) is on.
+    uint16_t PackFlags() const;
+    // Sets the eight options from bits 0..7; higher bits are ignored.
+    void UnpackFlags(uint16_t word);
+
+    // Copies text into FindText / ReplaceText, cut to 79 characters.
+    void SetFindText(const char* text);
+    void SetReplaceText(const char* text);
+
+    // The mode bits of a text searcher for these options.
+    uint16_t SearcherMode() const;
+    // The text a text-mode search looks for: FindText, or with AsciiChars
+    // FindTextOem, made from FindText now.
+    const char* TextPattern();
+    // The replacement of a replace: ReplaceText, or with AsciiChars
+    // ReplaceTextOem, made from ReplaceText now.
+    const char* ReplacePattern();
+};
+
+// What a hex-mode search looks for.
+struct HexSearchPattern {
+    unsigned char bytes[kSearchTextSize] = {};
+    size_t length = 0;  // 0: nothing can be found
+    uint16_t mode = 0;  // searcher mode bits
+    bool textPane = false;  // the match is shown in the character pane (a text, not a hex string)
+};
+
+// The pattern of a hex-mode search: with HexString, FindText parsed as
+// hexadecimal bytes, searched case-sensitively without DOS characters or
+// whole words (an invalid string gives length 0 and is never searched as
+// text); otherwise FindText, or FindTextOem with AsciiChars, with the
+// options of a text search.
+HexSearchPattern MakeHexSearchPattern(SearchOpts& opts);
+
+// The stored form of S_FL (and G_FL): four upper-case hexadecimal digits.
+// out must hold 5 bytes.
+void FormatFlagWord(uint16_t word, char* out);
+// Reads a stored flag word: the whole text must be a hexadecimal number that
+// fits 16 bits; anything else gives 0.
+uint16_t ParseFlagWord(const char* text);

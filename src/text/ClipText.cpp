@@ -1,0 +1,120 @@
+// ClipText: joining a range of lines with CR LF, and splitting a clipboard
+// text into lines in the same chunks as the clipboard reader always used.
+#include "text/ClipText.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "platform/Memory.h"
+#include "text/TextFile.h"
+
+namespace {
+
+constexpr size_t kClipChunk = 65534;            // clipboard text is split in chunks of this size
+constexpr int64_t kClipMemoryReserve = 200000;  // kept free beyond the text's size
+constexpr size_t kBytesPerLineGuess = 20;       // the store starts with size / 20 + 20 slots
+constexpr int32_t kExtraSlots = 20;
+constexpr int32_t kClipGrowBy = 20;
+constexpr char kCrLf[] = {'\r', '\n'};
+
+int32_t ClampCol(int32_t col, size_t len) {
+    if (col < 0) {
+        return 0;
+    }
+    return static_cast<size_t>(col) > len ? static_cast<int32_t>(len) : col;
+}
+
+}  // namespace
+
+bool ClipTextFromStore(const LineStore* store, const TextRange* range, std::string& out) {
+    out.clear();
+    if (!store || store->Count() == 0) {
+        return false;
+    }
+    const int32_t last = store->Count() - 1;
+    TextRange r{0, last, 0, static_cast<int32_t>(store->LengthAt(last))};
+    if (range) {
+        r = *range;
+        // A stale range must not read beyond the store or a line.
+        r.FromLine = r.FromLine < 0 ? 0 : (r.FromLine > last ? last : r.FromLine);
+        r.ToLine = r.ToLine < 0 ? 0 : (r.ToLine > last ? last : r.ToLine);
+        r.FromCol = ClampCol(r.FromCol, store->LengthAt(r.FromLine));
+        r.ToCol = ClampCol(r.ToCol, store->LengthAt(r.ToLine));
+    }
+    if (r.Empty() || r.FromLine > r.ToLine || (r.FromLine == r.ToLine && r.FromCol > r.ToCol)) {
+        return false;
+    }
+    size_t size = 0;
+    for (int32_t i = r.FromLine; i <= r.ToLine; ++i) {
+        size += store->LengthAt(i) + sizeof kCrLf;
+    }
+    try {
+        out.reserve(size);
+        for (int32_t i = r.FromLine; i <= r.ToLine; ++i) {
+            const char* line = store->Get(i);
+            const size_t len = line ? std::strlen(line) : 0;
+            const size_t from = i == r.FromLine ? static_cast<size_t>(r.FromCol) : 0;
+            if (i == r.ToLine) {
+                const size_t to = static_cast<size_t>(r.ToCol);
+                if (to > from) {
+                    out.append(line + from, to - from);
+                }
+            } else {
+                if (len > from) {
+                    out.append(line + from, len - from);
+                }
+                out.append(kCrLf, sizeof kCrLf);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        out.shrink_to_fit();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<LineStore> StoreFromClipText(const char* data, size_t size) {
+    if (!data || size == 0) {
+        return nullptr;
+    }
+    const int64_t freeMemory = FreeMemory();
+    if (size >= static_cast<uint64_t>(INT64_MAX - kClipMemoryReserve) ||
+        static_cast<int64_t>(size) + kClipMemoryReserve >= freeMemory) {
+        return nullptr;
+    }
+    const void* nul = std::memchr(data, '\0', size);
+    const size_t textLength =
+        nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : size;
+    const size_t slots = size / kBytesPerLineGuess + kExtraSlots;
+    const int32_t capacity =
+        slots > static_cast<size_t>(MaxLines) ? MaxLines : static_cast<int32_t>(slots);
+    std::unique_ptr<LineStore> store = LineStore::Create(capacity, kClipGrowBy);
+    if (!store) {
+        return nullptr;
+    }
+    // Chunks of kClipChunk bytes; an unfinished last line is read again at the
+    // start of the next chunk. The text holds no NUL, so the splitter sees
+    // exactly the chunks a zero-terminated copy would give it.
+    SplitState state;
+    size_t pos = 0;
+    size_t remaining = textLength;
+    size_t tailLength = 0;
+    const char* tailStart = nullptr;
+    while (remaining > 0) {
+        size_t n = remaining < kClipChunk ? remaining : kClipChunk;
+        if (SplitLines(data + pos, n, *store, state, tailLength, tailStart) != kSplitOk) {
+            return nullptr;
+        }
+        if (n == kClipChunk && tailLength > 0) {
+            n -= tailLength;
+        }
+        pos += n;
+        remaining -= n;
+    }
+    if (AppendLastLine(tailStart, tailLength, *store, state) != kSplitOk) {
+        return nullptr;
+    }
+    return store;
+}

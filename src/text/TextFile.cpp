@@ -1,0 +1,603 @@
+// TextFile: the line splitter, the loader with its line-count estimate, the
+// saver and the backup copy.
+//
+// The loader reads the file in chunks of kReadChunk bytes through one buffer.
+// The unfinished last line of a chunk (its tail) is moved to the front of the
+// buffer and the next chunk is filled up behind it, which gives the same
+// chunks as seeking back over the tail and reading again, without reading the
+// bytes twice. A NUL byte anywhere refuses the file, so no byte is ever
+// silently dropped at a NUL.
+#include "text/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/Memory.h"
+#include "text/FileObj.h"
+
+int LoadStatus = kLoadOk;
+
+namespace {
+
+constexpr size_t kReadChunk = 32766;            // bytes per chunk
+constexpr int64_t kSamplingThreshold = 200000;  // files this large get a sampled estimate
+constexpr int64_t kMemoryReserve = 200000;      // kept free beyond the file's size
+constexpr size_t kSampleWalkLimit = 32764;      // the sample walk stops at this offset
+constexpr int64_t kSmallFileBytesPerLine = 40;  // estimate for small files: size / 40 + 100
+constexpr int64_t kSmallFileExtraLines = 100;
+constexpr int64_t kSampledExtraLines = 20;
+constexpr int32_t kGrowthDivisor = 10;  // the store grows by a tenth of the estimate
+
+// The first byte in [p, end) that is NUL, CR or LF; end when there is none.
+const char* FindLineEndOrNul(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    constexpr ptrdiff_t kLane = 16;
+    while (end - p >= kLane) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                         _mm_cmpeq_epi8(v, nul));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += kLane;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n' && *p != '\0') {
+        ++p;
+    }
+    return p;
+}
+
+int AppendLine(const char* text, size_t len, LineStore& store, SplitState& state) {
+    if (len > static_cast<size_t>(MaxLineLength)) {
+        return kSplitLineTooLong;
+    }
+    if (state.LineCount >= MaxLines) {
+        return kSplitTooManyLines;
+    }
+    Line line = nullptr;
+    if (!MakeLine(text, len, &line)) {
+        return kSplitNoMemory;
+    }
+    const int32_t before = store.Count();
+    store.Append(line);
+    if (store.Count() == before) {
+        DropLine(line);
+        return kSplitNoMemory;
+    }
+    ++state.LineCount;
+    if (static_cast<int32_t>(len) > state.Longest) {
+        state.Longest = static_cast<int32_t>(len);
+    }
+    return kSplitOk;
+}
+
+// The line-count estimate from the first chunk of a large file: walks the
+// sample counting steps and line ends (the byte after a line end is skipped).
+// 0 when the sample holds a NUL before the walk limit or no line end at all.
+int64_t SampledEstimate(const char* sample, size_t n, int64_t size) {
+    const size_t limit = n < kSampleWalkLimit ? n : kSampleWalkLimit;
+    int64_t steps = 0;
+    int64_t lineEnds = 0;
+    size_t i = 0;
+    while (i < limit) {
+        const char c = sample[i];
+        if (c == '\0') {
+            return 0;
+        }
+        ++steps;
+        if (c == '\r' || c == '\n') {
+            ++lineEnds;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    if (lineEnds == 0) {
+        return 0;
+    }
+    return size / (steps / lineEnds + 1) + kSampledExtraLines;
+}
+
+constexpr size_t kWriteBuffer = 256 * 1024;  // SaveText collects this much before a write
+constexpr size_t kCopyBuffer = 1024 * 1024;  // CopyFileBytes moves this much per step
+constexpr int kMaxSymlinkDepth = 40;         // the kernel's own limit on link chains
+constexpr mode_t kNewFileMode = 0666;        // a new file: the umask decides
+constexpr mode_t kPermissionBits = 07777;
+constexpr size_t kBackupExtChars = 2;
+constexpr size_t kTempBaseChars = 200;  // of the target's name in its temporary file's name  //
+                                        // characters of the old extension kept after the tilde
+
+// Owns a file descriptor.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { Close(); }
+    int Get() const { return fd_; }
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
+    // Closes now; false when close reports an error.
+    bool Close() {
+        if (fd_ < 0) {
+            return true;
+        }
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Writes all of data; false on any failure (EINTR is retried).
+bool WriteAll(int fd, const char* data, size_t len) {
+    while (len > 0) {
+        const ssize_t n = ::write(fd, data, len);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Collects small writes into one buffer; the first failure sticks.
+class BufferedWriter {
+public:
+    BufferedWriter(int fd, char* buffer, size_t capacity)
+        : fd_(fd), buffer_(buffer), capacity_(capacity) {}
+    void Put(const char* data, size_t len) {
+        if (failed_) {
+            return;
+        }
+        if (used_ + len > capacity_) {
+            Flush();
+            if (len >= capacity_) {
+                failed_ = failed_ || !WriteAll(fd_, data, len);
+                return;
+            }
+        }
+        std::memcpy(buffer_ + used_, data, len);
+        used_ += len;
+    }
+    bool Flush() {
+        if (!failed_ && used_ > 0) {
+            failed_ = !WriteAll(fd_, buffer_, used_);
+        }
+        used_ = 0;
+        return !failed_;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    int fd_;
+    char* buffer_;
+    size_t capacity_;
+    size_t used_ = 0;
+    bool failed_ = false;
+};
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a save must replace: fileName itself, or for a symbolic link the
+// file at the end of its chain (which need not exist yet), so the link
+// survives the save. Empty when the chain cannot be followed.
+std::string ResolveSaveTarget(const char* fileName) {
+    std::string path = fileName;
+    for (int depth = 0; depth < kMaxSymlinkDepth; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<size_t>(n) >= target.size()) {
+            return {};
+        }
+        target.resize(static_cast<size_t>(n));
+        path = target[0] == '/' ? target : DirectoryOf(path) + "/" + target;
+    }
+    return {};
+}
+
+// Creates a new, empty temporary file beside target. Empty name on failure.
+std::string CreateTempBeside(const std::string& target, mode_t mode, Fd& fd) {
+    const size_t slash = target.rfind('/');
+    const std::string dir =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    // A shortened name keeps the temporary name within NAME_MAX.
+    const std::string base =
+        (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, kTempBaseChars);
+    static unsigned counter = 0;
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()),
+                      ++counter);
+        std::string name = dir + "." + base + suffix;
+        const int handle = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (handle >= 0) {
+            fd.Reset(handle);
+            return name;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return {};
+}
+
+// The range a save or copy covers, with lines and columns kept inside the
+// store so that a stale range never reads beyond a line.
+TextRange ClampRange(const LineStore& store, const TextRange* range) {
+    const int32_t last = store.Count() - 1;
+    TextRange r{0, last, 0, static_cast<int32_t>(store.LengthAt(last))};
+    if (range) {
+        r = *range;
+    }
+    auto clampLine = [last](int32_t line) { return line < 0 ? 0 : (line > last ? last : line); };
+    r.FromLine = clampLine(r.FromLine);
+    r.ToLine = clampLine(r.ToLine);
+    const auto fromLen = static_cast<int32_t>(store.LengthAt(r.FromLine));
+    const auto toLen = static_cast<int32_t>(store.LengthAt(r.ToLine));
+    r.FromCol = r.FromCol < 0 ? 0 : (r.FromCol > fromLen ? fromLen : r.FromCol);
+    r.ToCol = r.ToCol < 0 ? 0 : (r.ToCol > toLen ? toLen : r.ToCol);
+    return r;
+}
+
+void WriteRange(const LineStore& store, const TextRange& r, BufferedWriter& out) {
+    static constexpr char kCrLf[] = {'\r', '\n'};
+    if (r.FromLine == r.ToLine) {
+        if (r.ToCol > r.FromCol) {
+            out.Put(store.Get(r.FromLine) + r.FromCol, static_cast<size_t>(r.ToCol - r.FromCol));
+        }
+        return;
+    }
+    const char* first = store.Get(r.FromLine);
+    if (first) {
+        const size_t len = std::strlen(first);
+        out.Put(first + r.FromCol, len - static_cast<size_t>(r.FromCol));
+    }
+    out.Put(kCrLf, sizeof kCrLf);
+    for (int32_t i = r.FromLine + 1; i < r.ToLine && !out.Failed(); ++i) {
+        if (const char* line = store.Get(i)) {
+            out.Put(line, std::strlen(line));
+        }
+        out.Put(kCrLf, sizeof kCrLf);
+    }
+    if (r.ToCol > 0) {
+        out.Put(store.Get(r.ToLine), static_cast<size_t>(r.ToCol));
+    }
+}
+
+// Makes a rename in dir durable; a failure here loses nothing already written.
+void SyncDirectory(const std::string& dir) {
+    Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d.Get() >= 0) {
+        ::fsync(d.Get());
+    }
+}
+
+struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+};
+
+}  // namespace
+
+int SplitLines(const char* buffer, size_t length, LineStore& store, SplitState& state,
+               size_t& tailLength, const char*& tailStart) {
+    const char* p = buffer;
+    const char* const end = buffer + length;
+    tailLength = 0;
+    tailStart = nullptr;
+    if (state.PendingCr && p < end) {
+        state.PendingCr = false;
+        if (*p == '\n') {
+            ++p;
+        }
+    }
+    for (;;) {
+        const char* e = FindLineEndOrNul(p, end);
+        if (e == end) {
+            break;
+        }
+        if (*e == '\0') {
+            return kSplitNulByte;
+        }
+        const int rc = AppendLine(p, static_cast<size_t>(e - p), store, state);
+        if (rc != kSplitOk) {
+            return rc;
+        }
+        p = e + 1;
+        if (*e == '\r') {
+            if (p == end) {
+                state.PendingCr = true;
+            } else if (*p == '\n') {
+                ++p;
+            }
+        }
+    }
+    const size_t tail = static_cast<size_t>(end - p);
+    if (tail > static_cast<size_t>(MaxLineLength)) {
+        return kSplitLineTooLong;
+    }
+    if (static_cast<int32_t>(tail) > state.Longest) {
+        state.Longest = static_cast<int32_t>(tail);
+    }
+    if (tail > 0) {
+        tailLength = tail;
+        tailStart = p;
+    }
+    return kSplitOk;
+}
+
+int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& state) {
+    return AppendLine(tail, len, store, state);
+}
+
+bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest) {
+    LoadStatus = kLoadOk;
+    store.reset();
+    longest = -1;
+
+    // Only regular files: a directory cannot be read as text, and a pipe or a
+    // device would have no size and might never end (opening a pipe would
+    // even wait for a writer, hence the look before opening).
+    struct stat st {};
+    if (!fileName || ::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode)) {
+        LoadStatus = kLoadCannotOpen;
+        return false;
+    }
+    FileObj file(fileName, kFileRead, false);
+    if (file.Status() != kFileOk || ::fstat(file.Handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        LoadStatus = kLoadCannotOpen;
+        return false;
+    }
+    const int64_t size = file.Size();
+    if (size < 0) {
+        LoadStatus = kLoadNotText;
+        return false;
+    }
+    if (size + kMemoryReserve > FreeMemory()) {
+        LoadStatus = kLoadNoMemory;
+        return false;
+    }
+    std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kReadChunk + 1)));
+    if (!buffer) {
+        LoadStatus = kLoadNoMemory;
+        return false;
+    }
+    char* const buf = buffer.get();
+
+    // The first chunk doubles as the sample of a large file.
+    size_t n = file.Read(buf, kReadChunk);
+    if (file.Status() != kFileOk) {
+        LoadStatus = kLoadNotText;
+        return false;
+    }
+    int64_t estimate = 0;
+    if (size < kSamplingThreshold) {
+        estimate = size / kSmallFileBytesPerLine + kSmallFileExtraLines;
+    } else {
+        estimate = SampledEstimate(buf, n, size);
+        if (estimate == 0) {
+            LoadStatus = kLoadNotText;
+            return false;
+        }
+    }
+    if (estimate > MaxLines) {
+        estimate = MaxLines;
+    }
+    const auto capacity = static_cast<int32_t>(estimate);
+    std::unique_ptr<LineStore> lines = LineStore::Create(capacity, capacity / kGrowthDivisor);
+    if (!lines) {
+        LoadStatus = kLoadNoMemory;
+        return false;
+    }
+
+    SplitState state;
+    size_t tailLength = 0;
+    const char* tailStart = nullptr;
+    for (;;) {
+        const int rc = SplitLines(buf, n, *lines, state, tailLength, tailStart);
+        if (rc != kSplitOk) {
+            LoadStatus = rc == kSplitTooManyLines ? kLoadTooManyLines
+                         : rc == kSplitNoMemory   ? kLoadNoMemory
+                                                  : kLoadNotText;
+            return false;
+        }
+        if (n < kReadChunk) {
+            break;
+        }
+        if (tailLength > 0) {
+            std::memmove(buf, tailStart, tailLength);
+        }
+        n = tailLength + file.Read(buf + tailLength, kReadChunk - tailLength);
+        if (file.Status() != kFileOk) {
+            LoadStatus = kLoadNotText;
+            return false;
+        }
+    }
+    const int rc = AppendLastLine(tailStart, tailLength, *lines, state);
+    if (rc != kSplitOk) {
+        LoadStatus = rc == kSplitTooManyLines ? kLoadTooManyLines : kLoadNoMemory;
+        return false;
+    }
+    longest = state.Longest;
+    store = std::move(lines);
+    return true;
+}
+
+// SaveText's steps and what the target holds when one fails:
+//   1. resolve the target, check it may be written    old file, nothing made
+//   2. create the temporary file beside it (status 1)  old file
+//   3. permissions, write, fsync, close (status 2)     old file; temporary removed
+//   4. rename over the target (status 2)               old file; temporary removed
+//   5. fsync the directory (failure ignored)           new file
+// The rename is the only step that changes what the target's name refers to.
+bool SaveText(const char* fileName, const LineStore* store, const TextRange* range) {
+    LoadStatus = kLoadOk;
+    if (!store || store->Count() == 0) {
+        return false;
+    }
+    const TextRange r = ClampRange(*store, range);
+    if (r.FromLine > r.ToLine || (r.FromLine == r.ToLine && r.FromCol > r.ToCol)) {
+        return false;  // a range whose start lies after its end holds nothing to save
+    }
+    const std::string target = fileName ? ResolveSaveTarget(fileName) : std::string();
+    if (target.empty()) {
+        LoadStatus = kLoadCannotOpen;
+        return false;
+    }
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    // Replacing by rename needs no write permission on the file itself, so
+    // ask for it: a file the user may not write is not saved over.
+    if (replacing && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
+        LoadStatus = kLoadCannotOpen;
+        return false;
+    }
+    // Writing the old file in place would destroy it when the disk fills up
+    // halfway; the new text goes to a file of its own that replaces the old
+    // one only once it is complete and on disk.
+    Fd fd;
+    const std::string temp =
+        CreateTempBeside(target, replacing ? (old.st_mode & kPermissionBits) : kNewFileMode, fd);
+    if (temp.empty()) {
+        LoadStatus = kLoadCannotOpen;
+        return false;
+    }
+    bool ok = true;
+    if (replacing) {
+        // Keep the owner's group where we may, and the exact permission bits
+        // (the umask applied at creation).
+        if (old.st_gid != ::getegid() || old.st_uid != ::geteuid()) {
+            [[maybe_unused]] const int ignored = ::fchown(fd.Get(), old.st_uid, old.st_gid);
+        }
+        ok = ::fchmod(fd.Get(), old.st_mode & kPermissionBits) == 0;
+    }
+    std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kWriteBuffer)));
+    ok = ok && buffer != nullptr;
+    if (ok) {
+        BufferedWriter out(fd.Get(), buffer.get(), kWriteBuffer);
+        WriteRange(*store, r, out);
+        ok = out.Flush();
+    }
+    ok = ok && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        LoadStatus = kLoadWriteFailed;
+        return false;
+    }
+    SyncDirectory(DirectoryOf(target));
+    return true;
+}
+
+std::string BackupName(const char* fileName) {
+    std::string name = fileName ? fileName : "";
+    const size_t slash = name.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = name.rfind('.');
+    // A leading dot marks a hidden file here, not an extension.
+    if (dot == std::string::npos || dot <= nameStart) {
+        return name + ".~";
+    }
+    const std::string ext = name.substr(dot + 1, kBackupExtChars);
+    return name.substr(0, dot + 1) + "~" + ext;
+}
+
+bool MakeBackup(const char* fileName, bool hexMode) {
+    if (!fileName || ::access(fileName, W_OK) != 0) {
+        return false;
+    }
+    const std::string backup = BackupName(fileName);
+    if (hexMode) {
+        return CopyFileBytes(fileName, backup.c_str(), true);
+    }
+    struct stat st {};
+    if (::lstat(fileName, &st) != 0) {
+        return false;
+    }
+    ::unlink(backup.c_str());
+    // The backup takes over the old file as a second name, so the file keeps
+    // its name, permissions and owner until the save replaces it, and a save
+    // that fails leaves it where it was. A link to a file (or a file system
+    // without hard links) gets a copy instead.
+    if (S_ISREG(st.st_mode) && ::link(fileName, backup.c_str()) == 0) {
+        return true;
+    }
+    return CopyFileBytes(fileName, backup.c_str(), true);
+}
+
+bool CopyFileBytes(const char* from, const char* to, bool keepTime) {
+    Fd in(::open(from, O_RDONLY | O_CLOEXEC));
+    struct stat src {};
+    if (in.Get() < 0 || ::fstat(in.Get(), &src) != 0 || !S_ISREG(src.st_mode)) {
+        return false;
+    }
+    struct stat dst {};
+    if (::stat(to, &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+        return false;  // the same file: removing `to` would remove the source
+    }
+    ::unlink(to);
+    Fd out(::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, src.st_mode & kPermissionBits));
+    if (out.Get() < 0) {
+        return false;
+    }
+    std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kCopyBuffer)));
+    bool ok = buffer != nullptr;
+    while (ok) {
+        const ssize_t n = ::read(in.Get(), buffer.get(), kCopyBuffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = WriteAll(out.Get(), buffer.get(), static_cast<size_t>(n));
+    }
+    ok = ok && ::fchmod(out.Get(), src.st_mode & kPermissionBits) == 0;
+    if (ok && keepTime) {
+        const struct timespec times[2] = {src.st_atim, src.st_mtim};
+        ok = ::futimens(out.Get(), times) == 0;
+    }
+    ok = ok && ::fsync(out.Get()) == 0;
+    ok = out.Close() && ok;
+    if (!ok) {
+        ::unlink(to);
+    }
+    return ok;
+}

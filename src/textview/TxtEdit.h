@@ -1,0 +1,248 @@
+// TxtEdit: the text editor control of text mode, a view with caret,
+// selection, undo and clipboard over a LineStore it does not own.
+//
+// Invariants:
+//  1. The caret lies inside the document: 0 <= CaretLine < LineCount() (0
+//     without lines) and 0 <= CaretCol <= length of the caret line.
+//  2. Selection is normalised (start before end); empty when start == end.
+//     The caret stands at one end of a non-empty selection, the other end is
+//     the anchor.
+//  3. The view never frees the store; the main window owns it and outlives
+//     the view or hands over a new one with SetLines.
+//  4. Every change of the text goes through the editing operations and the
+//     undo recorder's protocol; edits that make no note end both undo groups.
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QRawFont>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "text/LineStore.h"
+#include "text/TextRange.h"
+#include "textview/CaretLogic.h"
+#include "textview/TextLayout.h"
+#include "textview/ViewScroller.h"
+
+class QScrollBar;
+class QTimer;
+class UndoRecorder;
+class ViewGeometry;
+
+// A notification to the parent: a UM_EDITNOTIFY code (1011 .. 1025) and its
+// value. For the caret position (1011) the value packs the line and column
+// (both counted from 1); see CaretNotifyValue.
+using EditNotifier = std::function<void(int code, int64_t value)>;
+
+inline constexpr int kCaretLineShift = 32;
+inline constexpr int64_t kCaretColumnMask = 0xFFFFFFFF;
+inline constexpr int64_t CaretNotifyValue(int64_t line, int64_t column) {
+    return (line << kCaretLineShift) | (column & kCaretColumnMask);
+}
+inline constexpr int32_t CaretNotifyLine(int64_t value) {
+    return static_cast<int32_t>(value >> kCaretLineShift);
+}
+inline constexpr int32_t CaretNotifyColumn(int64_t value) {
+    return static_cast<int32_t>(value & kCaretColumnMask);
+}
+
+class TxtEdit : public QWidget {
+    Q_OBJECT
+
+public:
+    // Create and set-up: caret (0, 0), nothing selected, insert mode and auto
+    // indent on, tab size 8, then the font is measured, the scroll ranges set
+    // and 1014 sent. lines may be null (nothing is shown).
+    TxtEdit(QWidget* parent, const QRect& geometry, LineStore* lines, const QFont& font,
+            const QColor& textColor, const QBrush& background, EditNotifier notify);
+    ~TxtEdit() override;
+
+    void SetNotifier(EditNotifier notify) { notify_ = std::move(notify); }
+    // False when the undo recorder could not be made (out of memory); the
+    // control must then be destroyed.
+    bool IsValid() const { return recorder_ != nullptr; }
+
+    // The document.
+    void SetLines(LineStore* store, int32_t longest = 0);
+    LineStore* Lines() const { return lines_; }
+    int32_t LineCount() const;
+    const char* GetLine(int32_t i) const;
+    int32_t LineLength(int32_t i) const;
+    bool IsEmptyDoc() const;
+
+    // Caret and selection.
+    int32_t CaretLine() const { return caretLine_; }
+    int32_t CaretCol() const { return caretCol_; }
+    bool HasSelection() const;
+    TextRange SelectionRange() const { return selection_; }
+    void SetCaret(int32_t col, int32_t line, bool extend);
+    void MoveCaret(int32_t dCol, int32_t dLine, bool extend);
+    void GoToStart(bool extend);
+    void GoToEnd(bool extend);
+
+    // State.
+    bool IsModified() const { return modified_; }
+    void SetModified(bool flag);
+    bool InsertMode() const { return insertMode_; }
+    void SetInsertMode(bool flag);
+    bool AutoIndent() const { return autoIndent_; }
+    void SetAutoIndent(bool flag) { autoIndent_ = flag; }
+    bool DosMode() const { return dosMode_; }
+    bool SetDosMode(bool flag);
+
+    // Display.
+    void SetTabSize(int n);
+    int TabSize() const { return layout_.TabSize(); }
+    // Measures the font and sets the scroll ranges again in its units.
+    void SetFont(const QFont& font);
+    const QFont& Font() const { return font_; }
+    void SetTextColor(const QColor& color);
+    void SetBackground(const QBrush& brush);
+    void UpdateScrollRanges();
+    int CharWidth() const { return layout_.CharWidth(); }
+    int LineHeight() const { return lineHeight_; }
+    bool FixedPitch() const { return layout_.FixedPitch(); }
+    const TextLayout& Layout() const { return layout_; }
+    const ViewScroller& Scroller() const { return scroller_; }
+    // The area that shows text: the control without its scroll bars.
+    QRect ClientRect() const;
+
+    // Editing commands. Refused edits beep; the selection (1018) and empty
+    // document (1019) notifications follow every caret placement.
+    bool CanUndo() const;
+    // Takes the last insertion out and puts the last deletion back (selected);
+    // a second Undo takes the first one back. False when there was nothing
+    // to undo or it could not be done.
+    bool Undo();
+    bool CopySelection();
+    bool CutSelection();
+    bool DeleteSelection();
+    // Inserts store (null: the clipboard's text) at the caret; the view takes
+    // the store's lines, leaving it empty. With extend the text ends up selected.
+    bool InsertStore(LineStore* store, bool extend);
+    // Inserts text within the caret line at the caret, noted for undo, and
+    // puts the caret after it (the insert half of a replacement). Refused
+    // with a beep when the line is already wider than 32,000 pixels.
+    bool InsertTextAtCaret(const char* text);
+    // Converts the selection, or the whole document (selectionOnly false and
+    // nothing selected), with kind kConvertOemToAnsi .. kConvertLower; as one
+    // undoable change. False when nothing was converted.
+    bool ConvertText(int kind, bool selectionOnly);
+
+    // Scroll by the scroll bars' actions, in units; the caret is placed again
+    // where its text now shows.
+    void ScrollBy(int64_t dx, int64_t dy);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // Measuring and view state.
+    ViewGeometry Geometry() const;
+    void MeasureFont();
+    void SyncScrollBars();
+    void ScrollTo(int64_t x, int64_t y);
+    void KeepCaretInView();
+    void PlaceCaretAfterScroll();
+    int32_t ClampCaretColumn(int32_t line, int32_t col);
+    int64_t LineWidth(int32_t line) const;
+    void WidenForLine(int32_t line);
+    void SetVerticalRange(int64_t lastLine);
+    int CaretWidth() const;
+    void InvalidateCaret();
+    void InvalidateRange(const TextRange& range);
+    void RedrawLineFrom(int32_t line, int32_t col);
+    void RedrawLinesDown(int32_t line);
+    void RedrawLineRows(int32_t first, int32_t last);
+    void Notify(int code, int64_t value);
+    void NotifySelectionState();
+    void ApplyCaretMove(TextPos oldCaret, bool extend);
+    void OnBarAction(QScrollBar* bar, bool vertical, int action);
+    void OnAutoScroll();
+    void OnCaretBlink();
+    void CollapseSelection();
+
+    // Painting.
+    void PaintLine(QPainter& painter, int32_t line, int y);
+    void RebuildGlyphs();
+
+    // Mouse.
+    TextPos PositionAt(int x, int y) const;
+
+    // Keys and characters.
+    bool HandleKey(QKeyEvent* event);
+    // Types the characters of text (a key's text or an input method's
+    // commit) as bytes of code page 1252; false when text held none.
+    bool TypeText(const QString& text);
+    void HandleChar(unsigned char ch);
+    void HandleCtrlChar(int key, bool shift);
+    void TypeChar(unsigned char ch);
+    void OverwriteChar(unsigned char ch);
+    bool SplitLine();
+    void EnterOverwrite();
+    void Backspace();
+    void DeleteForward(bool word);
+    void DeleteWordLeft();
+    void DeleteCaretLine();
+    void DeleteWordRight();
+    void IndentBlock(bool unindent);
+    bool SelectAndDelete(const TextRange& range);
+    void MarkModified();
+    // A document to change and a recorder for its undo notes.
+    bool CanEdit() const { return lines_ != nullptr && recorder_ != nullptr; }
+    void EndUndoGroups();
+
+    LineStore* lines_ = nullptr;  // not owned
+    TextRange selection_{};
+    TextLayout layout_;
+    int lineHeight_ = 15;
+    QFont font_;
+    QColor textColor_;
+    QBrush background_;
+    std::unique_ptr<UndoRecorder> recorder_;
+    int32_t caretLine_ = 0;
+    int32_t caretCol_ = 0;
+    bool insertMode_ = true;
+    bool autoIndent_ = true;
+    bool modified_ = false;
+    bool dosMode_ = false;
+    bool selecting_ = false;
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+
+    ViewScroller scroller_;
+    QScrollBar* vBar_ = nullptr;  // children, owned by Qt's parent chain
+    QScrollBar* hBar_ = nullptr;
+    QScrollBar* draggedBar_ = nullptr;  // the bar whose box is moving, during its action
+    QTimer* autoScrollTimer_ = nullptr;
+    QTimer* blinkTimer_ = nullptr;
+    QRect drawnCaret_;  // where the caret shows, client pixels
+    bool caretShown_ = false;
+    bool caretBlinkOn_ = true;
+    bool syncingBars_ = false;
+    EditNotifier notify_;
+
+    // Glyphs of the 256 byte values in the current font and code page; a
+    // byte whose glyph the font lacks is drawn as text, with font fallback.
+    QRawFont rawFont_;
+    std::array<quint32, TextLayout::kByteValues> glyphs_{};
+    std::array<bool, TextLayout::kByteValues> hasGlyph_{};
+    int ascent_ = 0;
+};

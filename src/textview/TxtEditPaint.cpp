@@ -1,0 +1,124 @@
+// TxtEdit painting: the rows in the update area, the end-of-text mark, the
+// inverted selection and the caret.
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QPainter>
+#include <vector>
+
+#include "platform/Charset.h"
+#include "textview/TxtEdit.h"
+#include "textview/ViewGeometry.h"
+
+namespace {
+
+const QString kEndMark = QStringLiteral("___");
+constexpr char kTab = '\t';
+
+// Inverting with white: drawing the same area twice gives the original back.
+void Invert(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, Qt::white);
+}
+
+}  // namespace
+
+void TxtEdit::RebuildGlyphs() {
+    rawFont_ = QRawFont::fromFont(font_);
+    for (int b = 0; b < TextLayout::kByteValues; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t code = dosMode_ ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+        quint32 glyph = 0;
+        if (rawFont_.isValid()) {
+            const QList<quint32> indexes =
+                rawFont_.glyphIndexesForString(QString::fromUcs4(&code, 1));
+            if (indexes.size() == 1)
+                glyph = indexes.front();
+        }
+        glyphs_[static_cast<size_t>(b)] = glyph;
+        hasGlyph_[static_cast<size_t>(b)] = glyph != 0;
+    }
+}
+
+void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
+    const char* text = lines_->Get(line);
+    if (text == nullptr)
+        return;
+    const size_t len = lines_->LengthAt(line);
+    const int clientWidth = ClientRect().width();
+    const int baseline = y + ascent_;
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> positions;
+    int64_t x = -scroller_.XPos() * layout_.CharWidth();
+    for (size_t i = 0; i < len && x < clientWidth; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == kTab) {
+            // Tab stops count from the line's start, which lies at -XPos units.
+            const int64_t origin = -scroller_.XPos() * layout_.CharWidth();
+            x = origin + layout_.NextTabStop(x - origin);
+            continue;
+        }
+        const int w = layout_.ByteWidth(byte);
+        if (x + w > 0) {
+            if (hasGlyph_[byte]) {
+                glyphs.push_back(glyphs_[byte]);
+                positions.emplace_back(static_cast<qreal>(x), 0.0);
+            } else {
+                // The font lacks the glyph: let text drawing pick a fallback font.
+                const char32_t code = dosMode_ ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+                painter.drawText(QPointF(static_cast<qreal>(x), baseline),
+                                 QString::fromUcs4(&code, 1));
+            }
+        }
+        x += w;
+    }
+    if (glyphs.empty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(QList<quint32>(glyphs.begin(), glyphs.end()));
+    run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+    painter.drawGlyphRun(QPointF(0, baseline), run);
+}
+
+void TxtEdit::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect client = ClientRect();
+    // The corner between the two scroll bars is not part of the text area.
+    const QRect corner(client.width(), client.height(), width() - client.width(),
+                       height() - client.height());
+    if (event->rect().intersects(corner))
+        painter.fillRect(corner, palette().window());
+    const QRect area = event->rect() & client;
+    if (area.isEmpty())
+        return;
+    painter.setClipRect(area);
+    painter.fillRect(area, background_);
+    if (lines_ == nullptr)
+        return;
+
+    painter.setFont(font_);
+    painter.setPen(textColor_);
+    int64_t firstRow = 0;
+    int64_t lastRow = -1;
+    ViewGeometry::RowsToPaint(area.top(), area.bottom() + 1, lineHeight_, firstRow, lastRow);
+    const int64_t count = lines_->Count();
+    for (int64_t row = firstRow; row <= lastRow; ++row) {
+        const int64_t line = scroller_.YPos() + row;
+        if (line >= count)
+            break;
+        PaintLine(painter, static_cast<int32_t>(line), static_cast<int>(row * lineHeight_));
+    }
+
+    const int64_t markY = static_cast<int64_t>(lineHeight_) * (count - scroller_.YPos());
+    if (markY < client.height()) {
+        const int64_t markTop = markY - lineHeight_ / 2;
+        painter.drawText(QPointF(static_cast<qreal>(-scroller_.XPos() * layout_.CharWidth()),
+                                 static_cast<qreal>(markTop + ascent_)),
+                         kEndMark);
+    }
+
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    for (const QRect& highlight : Geometry().Highlight(selection_))
+        Invert(painter, highlight);
+    if (caretShown_ && caretBlinkOn_ && hasFocus())
+        Invert(painter, drawnCaret_);
+}

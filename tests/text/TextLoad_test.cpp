@@ -1,0 +1,328 @@
+// LoadText and SplitLines: line ends, chunk boundaries, limits, refusals.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "TextFileTestSupport.h"
+#include "text/TextFile.h"
+
+namespace {
+
+using textfile_test::FreeMemoryOverride;
+using textfile_test::LinesOf;
+using textfile_test::MixedText;
+using textfile_test::ReferenceLines;
+using textfile_test::TempDir;
+using textfile_test::WriteFile;
+
+constexpr size_t kChunk = 32766;
+
+struct Loaded {
+    bool ok = false;
+    int status = -1;
+    int32_t longest = -2;
+    std::unique_ptr<LineStore> store;
+};
+
+Loaded LoadBytes(const TempDir& dir, const std::string& bytes) {
+    const std::string path = dir.File("in.txt");
+    WriteFile(path, bytes);
+    Loaded r;
+    r.ok = LoadText(path.c_str(), r.store, r.longest);
+    r.status = LoadStatus;
+    return r;
+}
+
+struct LineEndCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST(LoadText, LineEnds) {
+    const std::vector<LineEndCase> cases = {
+        {"empty file", "", {""}},
+        {"CR LF between", "a\r\nb", {"a", "b"}},
+        {"CR LF at end", "a\r\nb\r\n", {"a", "b", ""}},
+        {"LF and lone CR", "a\nb\rc", {"a", "b", "c"}},
+        {"LF then CR is two ends", "a\n\rb", {"a", "", "b"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"only CR LF", "\r\n", {"", ""}},
+        {"two LF", "\n\n", {"", "", ""}},
+        {"lone CR at end", "a\r", {"a", ""}},
+        {"control and high bytes stay", "a\x1a\tb\r\n\xff\x80", {"a\x1a\tb", "\xff\x80"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded r = LoadBytes(dir, c.bytes);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.status, kLoadOk);
+        EXPECT_EQ(LinesOf(*r.store), c.lines);
+        size_t longest = 0;
+        for (const auto& l : c.lines) {
+            longest = std::max(longest, l.size());
+        }
+        EXPECT_EQ(r.longest, static_cast<int32_t>(longest));
+    }
+}
+
+// A CR LF whose CR ends a 32,766-byte chunk and whose LF opens the next is one
+// line end; so is every other arrangement of line ends around the boundary.
+TEST(LoadText, LineEndsAroundTheChunkBoundary) {
+    TempDir dir;
+    const std::string first(32000, 'x');
+    for (const char* ends : {"\r\n", "\r", "\n", "\n\r", "\r\r", "\r\n\r\n"}) {
+        for (size_t crAt = kChunk - 3; crAt <= kChunk + 1; ++crAt) {
+            // The first line end of `ends` lands at offset crAt.
+            const std::string bytes =
+                first + "\r\n" + std::string(crAt - first.size() - 2, 'y') + ends + "end";
+            SCOPED_TRACE(testing::Message()
+                         << "line end " << testing::PrintToString(std::string(ends)) << " at "
+                         << crAt);
+            Loaded r = LoadBytes(dir, bytes);
+            ASSERT_TRUE(r.ok);
+            EXPECT_EQ(LinesOf(*r.store), ReferenceLines(bytes));
+        }
+    }
+}
+
+TEST(LoadText, CrLastByteOfChunkGivesOneLineEnd) {
+    TempDir dir;
+    const std::string bytes =
+        std::string(16000, 'a') + "\r\n" + std::string(kChunk - 1 - 16002, 'b') + "\r\nc";
+    ASSERT_EQ(bytes[kChunk - 1], '\r');
+    ASSERT_EQ(bytes[kChunk], '\n');
+    Loaded r = LoadBytes(dir, bytes);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.store->Count(), 3);
+    EXPECT_STREQ(r.store->Get(2), "c");
+}
+
+// Many generated texts of mixed line ends, sizes across several chunks and the
+// sampling threshold, compared with the plain rule.
+TEST(LoadText, GeneratedTextsMatchThePlainRule) {
+    TempDir dir;
+    const size_t sizes[] = {kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 7, 250000};
+    unsigned seed = 1;
+    for (size_t size : sizes) {
+        for (size_t maxLen : {size_t{3}, size_t{300}, size_t{20000}}) {
+            const std::string bytes = MixedText(size, seed++, maxLen);
+            SCOPED_TRACE(testing::Message() << "size " << size << " max line " << maxLen);
+            Loaded r = LoadBytes(dir, bytes);
+            ASSERT_TRUE(r.ok) << r.status;
+            EXPECT_EQ(LinesOf(*r.store), ReferenceLines(bytes));
+        }
+    }
+}
+
+TEST(LoadText, LineLengthLimit) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+    };
+    const std::string max(32000, 'm');
+    const std::string over(32001, 'o');
+    const std::vector<Case> cases = {
+        {"32,000 as last line", "a\r\n" + max, true},
+        {"32,000 with line end", max + "\r\n", true},
+        {"32,000 crossing a chunk", std::string(20000, 'p') + "\r\n" + max + "\r\nz", true},
+        {"32,001 as last line", "a\r\n" + over, false},
+        {"32,001 with line end", over + "\r\nb", false},
+        {"32,001 crossing a chunk", std::string(20000, 'p') + "\r\n" + over + "\r\nz", false},
+        {"32,001 in a later chunk", MixedText(100000, 7, 80) + "\n" + over + "\n", false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded r = LoadBytes(dir, c.bytes);
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r.status, kLoadOk);
+            EXPECT_EQ(r.longest, 32000);
+        } else {
+            EXPECT_EQ(r.status, kLoadNotText);
+            EXPECT_EQ(r.store, nullptr);
+        }
+    }
+}
+
+// A NUL anywhere refuses the file, also where only a tenth of a chunk is
+// checked for it: the bytes behind it would otherwise be lost.
+TEST(LoadText, NulByteRefusesTheFile) {
+    TempDir dir;
+    auto withNul = [](std::string s, size_t at) {
+        s[at] = '\0';
+        return s;
+    };
+    const std::string big = MixedText(100000, 3, 100);
+    const std::string huge = MixedText(300000, 4, 100);
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"150 bytes", withNul(std::string(149, 'a') + "\n", 70)},
+        {"first byte", withNul(big, 0)},
+        {"inside the checked tenth", withNul(big, 3000)},
+        {"beyond the checked tenth", withNul(big, 3277)},
+        {"end of the first chunk", withNul(big, kChunk - 1)},
+        {"later chunk", withNul(big, 70000)},
+        {"last byte", withNul(big, big.size() - 1)},
+        {"in the sample of a large file", withNul(huge, 100)},
+        {"late in a large file", withNul(huge, 299990)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        Loaded r = LoadBytes(dir, bytes);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.status, kLoadNotText);
+        EXPECT_EQ(r.store, nullptr);
+        EXPECT_EQ(r.longest, -1);
+    }
+}
+
+TEST(LoadText, LargeFileWithoutLineEndInTheSampleIsNotText) {
+    TempDir dir;
+    const std::string bytes = std::string(kChunk, 'q') + MixedText(300000 - kChunk, 9, 100);
+    Loaded r = LoadBytes(dir, bytes);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, kLoadNotText);
+}
+
+// The store is sized from the file: size / 40 + 100 for small files, the
+// sample's average line length for large ones.
+TEST(LoadText, StoreSizedFromEstimate) {
+    TempDir dir;
+    Loaded small = LoadBytes(dir, std::string(4000, 'a') + "\n");
+    ASSERT_TRUE(small.ok);
+    EXPECT_EQ(small.store->Capacity(), 4001 / 40 + 100);
+    EXPECT_EQ(small.store->GrowBy(), (4001 / 40 + 100) / 10);
+
+    std::string bytes;
+    while (bytes.size() < 300003) {
+        bytes += "123456789\r\n";  // 10 steps per line end: the LF is skipped
+    }
+    Loaded large = LoadBytes(dir, bytes);
+    ASSERT_TRUE(large.ok);
+    const int32_t estimate = static_cast<int32_t>(bytes.size() / 11 + 20);
+    EXPECT_EQ(large.store->Capacity(), estimate);
+    EXPECT_EQ(large.store->Count(), static_cast<int32_t>(bytes.size() / 11 + 1));
+}
+
+// A sample of long lines before a mass of empty ones gives an estimate far
+// too low: the store grows by its step as often as needed.
+TEST(LoadText, EstimateFarTooLowStillLoadsEveryLine) {
+    TempDir dir;
+    std::string bytes;
+    while (bytes.size() < kChunk) {
+        bytes += std::string(998, 'w') + "\r\n";
+    }
+    const size_t longLines = bytes.size() / 1000;
+    bytes += std::string(250000, '\n');
+    Loaded r = LoadBytes(dir, bytes);
+    ASSERT_TRUE(r.ok);
+    EXPECT_LT(r.store->GrowBy(), 100);
+    EXPECT_EQ(r.store->Count(), static_cast<int32_t>(longLines + 250000 + 1));
+    EXPECT_EQ(r.store->Get(r.store->Count() - 2), nullptr);
+    EXPECT_EQ(r.longest, 998);
+}
+
+TEST(LoadText, NotEnoughMemory) {
+    TempDir dir;
+    const std::string bytes(1000, 'a');
+    {
+        FreeMemoryOverride low(1000 + 200000 - 1);
+        Loaded r = LoadBytes(dir, bytes);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.status, kLoadNoMemory);
+    }
+    {
+        FreeMemoryOverride exact(1000 + 200000);
+        Loaded r = LoadBytes(dir, bytes);
+        EXPECT_TRUE(r.ok);
+    }
+}
+
+TEST(LoadText, CannotOpen) {
+    TempDir dir;
+    std::unique_ptr<LineStore> store;
+    int32_t longest = 0;
+    EXPECT_FALSE(LoadText(dir.File("missing").c_str(), store, longest));
+    EXPECT_EQ(LoadStatus, kLoadCannotOpen);
+    EXPECT_FALSE(LoadText(dir.Path().c_str(), store, longest));
+    EXPECT_EQ(LoadStatus, kLoadCannotOpen);
+    // A pipe without a writer: refused at once instead of waiting.
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(LoadText(dir.File("fifo").c_str(), store, longest));
+    EXPECT_EQ(LoadStatus, kLoadCannotOpen);
+}
+
+TEST(LoadText, OldStoreIsReplacedOrDropped) {
+    TempDir dir;
+    WriteFile(dir.File("a"), "one\r\ntwo");
+    std::unique_ptr<LineStore> store = textfile_test::StoreOf({"old"});
+    int32_t longest = 0;
+    ASSERT_TRUE(LoadText(dir.File("a").c_str(), store, longest));
+    EXPECT_EQ(LinesOf(*store), (std::vector<std::string>{"one", "two"}));
+    EXPECT_FALSE(LoadText(dir.File("missing").c_str(), store, longest));
+    EXPECT_EQ(store, nullptr);
+}
+
+TEST(SplitLines, CrLfSplitAcrossChunks) {
+    auto store = LineStore::Create(10, 10);
+    SplitState state;
+    size_t tailLength = 0;
+    const char* tail = nullptr;
+    ASSERT_EQ(SplitLines("ab\r", 3, *store, state, tailLength, tail), kSplitOk);
+    EXPECT_TRUE(state.PendingCr);
+    EXPECT_EQ(tailLength, 0u);
+    EXPECT_EQ(tail, nullptr);
+    ASSERT_EQ(SplitLines("\ncd\r\nef", 7, *store, state, tailLength, tail), kSplitOk);
+    EXPECT_FALSE(state.PendingCr);
+    ASSERT_EQ(tailLength, 2u);
+    EXPECT_EQ(std::string(tail, tailLength), "ef");
+    ASSERT_EQ(AppendLastLine(tail, tailLength, *store, state), kSplitOk);
+    EXPECT_EQ(LinesOf(*store), (std::vector<std::string>{"ab", "cd", "ef"}));
+    EXPECT_EQ(state.LineCount, 3);
+    EXPECT_EQ(state.Longest, 2);
+}
+
+TEST(SplitLines, LoneCrAtChunkEndBeforeAnotherLineEnd) {
+    auto store = LineStore::Create(10, 10);
+    SplitState state;
+    size_t tailLength = 0;
+    const char* tail = nullptr;
+    ASSERT_EQ(SplitLines("a\r", 2, *store, state, tailLength, tail), kSplitOk);
+    ASSERT_EQ(SplitLines("\rb", 2, *store, state, tailLength, tail), kSplitOk);
+    ASSERT_EQ(AppendLastLine(tail, tailLength, *store, state), kSplitOk);
+    EXPECT_EQ(LinesOf(*store), (std::vector<std::string>{"a", "", "b"}));
+}
+
+TEST(SplitLines, TailIsMeasuredNotStored) {
+    auto store = LineStore::Create(10, 10);
+    SplitState state;
+    size_t tailLength = 0;
+    const char* tail = nullptr;
+    const std::string text = "a\n" + std::string(500, 't');
+    ASSERT_EQ(SplitLines(text.data(), text.size(), *store, state, tailLength, tail), kSplitOk);
+    EXPECT_EQ(store->Count(), 1);
+    EXPECT_EQ(tailLength, 500u);
+    EXPECT_EQ(state.Longest, 500);
+    const std::string over = "a\n" + std::string(32001, 't');
+    EXPECT_EQ(SplitLines(over.data(), over.size(), *store, state, tailLength, tail),
+              kSplitLineTooLong);
+}
+
+TEST(SplitLines, Refusals) {
+    auto store = LineStore::Create(10, 10);
+    size_t tailLength = 0;
+    const char* tail = nullptr;
+    SplitState nearFull;
+    nearFull.LineCount = MaxLines - 1;
+    EXPECT_EQ(SplitLines("a\nb\n", 4, *store, nearFull, tailLength, tail), kSplitTooManyLines);
+    EXPECT_EQ(store->Count(), 1);
+    EXPECT_EQ(nearFull.LineCount, MaxLines);
+    EXPECT_EQ(AppendLastLine("c", 1, *store, nearFull), kSplitTooManyLines);
+
+    SplitState state;
+    EXPECT_EQ(SplitLines("a\nb\0c\n", 6, *store, state, tailLength, tail), kSplitNulByte);
+}
+
+}  // namespace

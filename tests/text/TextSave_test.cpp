@@ -1,0 +1,224 @@
+// SaveText: round trips, ranges, and that a failing save keeps the old file.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "TextFileTestSupport.h"
+#include "text/TextFile.h"
+
+namespace {
+
+using textfile_test::LinesOf;
+using textfile_test::MixedText;
+using textfile_test::ReadFile;
+using textfile_test::RunInChild;
+using textfile_test::StoreOf;
+using textfile_test::TempDir;
+using textfile_test::WriteFile;
+
+TEST(SaveText, RoundTrips) {
+    struct Case {
+        std::string in;
+        std::string out;  // what saving the loaded lines writes
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"a\r\nb", "a\r\nb"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\nb\rc", "a\r\nb\r\nc"},
+        {"a\n\rb", "a\r\n\r\nb"},
+        {"\r\n\r\n", "\r\n\r\n"},
+        {"tab\there\x1a\xff\r\n", "tab\there\x1a\xff\r\n"},
+    };
+    TempDir dir;
+    const std::string in = dir.File("in");
+    const std::string out = dir.File("out");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.in));
+        WriteFile(in, c.in);
+        std::unique_ptr<LineStore> store;
+        int32_t longest = 0;
+        ASSERT_TRUE(LoadText(in.c_str(), store, longest));
+        ASSERT_TRUE(SaveText(out.c_str(), store.get(), nullptr));
+        EXPECT_EQ(LoadStatus, kLoadOk);
+        EXPECT_EQ(ReadFile(out), c.out);
+    }
+}
+
+TEST(SaveText, LargeGeneratedTextRoundTripsByteForByte) {
+    TempDir dir;
+    std::string bytes = MixedText(400000, 11, 400);
+    // Only CR LF line ends come back unchanged.
+    std::string crlf;
+    for (const auto& line : textfile_test::ReferenceLines(bytes)) {
+        crlf += line + "\r\n";
+    }
+    WriteFile(dir.File("in"), crlf);
+    std::unique_ptr<LineStore> store;
+    int32_t longest = 0;
+    ASSERT_TRUE(LoadText(dir.File("in").c_str(), store, longest));
+    ASSERT_TRUE(SaveText(dir.File("in").c_str(), store.get(), nullptr));
+    EXPECT_EQ(ReadFile(dir.File("in")), crlf);
+}
+
+TEST(SaveText, Ranges) {
+    struct Case {
+        TextRange range;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {{1, 1, 1, 4}, "bcd"},               // within one line: no line end
+        {{1, 1, 2, 2}, ""},                  // empty range: an empty file
+        {{0, 2, 1, 0}, "ne\r\nabcdef\r\n"},  // ends at column 0: ends with CR LF
+        {{0, 3, 0, 2}, "one\r\nabcdef\r\n\r\nxy"},
+        {{2, 3, 0, 1}, "\r\nx"},  // starts on an empty line
+        {{1, 3, 6, 3}, "\r\n\r\nxyz"},
+        {{0, 9, 0, 99}, "one\r\nabcdef\r\n\r\nxyz"},  // a stale range stays inside the document
+    };
+    const auto store = StoreOf({"one", "abcdef", "", "xyz"});
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        ASSERT_TRUE(SaveText(dir.File("r").c_str(), store.get(), &c.range));
+        EXPECT_EQ(ReadFile(dir.File("r")), c.bytes);
+    }
+}
+
+TEST(SaveText, NothingToSave) {
+    TempDir dir;
+    LoadStatus = kLoadNotText;
+    EXPECT_FALSE(SaveText(dir.File("n").c_str(), nullptr, nullptr));
+    EXPECT_EQ(LoadStatus, kLoadOk);
+    auto empty = LineStore::Create(4, 4);
+    EXPECT_FALSE(SaveText(dir.File("n").c_str(), empty.get(), nullptr));
+    EXPECT_EQ(LoadStatus, kLoadOk);
+    const auto store = StoreOf({"abc", "def"});
+    for (const TextRange backwards : {TextRange{1, 0, 0, 0}, TextRange{0, 0, 2, 1}}) {
+        EXPECT_FALSE(SaveText(dir.File("n").c_str(), store.get(), &backwards));
+        EXPECT_EQ(LoadStatus, kLoadOk);
+    }
+    EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(SaveText, KeepsPermissionsAndSymlinks) {
+    TempDir dir;
+    const std::string real = dir.File("real.sh");
+    WriteFile(real, "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0751), 0);
+    ASSERT_EQ(::symlink("real.sh", dir.File("link").c_str()), 0);
+    const auto store = StoreOf({"#!/bin/sh", "new"});
+    ASSERT_TRUE(SaveText(dir.File("link").c_str(), store.get(), nullptr));
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.File("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0751u);
+    EXPECT_EQ(ReadFile(real), "#!/bin/sh\r\nnew");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link", "real.sh"}));
+}
+
+TEST(SaveText, KeepsTheOwnerWhereItMay) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only a privileged user may give a file to another owner";
+    }
+    TempDir dir;
+    const std::string path = dir.File("theirs.txt");
+    WriteFile(path, "old");
+    constexpr uid_t kOther = 65534;
+    ASSERT_EQ(::chown(path.c_str(), kOther, kOther), 0);
+    ASSERT_TRUE(SaveText(path.c_str(), StoreOf({"new"}).get(), nullptr));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOther);
+    EXPECT_EQ(st.st_gid, kOther);
+}
+
+TEST(SaveText, DanglingSymlinkCreatesItsTarget) {
+    TempDir dir;
+    ASSERT_EQ(::symlink("made.txt", dir.File("link").c_str()), 0);
+    const auto store = StoreOf({"a"});
+    ASSERT_TRUE(SaveText(dir.File("link").c_str(), store.get(), nullptr));
+    EXPECT_EQ(ReadFile(dir.File("made.txt")), "a");
+}
+
+// A write that hits the file-size limit fails with status 2 and leaves the old
+// file as it was, with no temporary file behind.
+TEST(SaveText, FailingWriteKeepsTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.File("doc.txt");
+    const std::string old = "the old text\r\n";
+    WriteFile(path, old);
+    const auto store = StoreOf(std::vector<std::string>(2000, std::string(100, 'n')));
+    constexpr rlim_t kLimit = 64 * 1024;
+    const int rc = RunInChild(
+        [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{kLimit, kLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                return 90;
+            }
+            const bool saved = SaveText(path.c_str(), store.get(), nullptr);
+            return saved ? 91 : LoadStatus;
+        },
+        false);
+    EXPECT_EQ(rc, kLoadWriteFailed);
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"doc.txt"});
+}
+
+TEST(SaveText, ReadOnlyDirectoryKeepsTheOldFile) {
+    TempDir dir;
+    const std::string sub = dir.File("ro");
+    ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+    const std::string path = sub + "/doc.txt";
+    WriteFile(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const auto store = StoreOf({"new"});
+    const int rc = RunInChild(
+        [&] {
+            const bool saved = SaveText(path.c_str(), store.get(), nullptr);
+            return saved ? 91 : LoadStatus;
+        },
+        true);
+    EXPECT_EQ(rc, kLoadCannotOpen);
+    EXPECT_EQ(ReadFile(path), "old");
+}
+
+TEST(SaveText, ReadOnlyFileIsNotReplaced) {
+    TempDir dir;
+    const std::string path = dir.File("ro.txt");
+    WriteFile(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    const auto store = StoreOf({"new"});
+    const int rc = RunInChild(
+        [&] { return SaveText(path.c_str(), store.get(), nullptr) ? 91 : LoadStatus; }, true);
+    EXPECT_EQ(rc, kLoadCannotOpen);
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"ro.txt"});
+}
+
+TEST(SaveText, LongFileName) {
+    TempDir dir;
+    const std::string path = dir.File(std::string(250, 'n') + ".txt");
+    const auto store = StoreOf({"a", "b"});
+    ASSERT_TRUE(SaveText(path.c_str(), store.get(), nullptr));
+    EXPECT_EQ(ReadFile(path), "a\r\nb");
+}
+
+TEST(SaveText, TargetThatCannotBeCreated) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+    const auto store = StoreOf({"new"});
+    for (const char* name : {"none/doc.txt", "sub"}) {
+        EXPECT_FALSE(SaveText(dir.File(name).c_str(), store.get(), nullptr)) << name;
+        EXPECT_EQ(LoadStatus, kLoadCannotOpen) << name;
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"sub"});
+}
+
+}  // namespace

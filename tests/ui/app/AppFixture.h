@@ -1,0 +1,170 @@
+// A fixture for the main window tests: a private settings directory and
+// channel directory per test, real files in a temporary directory, message
+// boxes answered through the dialog test hook, and editor instances started
+// with a command line.
+#pragma once
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EditorApp.h"
+#include "app/MainSettings.h"
+#include "app/MainWin.h"
+#include "platform/CommandLine.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Resources.h"
+#include "textview/TxtEdit.h"
+#include "ui/app/UiDriver.h"
+
+// A settings store that hands out prepared values and keeps what is written.
+class FakeSettingsStore : public SettingsStore {
+public:
+    void Read(MainSettings& settings) override {
+        settings = prepared;
+        ++reads;
+    }
+    void Write(const MainSettings& settings) override {
+        written = settings;
+        ++writes;
+    }
+    MainSettings prepared;
+    MainSettings written;
+    int reads = 0;
+    int writes = 0;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char* cwd = getcwd(nullptr, 0);
+        oldCwd_ = cwd != nullptr ? cwd : "/";
+        std::free(cwd);
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/mainwin-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        const std::string home = dir_ + "/home";
+        const std::string run = dir_ + "/run";
+        ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+        SaveEnv("SCRIVO_HOME", home);
+        SaveEnv("XDG_RUNTIME_DIR", run);
+        handlers_ =
+            std::make_unique<ScopedDialogHandlers>([this](const MessageBoxRequest& request) {
+                boxes.push_back(request);
+                if (!answers.empty()) {
+                    const int answer = answers.front();
+                    answers.erase(answers.begin());
+                    return answer;
+                }
+                return kIdOk;
+            });
+    }
+
+    void TearDown() override {
+        apps_.clear();
+        handlers_.reset();
+        ui::Settle();
+        for (auto& [name, value] : savedEnv_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        if (chdir(oldCwd_.c_str()) != 0) {
+            ADD_FAILURE() << "cannot restore the working directory";
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+        return path;
+    }
+
+    std::string MakeDir(const std::string& name) {
+        const std::string path = dir_ + "/" + name;
+        mkdir(path.c_str(), 0700);
+        return path;
+    }
+
+    // Starts an instance with these arguments; null when it handed its file over.
+    MainWin* Start(const std::vector<std::string>& args, SettingsStore* settingsStore = nullptr) {
+        auto app = std::make_unique<EditorApp>(settingsStore);
+        if (app->Start(ReadCommandLine(args)) == EditorApp::StartResult::HandedOver) {
+            return nullptr;
+        }
+        MainWin* win = app->Window();
+        win->resize(640, 420);
+        apps_.push_back(std::move(app));
+        ui::Settle();
+        return win;
+    }
+
+    // Ends the most recently started instance (destroying its window).
+    void StopLast() {
+        apps_.pop_back();
+        ui::Settle();
+    }
+
+    static void Activate(MainWin* win) {
+        win->activateWindow();
+        for (int i = 0; i < 50 && QApplication::activeWindow() != win; ++i) {
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(QApplication::activeWindow(), win);
+    }
+
+    static std::string Line(MainWin* win, int32_t i) {
+        const char* text = win->TextView()->GetLine(i);
+        return text != nullptr ? text : "";
+    }
+
+    static QAction* ActionOf(MainWin* win, int command) {
+        return FindCommandAction(*win->CurrentMenu(), command);
+    }
+
+    // Opens popup p of the current menu (running its enabling) and closes it.
+    static QMenu* ShowPopup(MainWin* win, int position) {
+        QMenu* popup = win->Popup(position);
+        popup->popup(win->mapToGlobal(QPoint(10, 10)));
+        ui::Settle();
+        return popup;
+    }
+
+    std::string dir_;
+    // Outlives every instance the test started.
+    FakeSettingsStore store;
+    std::vector<MessageBoxRequest> boxes;
+    std::vector<int> answers;
+
+private:
+    void SaveEnv(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        savedEnv_.emplace_back(name,
+                               old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    std::string oldCwd_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+    std::unique_ptr<ScopedDialogHandlers> handlers_;
+    std::vector<std::unique_ptr<EditorApp>> apps_;
+};

@@ -1,0 +1,255 @@
+// Files dropped from a file manager, and the hand-over of a file between two
+// running instances over their channel, both in one test process.
+#include <QColor>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "app/BMButtonN.h"
+#include "platform/Memory.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/InstanceChannel.h"
+#include "ui/app/AppFixture.h"
+
+namespace {
+
+class DropTest : public AppTest {
+protected:
+    // Drops the files on the main window's client area as a file manager
+    // would: text/uri-list with the modifier keys held.
+    static void Drop(MainWin* win, const std::vector<std::string>& paths,
+                     Qt::KeyboardModifiers mods = {}) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& p : paths) {
+            urls.append(QUrl::fromLocalFile(QString::fromStdString(p)));
+        }
+        data.setUrls(urls);
+        ASSERT_TRUE(data.hasFormat("text/uri-list"));
+        // Over the text view, delivered to the window, which finds the
+        // widget that takes drops as it does for a real drag.
+        QWidget* view = win->TextView();
+        const QPoint at = view->mapTo(win, view->rect().center());
+        QWindow* window = ui::WindowOf(win);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, mods);
+        QApplication::sendEvent(window, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::NoButton, mods);
+        QApplication::sendEvent(window, &drop);
+        ui::Settle();
+    }
+};
+
+TEST_F(DropTest, OpensOnlyTheFirstFile) {
+    const std::string first = WriteFile("first.txt", "one\r\n");
+    const std::string second = WriteFile("second.txt", "two\r\n");
+    MainWin* win = Start({});
+    Drop(win, {first, second, dir_});
+    EXPECT_EQ(win->CurrentFileName(), first);
+    EXPECT_EQ(Line(win, 0), "one");
+    EXPECT_EQ(win->windowTitle(), QString::fromStdString("Tarn Quillet:  " + first));
+}
+
+TEST_F(DropTest, DirectoryBeepsAndChangesNothing) {
+    const std::string file = WriteFile("a.txt", "a\r\n");
+    MainWin* win = Start({file});
+    const int beeps = BeepCount();
+    Drop(win, {MakeDir("folder")});
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(win->CurrentFileName(), file);
+}
+
+TEST_F(DropTest, ShiftInsertsAtTheCaret) {
+    const std::string file = WriteFile("main.txt", "top\r\nbottom\r\n");
+    const std::string part = WriteFile("part.txt", "mid1\r\nmid2\r\n");
+    MainWin* win = Start({file});
+    win->TextView()->SetCaret(0, 1, false);
+    Drop(win, {part}, Qt::ShiftModifier);
+    EXPECT_EQ(win->CurrentFileName(), file);
+    EXPECT_EQ(Line(win, 0), "top");
+    EXPECT_EQ(Line(win, 1), "mid1");
+    EXPECT_EQ(Line(win, 2), "mid2");
+    EXPECT_EQ(Line(win, 3), "bottom");
+    EXPECT_TRUE(win->TextView()->IsModified());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DropTest, ShiftWithABinaryFileCannotInsert) {
+    const std::string file = WriteFile("main.txt", "top\r\n");
+    const std::string binary = WriteFile("b.bin", std::string("x\0y\r\n", 5));
+    MainWin* win = Start({file});
+    Drop(win, {binary}, Qt::ShiftModifier);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "b.bin\ncannot be inserted !\n\nFile is not a text file.");
+    EXPECT_EQ(boxes[0].caption, "Tarn Quillet: Insert file ...");
+    EXPECT_EQ(boxes[0].Icon(), kMbIconStop);
+    EXPECT_EQ(win->TextView()->LineCount(), 2);
+}
+
+TEST_F(DropTest, ChangedDocumentAsksFirst) {
+    const std::string file = WriteFile("main.txt", "text\r\n");
+    const std::string other = WriteFile("other.txt", "other\r\n");
+    MainWin* win = Start({file});
+    Activate(win);
+    ui::Key(win->TextView(), Qt::Key_Z, Qt::NoModifier, "z");
+    answers = {kIdCancel};
+    Drop(win, {other});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Tarn Quillet: Close file ...");
+    EXPECT_EQ(win->CurrentFileName(), file);
+    EXPECT_EQ(Line(win, 0), "ztext");
+
+    answers = {kIdNo};
+    Drop(win, {other});
+    EXPECT_EQ(win->CurrentFileName(), other);
+    EXPECT_FALSE(win->TextView()->IsModified());
+}
+
+TEST_F(DropTest, BinaryFileOffersHexModeAndKeepsTheDocument) {
+    const std::string file = WriteFile("main.txt", "text\r\n");
+    const std::string binary = WriteFile("data.bin", std::string("\0\1\2\3", 4));
+    MainWin* win = Start({file});
+    answers = {kIdNo};
+    Drop(win, {binary});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "data.bin\nis not a text file !\n\nSwitch to Hex mode ?");
+    EXPECT_EQ(boxes[0].caption, "Tarn Quillet: Open file ...");
+    EXPECT_EQ(boxes[0].Buttons(), kMbYesNo);
+    EXPECT_EQ(win->CurrentFileName(), file);
+    EXPECT_EQ(Line(win, 0), "text");
+}
+
+TEST_F(DropTest, VanishedFileReportsAndKeepsTheDocument) {
+    const std::string file = WriteFile("main.txt", "text\r\n");
+    MainWin* win = Start({file});
+    Drop(win, {dir_ + "/gone.txt"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "gone.txt\ncannot be opened !\n\nFile is deleted or access is denied.");
+    EXPECT_EQ(boxes[0].caption, "Tarn Quillet: Open file ...");
+    EXPECT_EQ(boxes[0].Icon(), kMbIconStop);
+    EXPECT_EQ(win->CurrentFileName(), file);
+    EXPECT_EQ(Line(win, 0), "text");
+}
+
+TEST_F(DropTest, CtrlDropInTextModeKeepsTheDocumentWithoutHexView) {
+    const std::string file = WriteFile("main.txt", "text\r\n");
+    const std::string other = WriteFile("other.txt", "other\r\n");
+    MainWin* win = Start({file});
+    const int beeps = BeepCount();
+    Drop(win, {other}, Qt::ControlModifier);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(win->CurrentFileName(), file);
+    EXPECT_FALSE(win->HexMode());
+}
+
+using HandOverTest = AppTest;
+
+TEST_F(HandOverTest, SecondStartHandsItsFileToTheRunningInstance) {
+    const std::string first = WriteFile("first.txt", "first\r\n");
+    const std::string second = WriteFile("second.txt", "second\r\n");
+    MainWin* running = Start({first});
+    ASSERT_NE(running, nullptr);
+    running->showMinimized();
+    ui::Settle();
+
+    // The second start ends at once: no window of its own.
+    EXPECT_EQ(Start({"-L5", second}), nullptr);
+    for (int i = 0; i < 100 && running->CurrentFileName() != second; ++i) {
+        ui::Settle();
+    }
+    EXPECT_EQ(running->CurrentFileName(), second);
+    EXPECT_EQ(Line(running, 0), "second");
+    EXPECT_FALSE(running->isMinimized());
+    // The start line is not passed on.
+    EXPECT_EQ(running->TextView()->CaretLine(), 0);
+}
+
+TEST_F(HandOverTest, SameFileIsNotReopenedAndPrintFollows) {
+    const std::string first = WriteFile("first.txt", "first\r\n");
+    MainWin* running = Start({first});
+    Activate(running);
+    ui::Key(running->TextView(), Qt::Key_Q, Qt::NoModifier, "q");
+    ASSERT_TRUE(running->TextView()->IsModified());
+    running->showMinimized();
+    ui::Settle();
+    const int beeps = BeepCount();
+    answers = {kIdNo};
+    ASSERT_TRUE(HandOverFile(QByteArray::fromStdString(first), true));
+    for (int i = 0; i < 100 && BeepCount() == beeps; ++i) {
+        ui::Settle();
+    }
+    // The print request arrived (printing beeps for now), the window stays an
+    // icon, and the changed document was asked about but kept.
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_TRUE(running->isMinimized());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Line(running, 0), "qfirst");
+}
+
+TEST_F(HandOverTest, StartWithoutFileOpensASecondWindowSharingTheBackground) {
+    MainWin* first = Start({});
+    MainWin* second = Start({});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+
+    const QColor red(200, 10, 20);
+    second->SetBackgroundColor(red);
+    for (int i = 0; i < 100 && first->BackgroundColor() != red; ++i) {
+        ui::Settle();
+    }
+    EXPECT_EQ(first->BackgroundColor(), red);
+
+    // After the second window is gone, a change reaches nobody else.
+    StopLast();
+    first->SetBackgroundColor(QColor(1, 2, 3));
+    ui::Settle();
+    EXPECT_EQ(first->BackgroundColor(), QColor(1, 2, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// Loading needs the file's size and a reserve of free memory.
+class LowMemory {
+public:
+    explicit LowMemory(int64_t bytes) { SetFreeMemoryForTesting(bytes); }
+    ~LowMemory() { SetFreeMemoryForTesting(-1); }
+    LowMemory(const LowMemory&) = delete;
+    LowMemory& operator=(const LowMemory&) = delete;
+};
+
+TEST_F(DropTest, TooLittleMemoryToInsertOrOpen) {
+    const std::string file = WriteFile("main.txt", "top\r\n");
+    const std::string part = WriteFile("part.txt", "more\r\n");
+    MainWin* win = Start({file});
+    LowMemory low(1000);
+    Drop(win, {part}, Qt::ShiftModifier);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "\nCannot insert more text !");
+    EXPECT_EQ(win->TextView()->LineCount(), 2);
+
+    answers = {kIdNo};
+    Drop(win, {part});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "part.txt\nis to large for the text editor !\n\nSwitch to Hex mode ?");
+    EXPECT_EQ(win->CurrentFileName(), file);
+}
+
+TEST_F(DropTest, HandedOverFileAndNoMemoryLeaveTheDocument) {
+    const std::string file = WriteFile("main.txt", "top\r\n");
+    const std::string other = WriteFile("other.txt", "other\r\n");
+    MainWin* win = Start({file});
+    LowMemory low(1000);
+    win->OpenHandedOverFile(QByteArray::fromStdString(other), false);
+    // Trying text and then the hexadecimal view asks nothing.
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(win->CurrentFileName(), file);
+    EXPECT_EQ(Line(win, 0), "top");
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Message boxes, modal dialogs and the wait cursor: the test hooks answer
+// them, and the real boxes show the buttons their flags ask for.
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A little flow of the kind the editor runs: ask whether to save, then
+// report a failure when the answer was yes.
+int CloseFlow(QWidget* owner) {
+    const int answer = MessageBoxFor(
+        owner, QStringLiteral("File A.TXT\n was changed !\nSave now ?"),
+        QStringLiteral("Tarn Quillet: Close file ..."), kMbYesNoCancel | kMbIconQuestion);
+    if (answer == kIdYes) {
+        MessageBoxFor(owner, QStringLiteral("A.TXT\ncannot be saved !"),
+                      QStringLiteral("Tarn Quillet: Save file ..."), kMbOk | kMbIconStop);
+    }
+    return answer;
+}
+
+TEST(MessageBoxHook, AnswersAFlowAndRecordsEveryRequest) {
+    QWidget owner;
+    std::vector<MessageBoxRequest> seen;
+    ScopedDialogHandlers hooks([&seen](const MessageBoxRequest& request) {
+        seen.push_back(request);
+        return seen.size() == 1 ? kIdYes : kIdOk;
+    });
+    EXPECT_EQ(CloseFlow(&owner), kIdYes);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].owner, &owner);
+    EXPECT_EQ(seen[0].caption, QStringLiteral("Tarn Quillet: Close file ..."));
+    EXPECT_EQ(seen[0].Buttons(), kMbYesNoCancel);
+    EXPECT_EQ(seen[0].Icon(), kMbIconQuestion);
+    EXPECT_EQ(seen[1].Buttons(), kMbOk);
+    EXPECT_EQ(seen[1].Icon(), kMbIconStop);
+    EXPECT_TRUE(seen[1].text.startsWith(QStringLiteral("A.TXT\n")));
+}
+
+TEST(MessageBoxHook, ScopesNestAndRestore) {
+    ScopedDialogHandlers outer([](const MessageBoxRequest&) { return kIdNo; });
+    {
+        ScopedDialogHandlers inner([](const MessageBoxRequest&) { return kIdCancel; });
+        EXPECT_EQ(CloseFlow(nullptr), kIdCancel);
+    }
+    EXPECT_EQ(CloseFlow(nullptr), kIdNo);
+}
+
+// Presses the button with the given role in the next message box that opens,
+// and records what the box showed.
+struct BoxPresser {
+    QMessageBox::ButtonRole role;
+    QStringList buttonTexts;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool plain = false;
+
+    void Arm() {
+        QTimer::singleShot(0, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            icon = box->icon();
+            plain = box->textFormat() == Qt::PlainText;
+            QAbstractButton* toPress = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                buttonTexts << button->text();
+                if (box->buttonRole(button) == role)
+                    toPress = button;
+            }
+            if (toPress != nullptr) {
+                toPress->click();
+            } else {
+                box->reject();
+            }
+        });
+    }
+};
+
+struct RealBoxCase {
+    unsigned flags;
+    QMessageBox::ButtonRole press;
+    int expected;
+    int buttonCount;
+    QMessageBox::Icon icon;
+};
+
+class RealMessageBox : public ::testing::TestWithParam<RealBoxCase> {};
+
+TEST_P(RealMessageBox, ShowsTheButtonsAndIconOfItsFlags) {
+    const RealBoxCase& c = GetParam();
+    BoxPresser presser{c.press, {}, {}};
+    presser.Arm();
+    const int answer =
+        MessageBoxFor(nullptr, QStringLiteral("Error-Number: 204\r\rThe program exits now!"),
+                      QStringLiteral("Tarn Quillet: Error ..."), c.flags);
+    EXPECT_EQ(answer, c.expected);
+    EXPECT_EQ(presser.buttonTexts.size(), c.buttonCount);
+    EXPECT_EQ(presser.icon, c.icon);
+    EXPECT_TRUE(presser.plain);
+    // The old boxes broke lines at carriage returns.
+    EXPECT_EQ(presser.text, QStringLiteral("Error-Number: 204\n\nThe program exits now!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, RealMessageBox,
+    ::testing::Values(RealBoxCase{kMbOk | kMbIconStop, QMessageBox::AcceptRole, kIdOk, 1,
+                                  QMessageBox::Critical},
+                      RealBoxCase{kMbOkCancel | kMbIconExclamation, QMessageBox::RejectRole,
+                                  kIdCancel, 2, QMessageBox::Warning},
+                      RealBoxCase{kMbYesNo | kMbIconQuestion, QMessageBox::NoRole, kIdNo, 2,
+                                  QMessageBox::Question},
+                      RealBoxCase{kMbYesNo | kMbIconQuestion, QMessageBox::YesRole, kIdYes, 2,
+                                  QMessageBox::Question},
+                      RealBoxCase{kMbYesNoCancel | kMbIconInformation, QMessageBox::RejectRole,
+                                  kIdCancel, 3, QMessageBox::Information},
+                      // Closed without a button (Esc, the window's close box).
+                      RealBoxCase{kMbYesNo | kMbIconQuestion, QMessageBox::InvalidRole, kIdNo, 2,
+                                  QMessageBox::Question},
+                      RealBoxCase{kMbOk | kMbIconExclamation, QMessageBox::InvalidRole, kIdOk, 1,
+                                  QMessageBox::Warning}));
+
+TEST(RealMessageBoxText, MarkupIsShownAsText) {
+    BoxPresser presser{QMessageBox::AcceptRole, {}, {}};
+    presser.Arm();
+    MessageBoxFor(nullptr, QStringLiteral("<b>x.txt</b>"), QStringLiteral("c"), kMbOk);
+    EXPECT_TRUE(presser.plain);
+    EXPECT_EQ(presser.text, QStringLiteral("<b>x.txt</b>"));
+}
+
+// A dialog with one field, as the editor's small dialogs are.
+class NameDialog : public QDialog {
+public:
+    NameDialog() : edit(new QLineEdit(this)) {
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(edit);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    }
+    QLineEdit* edit;
+};
+
+TEST(ModalDialogHook, FillsFieldsAndPressesButtons) {
+    NameDialog dialog;
+    ScopedDialogHandlers hooks({}, [](QDialog& shown) {
+        auto* named = dynamic_cast<NameDialog*>(&shown);
+        if (named == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        named->edit->setText(QStringLiteral("notes.txt"));
+        shown.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return shown.result();
+    });
+    EXPECT_EQ(RunModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.edit->text(), QStringLiteral("notes.txt"));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(ModalDialogHook, RealRunReturnsTheDialogsResult) {
+    NameDialog dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+    EXPECT_EQ(RunModal(dialog), QDialog::Rejected);
+}
+
+TEST(WaitCursorScope, NestsAndRestores) {
+    EXPECT_EQ(WaitCursor::ActiveCount(), 0);
+    {
+        WaitCursor outer;
+        {
+            WaitCursor inner;
+            EXPECT_EQ(WaitCursor::ActiveCount(), 2);
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(WaitCursor::ActiveCount(), 1);
+    }
+    EXPECT_EQ(WaitCursor::ActiveCount(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace

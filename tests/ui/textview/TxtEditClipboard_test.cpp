@@ -1,0 +1,187 @@
+// Cut, copy and paste of a real TxtEdit through the system clipboard, which
+// holds the bytes exactly, and block insertion of a store.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "TxtEditFixture.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/WaitCursor.h"
+
+namespace {
+
+using Doc_t = std::vector<std::string>;
+
+std::string ClipboardBytes() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr || !data->hasFormat(QStringLiteral("text/plain")))
+        return "<none>";
+    const QByteArray bytes = data->data(QStringLiteral("text/plain"));
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void SetClipboardBytes(const std::string& bytes) {
+    ASSERT_TRUE(PutClipboardBytes(bytes));
+}
+
+TEST_F(TxtEditTest, CopyPutsTheSelectedBytesWithCrLf) {
+    struct Case {
+        Doc_t Lines;
+        TextRange Sel;
+        std::string Clip;
+    } cases[] = {
+        {{"abcd", "efgh"}, Range(0, 2, 1, 0), "cd\r\n"},
+        {{"abcd", "efgh"}, Range(0, 1, 0, 3), "bc"},
+        {{"a\x80\xff", "", "z\t"}, Range(0, 0, 2, 2), "a\x80\xff\r\n\r\nz\t"},
+        {{"x", ""}, Range(0, 0, 1, 0), "x\r\n"},
+    };
+    for (const Case& c : cases) {
+        Open(c.Lines);
+        PutClipboardNothing();
+        edit_->SetCaret(c.Sel.FromCol, c.Sel.FromLine, false);
+        edit_->SetCaret(c.Sel.ToCol, c.Sel.ToLine, true);
+        EXPECT_TRUE(edit_->CopySelection());
+        EXPECT_EQ(ClipboardBytes(), c.Clip);
+        EXPECT_EQ(Count(kNotifyClipboardText), 1);  // the clipboard held no text before
+        EXPECT_EQ(Doc(), c.Lines);
+    }
+}
+
+TEST_F(TxtEditTest, CopyWithoutASelectionLeavesTheClipboard) {
+    Open({"abc"});
+    SetClipboardBytes("keep");
+    EXPECT_FALSE(edit_->CopySelection());
+    EXPECT_EQ(ClipboardBytes(), "keep");
+    edit_->SetCaret(1, 0, true);
+    EXPECT_TRUE(edit_->CopySelection());
+    EXPECT_EQ(ClipboardBytes(), "a");
+    EXPECT_EQ(Count(kNotifyClipboardText), 0);  // it held text already
+}
+
+TEST_F(TxtEditTest, CutCopiesAndDeletes) {
+    Open({"hello", "world"});
+    edit_->SetCaret(3, 0, false);
+    edit_->SetCaret(2, 1, true);
+    EXPECT_TRUE(edit_->CutSelection());
+    EXPECT_EQ(ClipboardBytes(), "lo\r\nwo");
+    EXPECT_EQ(Doc(), (Doc_t{"helrld"}));
+    EXPECT_EQ(Caret(), (TextPos{0, 3}));
+    EXPECT_TRUE(edit_->IsModified());
+    EXPECT_TRUE(edit_->Undo());
+    EXPECT_EQ(Doc(), (Doc_t{"hello", "world"}));
+}
+
+TEST_F(TxtEditTest, PasteTable) {
+    struct Case {
+        const char* Name;
+        std::string Clip;
+        Doc_t Doc;
+        TextPos Caret;
+    } cases[] = {
+        {"within a line", "XY", {"aXYbc"}, {0, 3}},
+        {"two lines", "1\r\n2", {"a1", "2bc"}, {1, 1}},
+        {"ending in CR LF", "1\r\n", {"a1", "bc"}, {1, 0}},
+        {"eight-bit bytes",
+         "\x80\xe9\xff",
+         {"a\x80\xe9\xff"
+          "bc"},
+         {0, 4}},
+        {"bare LF and CR", "p\nq\rr", {"ap", "q", "rbc"}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        Open({"abc"});
+        edit_->SetCaret(1, 0, false);
+        SetClipboardBytes(c.Clip);
+        EXPECT_TRUE(edit_->InsertStore(nullptr, false)) << c.Name;
+        EXPECT_EQ(Doc(), c.Doc) << c.Name;
+        EXPECT_EQ(Caret(), c.Caret) << c.Name;
+        EXPECT_FALSE(edit_->HasSelection()) << c.Name;
+        EXPECT_TRUE(edit_->IsModified()) << c.Name;
+        EXPECT_EQ(WaitCursor::ActiveCount(), 0) << c.Name;
+        EXPECT_EQ(edit_->Scroller().YRange(),
+                  std::max<int64_t>(1, static_cast<int64_t>(c.Doc.size()) - 1))
+            << c.Name;
+    }
+}
+
+TEST_F(TxtEditTest, PasteByShiftInsertAndUndo) {
+    Open({"abc"});
+    SetClipboardBytes("one\r\ntwo");
+    edit_->SetCaret(3, 0, false);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Doc(), (Doc_t{"abcone", "two"}));
+    EXPECT_TRUE(edit_->InsertMode());  // Shift+Insert pastes and keeps the mode
+    EXPECT_TRUE(edit_->Undo());
+    EXPECT_EQ(Doc(), (Doc_t{"abc"}));
+}
+
+TEST_F(TxtEditTest, CopyAndPasteRoundTripTheBytes) {
+    Open({"\x01\x7f\x80\x9f\xa0\xff", "\t tab", ""});
+    edit_->SetCaret(0, 0, false);
+    edit_->GoToEnd(true);
+    ASSERT_TRUE(edit_->CopySelection());
+    EXPECT_EQ(ClipboardBytes(), std::string("\x01\x7f\x80\x9f\xa0\xff\r\n\t tab\r\n"));
+    edit_->GoToEnd(false);
+    ASSERT_TRUE(edit_->InsertStore(nullptr, false));
+    EXPECT_EQ(Doc(), (Doc_t{"\x01\x7f\x80\x9f\xa0\xff", "\t tab", "\x01\x7f\x80\x9f\xa0\xff",
+                            "\t tab", ""}));
+}
+
+TEST_F(TxtEditTest, PasteOfAnUnreadableTextBeepsAndReportsCannotInsert) {
+    Open({"abc"});
+    SetClipboardBytes(std::string(MaxLineLength + 1, 'x'));  // one line over the length limit
+    const int beeps = BeepCount();
+    EXPECT_FALSE(edit_->InsertStore(nullptr, false));
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(LastValue(kNotifyError), kErrorCannotInsert);
+    EXPECT_EQ(Doc(), (Doc_t{"abc"}));
+    EXPECT_FALSE(edit_->IsModified());
+}
+
+TEST_F(TxtEditTest, PasteFromAnEmptyClipboardDoesNothing) {
+    Open({"abc"});
+    PutClipboardNothing();
+    const int beeps = BeepCount();
+    EXPECT_FALSE(edit_->InsertStore(nullptr, false));
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(Count(kNotifyError), 0);
+}
+
+TEST_F(TxtEditTest, InsertStoreTakesTheLinesAndCanSelectThem) {
+    Open({"abc", "def"});
+    auto block = MakeStore({"12", "34", "5"});
+    edit_->SetCaret(1, 1, false);
+    EXPECT_TRUE(edit_->InsertStore(block.get(), true));
+    EXPECT_EQ(Doc(), (Doc_t{"abc", "d12", "34", "5ef"}));
+    EXPECT_EQ(block->Count(), 0);  // the view took the lines over
+    EXPECT_EQ(edit_->SelectionRange(), Range(1, 1, 3, 1));
+    EXPECT_EQ(Caret(), (TextPos{3, 1}));
+}
+
+TEST_F(TxtEditTest, InsertStoreRefusedBeepsAndLeavesTheCaret) {
+    Open({"abc"});
+    auto block = MakeStore({"12", "34"});
+    edit_->SetCaret(2, 0, false);
+    SetFreeMemoryForTesting(100);
+    const int beeps = BeepCount();
+    EXPECT_FALSE(edit_->InsertStore(block.get(), false));
+    SetFreeMemoryForTesting(-1);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(LastValue(kNotifyError), kErrorCannotInsert);
+    EXPECT_EQ(Doc(), (Doc_t{"abc"}));
+    EXPECT_EQ(Caret(), (TextPos{0, 2}));
+    EXPECT_EQ(block->Count(), 2);
+}
+
+TEST_F(TxtEditTest, DeleteSelectionCommand) {
+    Open({"abc", "def"});
+    EXPECT_FALSE(edit_->DeleteSelection());
+    edit_->SetCaret(1, 0, false);
+    edit_->SetCaret(1, 1, true);
+    EXPECT_TRUE(edit_->DeleteSelection());
+    EXPECT_EQ(Doc(), (Doc_t{"aef"}));
+    EXPECT_EQ(Caret(), (TextPos{0, 1}));
+    EXPECT_EQ(edit_->Scroller().YRange(), 1);
+}
+
+}  // namespace
