@@ -10,6 +10,7 @@
 #include "app/ErrorReport.h"
 #include "app/MainWin.h"
 #include "app/OemFont.h"
+#include "app/SettingsFileStore.h"
 #include "platform/ui/InstanceChannel.h"
 #include "platform/ui/Resources.h"
 
@@ -82,7 +83,10 @@ int EditorMain(int argc, char** argv) {
     QApplication::setApplicationName(LoadResString(kStrProgramTitle));
     int code = 0;
     {
-        EditorApp editor;
+        // The settings file is read while the main window is built and
+        // written while it is destroyed, inside this scope.
+        SettingsFileStore settingsStore;
+        EditorApp editor(&settingsStore);
         if (editor.Start(commandLine) == EditorApp::StartResult::HandedOver) {
             return 0;
         }

@@ -94,10 +94,16 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
 
 MainWin::~MainWin() {
     settings_.TAB = static_cast<int16_t>(tabWidth_);
-    settings_.maximized = isMaximized();
-    if (!settings_.maximized) {
+    settings_.minimized = isMinimized();
+    settings_.maximized = !settings_.minimized && isMaximized();
+    if (!settings_.maximized && !settings_.minimized) {
         settings_.windowRect = geometry();
     }
+    settings_.textColor = textColor_;
+    settings_.backColor = backColor_;
+    settings_.addressColor = addressColor_;
+    settings_.textFont = textLogFont_;
+    settings_.hexFont = hexLogFont_;
     if (store_ != nullptr) {
         store_->Write(settings_);
     }
@@ -156,7 +162,11 @@ QMenu* MainWin::Popup(int position) const {
 void MainWin::SetUp() {
     // 1. The window count is the number of live instances on the channel.
     // 2. File filters come with the settings file.
-    // 3. Recent files; the named file's directory becomes current.
+    // 3. Recent files; the directory of the last run, then the named file's
+    // directory becomes current.
+    if (settings_.openDirectory && chdir(settings_.openDirectory->c_str()) != 0) {
+        // A directory that is gone leaves the current one.
+    }
     if (commandLine_.FileGiven) {
         if (std::optional<std::string> dir = DirectoryPart(commandLine_.CurrentFileName)) {
             if (chdir(dir->c_str()) != 0) {

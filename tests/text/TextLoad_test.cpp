@@ -206,7 +206,7 @@ TEST(LoadText, StoreSizedFromEstimate) {
     EXPECT_EQ(large.store->Count(), static_cast<int32_t>(bytes.size() / 11 + 1));
 }
 
-// A sample of long lines before a mass of empty ones gives an estimate far
+// A sample of long lines before a mass of short ones gives an estimate far
 // too low: the store grows by its step as often as needed.
 TEST(LoadText, EstimateFarTooLowStillLoadsEveryLine) {
     TempDir dir;
@@ -215,12 +215,16 @@ TEST(LoadText, EstimateFarTooLowStillLoadsEveryLine) {
         bytes += std::string(998, 'w') + "\r\n";
     }
     const size_t longLines = bytes.size() / 1000;
-    bytes += std::string(250000, '\n');
+    constexpr size_t kShortLines = 30000;  // over the sampling threshold in all
+    for (size_t i = 0; i < kShortLines; ++i) {
+        bytes += "short\n";
+    }
     Loaded r = LoadBytes(dir, bytes);
     ASSERT_TRUE(r.ok);
-    EXPECT_LT(r.store->GrowBy(), 100);
-    EXPECT_EQ(r.store->Count(), static_cast<int32_t>(longLines + 250000 + 1));
-    EXPECT_EQ(r.store->Get(r.store->Count() - 2), nullptr);
+    ASSERT_GE(bytes.size(), 200000u);
+    EXPECT_LT(r.store->GrowBy(), 100);  // a tenth of the sampled estimate
+    EXPECT_EQ(r.store->Count(), static_cast<int32_t>(longLines + kShortLines + 1));
+    EXPECT_STREQ(r.store->Get(r.store->Count() - 2), "short");
     EXPECT_EQ(r.longest, 998);
 }
 

@@ -257,9 +257,10 @@ InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {}
 
 InstanceChannel::~InstanceChannel() {
     // The sockets go first so that no signal reaches a half-destroyed channel.
-    for (auto it = pending_.keyBegin(); it != pending_.keyEnd(); ++it)
-        (*it)->disconnect(this);
-    pending_.clear();
+    for (const Connection& connection : connections_) {
+        connection.socket->disconnect(this);
+    }
+    connections_.clear();
     if (server_)
         server_->close();
 }
@@ -328,35 +329,45 @@ void InstanceChannel::SetSocketNameForTesting(std::optional<QString> name) {
     SocketNameOverride() = std::move(name);
 }
 
+std::vector<InstanceChannel::Connection>::iterator InstanceChannel::Find(QLocalSocket* socket) {
+    return std::find_if(
+        connections_.begin(), connections_.end(),
+        [socket](const Connection& connection) { return connection.socket == socket; });
+}
+
 void InstanceChannel::OnNewConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
-        if (pending_.size() >= kMaxConnections) {
-            Drop(socket, QStringLiteral("too many connections"));
-            continue;
-        }
         if (!PeerIsSameUser(static_cast<int>(socket->socketDescriptor()))) {
             Drop(socket, QStringLiteral("peer of another user"));
             continue;
         }
-        pending_.insert(socket, QByteArray());
+        // A sender writes at once, so when every slot is taken the oldest
+        // connection is the one that holds its slot longest: it goes.
+        if (connections_.size() >= static_cast<size_t>(kMaxConnections)) {
+            Drop(connections_.front().socket, QStringLiteral("too many connections"));
+        }
+        connections_.push_back(Connection{socket, QByteArray()});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, this,
                 [this, socket] { OnDisconnected(socket); });
         QTimer::singleShot(kIdleConnectionMs, socket, [this, socket] {
-            if (pending_.contains(socket))
+            if (Find(socket) != connections_.end()) {
                 Drop(socket, QStringLiteral("connection idle"));
+            }
         });
-        if (socket->bytesAvailable() > 0)
+        if (socket->bytesAvailable() > 0) {
             OnReadyRead(socket);
+        }
     }
 }
 
 void InstanceChannel::OnReadyRead(QLocalSocket* socket) {
-    auto it = pending_.find(socket);
-    if (it == pending_.end())
+    const auto it = Find(socket);
+    if (it == connections_.end()) {
         return;
-    QByteArray buffer = std::move(it.value());
+    }
+    QByteArray buffer = std::move(it->buffer);
     buffer.append(socket->readAll());
 
     std::vector<ChannelMessage> received;
@@ -370,7 +381,7 @@ void InstanceChannel::OnReadyRead(QLocalSocket* socket) {
             break;
         }
         if (result.status == DecodeStatus::NeedMore) {
-            pending_[socket] = buffer.mid(offset);
+            it->buffer = buffer.mid(offset);
             break;
         }
         received.push_back(result.message);
@@ -379,18 +390,21 @@ void InstanceChannel::OnReadyRead(QLocalSocket* socket) {
     // The frames before a malformed one were whole and are delivered; the
     // state is settled before any slot runs, so a slot may run a nested
     // event loop safely.
-    for (const ChannelMessage& message : received)
+    for (const ChannelMessage& message : received) {
         Dispatch(message);
+    }
 }
 
 void InstanceChannel::OnDisconnected(QLocalSocket* socket) {
-    if (socket->bytesAvailable() > 0)
+    if (socket->bytesAvailable() > 0) {
         OnReadyRead(socket);
-    auto it = pending_.find(socket);
-    if (it == pending_.end())
+    }
+    const auto it = Find(socket);
+    if (it == connections_.end()) {
         return;
-    const bool truncated = !it.value().isEmpty();
-    pending_.erase(it);
+    }
+    const bool truncated = !it->buffer.isEmpty();
+    connections_.erase(it);
     socket->disconnect(this);
     socket->deleteLater();
     if (truncated) {
@@ -419,7 +433,10 @@ void InstanceChannel::Dispatch(const ChannelMessage& message) {
 
 void InstanceChannel::Drop(QLocalSocket* socket, const QString& reason) {
     qCDebug(lcChannel) << "dropped a message:" << reason;
-    pending_.remove(socket);
+    const auto it = Find(socket);
+    if (it != connections_.end()) {
+        connections_.erase(it);
+    }
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();

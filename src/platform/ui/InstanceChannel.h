@@ -6,7 +6,6 @@
 #include "platform/ChannelMessage.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,6 +13,7 @@
 #include <sys/types.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -92,8 +92,14 @@ private:
 
     std::unique_ptr<QLocalServer> server_;
     QString socketPath_;
-    // Bytes received but not yet decoded, per open connection.
-    QHash<QLocalSocket*, QByteArray> pending_;
+    // The open connections, oldest first, each with the bytes received but
+    // not yet decoded. The sockets are children of the channel.
+    struct Connection {
+        QLocalSocket* socket;
+        QByteArray buffer;
+    };
+    std::vector<Connection> connections_;
+    std::vector<Connection>::iterator Find(QLocalSocket* socket);
 };
 
 // Whether the peer of a connected local socket runs as the expected user

@@ -18,7 +18,9 @@ namespace {
 
 class HelpTest : public ::testing::Test {
 protected:
-    void TearDown() override { WinHelp(nullptr, QString::fromLatin1(kProgramHelpFile), HELP_QUIT, 0); }
+    void TearDown() override {
+        WinHelp(nullptr, QString::fromLatin1(kProgramHelpFile), HELP_QUIT, 0);
+    }
 };
 
 // The contexts the editor asks for: every command of the menus (but the

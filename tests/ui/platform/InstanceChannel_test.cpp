@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -310,6 +311,24 @@ TEST_F(RawPeerTest, AFrameInPiecesIsPutTogether) {
     }
     ASSERT_TRUE(WaitFor([&] { return opened.count() == 1; }));
     EXPECT_EQ(opened.at(0).at(0).toByteArray(), QByteArray("/pieces.txt"));
+}
+
+TEST_F(RawPeerTest, IdleConnectionsCannotCrowdOutASender) {
+    SignalRecorder dropped(&channel_, &InstanceChannel::MessageDropped);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(channel_.SocketPath());
+        ASSERT_TRUE(idle.back()->waitForConnected(kWaitMs));
+        // Half a frame: they hold their slots without ever finishing.
+        idle.back()->write("SQ");
+        ASSERT_TRUE(idle.back()->waitForBytesWritten(kWaitMs));
+    }
+    ASSERT_TRUE(WaitFor([&] { return dropped.count() >= 8; }));
+    for (int i = 0; i < dropped.count(); ++i) {
+        EXPECT_EQ(dropped.at(i).at(0).toString(), QStringLiteral("too many connections"));
+    }
+    ExpectStillWorking();
 }
 
 TEST_F(RawPeerTest, PeersOfAnotherUserAreRefused) {

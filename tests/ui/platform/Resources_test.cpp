@@ -8,6 +8,9 @@
 #include <QMenuBar>
 #include <QShortcut>
 
+#include <QApplication>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,6 +18,11 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// Key input through the window system interface, as the platform delivers
+// it, so the shortcut map sees the keys as it would a user's.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
 
 namespace {
 
@@ -273,6 +281,40 @@ TEST(Accelerators, InstalledShortcutsRunTheirCommands) {
     }
     EXPECT_EQ(commands, (std::vector<int>{132, 208}));
     EXPECT_TRUE(InstallAccelerators(window, 1, {}).empty());
+}
+
+TEST(Accelerators, RealKeysReachTheWindowThroughItsChildren) {
+    QMainWindow window;
+    auto* view = new QWidget(&window);
+    view->setFocusPolicy(Qt::StrongFocus);
+    window.setCentralWidget(view);
+    std::vector<int> commands;
+    InstallAccelerators(window, kAcceleratorTable,
+                        [&commands](int command) { commands.push_back(command); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+    QApplication::processEvents();
+
+    std::vector<int> expected;
+    for (const AcceleratorEntry& entry : AcceleratorTable(kAcceleratorTable)) {
+        const int key = entry.key.key();
+        const Qt::KeyboardModifiers mods = entry.key.keyboardModifiers();
+        qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, key, mods, {}, false, 1);
+        qt_handleKeyEvent(window.windowHandle(), QEvent::KeyRelease, key, mods, {}, false, 1);
+        QApplication::processEvents();
+        expected.push_back(entry.command);
+    }
+    EXPECT_EQ(commands, expected);
+
+    // Keys outside the table do nothing.
+    commands.clear();
+    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier, {},
+                      false, 1);
+    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, {},
+                      false, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(commands.empty());
 }
 
 struct StringCase {

@@ -443,4 +443,27 @@ TEST_F(TxtEditTest, LargeDocumentScrollsThroughTheWholeRangeWithTheScrollBox) {
     EXPECT_EQ(Caret(), (TextPos{0, 0}));
 }
 
+TEST_F(TxtEditTest, HorizontalBarScrollsByUnitsAndPagesAndResizeSetsThePages) {
+    Open({std::string(500, 'h'), "x"});
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : edit_->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Horizontal)
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), 500);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(edit_->Scroller().XPos(), 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(edit_->Scroller().XPos(), 1 + edit_->Scroller().XPage());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(edit_->Scroller().XPos(), 500);
+    EXPECT_EQ(Caret(), (TextPos{0, 0}));
+    const int64_t page = edit_->Scroller().YPage();
+    edit_->resize(kWidth, kHeight * 2);
+    QApplication::processEvents();
+    EXPECT_GT(edit_->Scroller().YPage(), page);
+    EXPECT_EQ(edit_->Scroller().YPage(),
+              (edit_->ClientRect().height() + 1) / edit_->LineHeight() - 1);
+}
+
 }  // namespace

@@ -1,0 +1,68 @@
+// Code page 1252 text between the search options and the widgets.
+#include "search/ui/AnsiText.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/Charset.h"
+
+namespace {
+
+constexpr int kByteValues = 256;
+constexpr char kUnmappable = '?';
+
+// The code point each byte shows as; undefined bytes keep their own value.
+const std::array<char32_t, kByteValues>& CodePoints() {
+    static const auto table = [] {
+        std::array<char32_t, kByteValues> points{};
+        for (int b = 0; b < kByteValues; ++b) {
+            const char32_t code = Cp1252CodePoint(static_cast<unsigned char>(b));
+            points[static_cast<size_t>(b)] = (code == 0 && b != 0) ? static_cast<char32_t>(b) : code;
+        }
+        return points;
+    }();
+    return table;
+}
+
+char ByteOf(char32_t code) {
+    const auto& points = CodePoints();
+    for (size_t b = 1; b < points.size(); ++b) {
+        if (points[b] == code) {
+            return static_cast<char>(b);
+        }
+    }
+    return kUnmappable;
+}
+
+}  // namespace
+
+QString AnsiToQString(const char* text) {
+    QString result;
+    if (!text) {
+        return result;
+    }
+    const auto& points = CodePoints();
+    for (const char* p = text; *p != '\0'; ++p) {
+        const char32_t code = points[static_cast<unsigned char>(*p)];
+        result.append(QString::fromUcs4(&code, 1));
+    }
+    return result;
+}
+
+size_t QStringToAnsi(const QString& text, char* out, size_t outSize) {
+    if (outSize == 0) {
+        return 0;
+    }
+    size_t len = 0;
+    for (char32_t code : text.toUcs4()) {
+        if (len + 1 >= outSize) {
+            break;
+        }
+        if (code == 0) {
+            continue;
+        }
+        out[len++] = ByteOf(code);
+    }
+    out[len] = '\0';
+    return len;
+}

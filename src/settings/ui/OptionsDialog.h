@@ -1,0 +1,22 @@
+// The more options dialog (408): the backup switch and the restore switches.
+#pragma once
+
+#include "settings/SettingsFile.h"  // Settings
+#include "settings/ui/DialogLook.h"
+
+class QWidget;
+
+inline constexpr int kDlgOptions = 408;
+inline constexpr int kCtlBackup = 291;
+inline constexpr int kCtlRestoreSize = 292;
+inline constexpr int kCtlRestoreFile = 293;
+inline constexpr int kCtlRestoreFonts = 294;
+inline constexpr int kCtlRestoreColours = 295;
+inline constexpr int kCtlRestorePage = 296;
+inline constexpr int kCtlRestoreSearch = 297;
+
+// Runs dialog 408 through RunModal: the boxes show BAK, SIZ, FIL, FNT, COL,
+// STP and SOP (checked when not 0); on OK all seven are stored back as 0 or
+// 1 and true is returned. Cancel changes nothing. The other words are never
+// touched.
+bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp = {});
