@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-dev
     libmspack-dev
-    xxd vim-common ripgrep hyperfine
+    xxd vim vim-common ripgrep hyperfine
     xvfb xauth fonts-dejavu-core
 )
 

@@ -24,6 +24,7 @@
 #include "text/LineStore.h"
 
 class BMButtonN;
+class HexEdit;
 class InstanceChannel;
 class QMenu;
 class QMenuBar;
@@ -77,6 +78,10 @@ public:
     const std::string& CurrentFileName() const { return currentFileName_; }
     LineStore* Document() const { return document_.get(); }
     TxtEdit* TextView() const { return textView_; }
+    HexEdit* HexView() const { return hexView_; }
+    // Most recently closed files, most recent first, with their caret lines.
+    const std::vector<std::string>& RecentFiles() const { return settings_.recentFiles; }
+    const std::vector<int32_t>& RecentLines() const { return settings_.recentLines; }
     bool HexMode() const { return hexMode_; }
     const StatusState& Status() const { return status_; }
     ClientArea* Client() const { return client_; }
@@ -115,7 +120,8 @@ private:
     void BuildToolbar();
     void AttachMenu(QMenuBar* menu);
     void WatchMenu(QMenu* menu, int barPosition);
-    void AddRecentMenuItems();
+    // Brings the recent-file items of both File menus up to the list.
+    void UpdateRecentMenuItems();
     void PlaceView();
 
     // Modes.
@@ -147,16 +153,34 @@ private:
     void CmAutoIndent(int command);
     void CmTabWidth(int command);
     void CmHelp(int command);
+    void CmFile(int command);
+    void CmRecentFile(int command);
+    void CmModeSwitch(int command);
+    void CmHexView(int command);
 
     // Document file flows used by start-up, drag and drop and hand-over; the
     // file commands proper build on them.
     void NewDocument();
     void ShowTitle();
+    // Whether the user cancelled giving up the document (handOver: asked
+    // by the hand-over or the global search, which record only the first
+    // file of a run in the recent files).
     bool CloseQuery(bool handOver);
+    void RecordRecentFile();
+    // The longest line (0 or more) with the new store, or kOpenShowInHex,
+    // kOpenNotLoaded, kOpenCannotOpen.
+    int32_t OpenAsText(const std::string& path, std::unique_ptr<LineStore>& store, bool hexMark);
     bool OpenInCurrentMode();
     bool OpenTextOrHex();
+    bool OpenInHexView(const std::string& path);
     void InsertFileAtCaret(const std::string& path);
     void GiveDocumentToView();
+    void CmOpen();
+    void CmInsertFile();
+    // Save (saveAs false) and Save As; false when nothing was saved.
+    bool SaveDocument(bool saveAs);
+    void CmBlockSave();
+    bool HasSelectionInView() const;
 
     // Background shared with the other instances.
     void BroadcastBackground();
@@ -183,7 +207,7 @@ private:
     QMenuBar* hexMenu_ = nullptr;
     ClientArea* client_ = nullptr;
     TxtEdit* textView_ = nullptr;    // child of client_, text mode only
-    QWidget* hexView_ = nullptr;     // hexadecimal mode only
+    HexEdit* hexView_ = nullptr;     // child of client_, hexadecimal mode only
     QWidget* grepWindow_ = nullptr;  // not owned here
     std::array<BMButtonN*, kToolbarButtonCount> buttons_{};
 
@@ -194,6 +218,9 @@ private:
     bool textDosMode_ = false;
     bool hexDosMode_ = false;
     int recentItemsShown_ = 0;  // recent-file items in each File menu
+    // Set while no hand-over close has run since the last ordinary one: the
+    // first hand-over close of a run records its file, the later ones not.
+    bool lastCloseCounted_ = true;
 
     LogFontRecord textLogFont_;
     LogFontRecord hexLogFont_;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -229,7 +230,7 @@ private:
         const QString text = QStringLiteral("\r\n") + line + QStringLiteral("\r\n\r\n") +
                              ResString(kStrDeleteEntry);
         if (MessageBoxFor(this, text, Caption(), kMbYesNo | kMbIconQuestion) == kIdYes) {
-            delete list_->takeItem(row);
+            const std::unique_ptr<QListWidgetItem> gone(list_->takeItem(row));
             list_->setCurrentRow(0);
             changed_ = true;
         }

@@ -1,0 +1,66 @@
+// The conversion dialog (409).
+#include "settings/ui/ConvertDialog.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Resources.h"
+
+std::optional<ConvertChoice> ConvertDialog(QWidget* owner, bool selectionExists,
+                                           const HelpCallback& onHelp) {
+    QDialog dialog(owner);
+    dialog.setObjectName(DialogName(kDlgConvert));
+    dialog.setWindowTitle(LoadResString(kStrProgramTitle) + QStringLiteral(": Convert ..."));
+
+    auto* text = new QLabel(QStringLiteral(
+        "Conversion of the current file or the selected lines from ASCII charset (DOS) into "
+        "ANSI charset (Windows) or revers:"));
+    text->setWordWrap(true);
+    auto* warning = new QLabel(QStringLiteral("ATTENTION: Possible loss of data ! "));
+    auto* dosToWindows = new QRadioButton(QStringLiteral("&DOS -> Windows"));
+    dosToWindows->setObjectName(ControlName(kCtlDosToWindows));
+    dosToWindows->setChecked(true);
+    auto* windowsToDos = new QRadioButton(QStringLiteral("&Windows -> DOS"));
+    windowsToDos->setObjectName(ControlName(kCtlWindowsToDos));
+    auto* selectedOnly = new QCheckBox(QStringLiteral("&Selected lines only"));
+    selectedOnly->setObjectName(ControlName(kCtlSelectedOnly));
+    selectedOnly->setChecked(selectionExists);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(ControlName(kCtlOk));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(ControlName(kCtlCancel));
+    auto* help = new QPushButton(QStringLiteral("&Help"));
+    help->setObjectName(ControlName(kCtlHelp));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    ConnectHelp(dialog, help, onHelp, kHelpContextConvert);
+
+    auto* group = new QGroupBox;
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(text);
+    groupLayout->addWidget(warning);
+    groupLayout->addWidget(dosToWindows);
+    groupLayout->addWidget(windowsToDos);
+    groupLayout->addWidget(selectedOnly);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {ok, cancel, help})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    ApplyDialogLook(dialog);
+
+    if (RunModal(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return ConvertChoice{windowsToDos->isChecked(), selectedOnly->isChecked()};
+}

@@ -1,0 +1,96 @@
+// The more options dialog (408).
+#include "settings/ui/OptionsDialog.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+// A check box of the dialog and the settings word it shows.
+struct SwitchBox {
+    int controlId;
+    const char* label;  // "&&" shows one "&"
+    int16_t Settings::*word;
+};
+
+constexpr std::array<SwitchBox, 1> kBackupBoxes{{
+    {kCtlBackup, "Create &backup files", &Settings::BAK},
+}};
+
+constexpr std::array<SwitchBox, 6> kRestoreBoxes{{
+    {kCtlRestoreSize, "&Window size && position", &Settings::SIZ},
+    {kCtlRestoreFile, "&Last file", &Settings::FIL},
+    {kCtlRestoreFonts, "&Fonts (name, style, size)", &Settings::FNT},
+    {kCtlRestoreColours, "&Colors (text && background)", &Settings::COL},
+    {kCtlRestorePage, "&Page setup for printing", &Settings::STP},
+    {kCtlRestoreSearch, "&Search && grep options", &Settings::SOP},
+}};
+
+template <size_t N>
+QGroupBox* SwitchGroup(const char* title, const std::array<SwitchBox, N>& boxes,
+                       const Settings& words) {
+    auto* group = new QGroupBox(QString::fromLatin1(title));
+    auto* layout = new QVBoxLayout(group);
+    for (const SwitchBox& box : boxes) {
+        auto* check = new QCheckBox(QString::fromLatin1(box.label));
+        check->setObjectName(ControlName(box.controlId));
+        check->setChecked(words.*box.word != 0);
+        layout->addWidget(check);
+    }
+    return group;
+}
+
+template <size_t N>
+void StoreSwitches(const QDialog& dialog, const std::array<SwitchBox, N>& boxes,
+                   Settings& words) {
+    for (const SwitchBox& box : boxes) {
+        const auto* check = dialog.findChild<QCheckBox*>(ControlName(box.controlId));
+        words.*box.word = check->isChecked() ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) {
+    QDialog dialog(owner);
+    dialog.setObjectName(DialogName(kDlgOptions));
+    dialog.setWindowTitle(LoadResString(kStrProgramTitle) + QStringLiteral(": More options ..."));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(ControlName(kCtlOk));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(ControlName(kCtlCancel));
+    auto* help = new QPushButton(QStringLiteral("&Help"));
+    help->setObjectName(ControlName(kCtlHelp));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    ConnectHelp(dialog, help, onHelp, kHelpContextOptions);
+
+    auto* boxes = new QVBoxLayout;
+    boxes->addWidget(SwitchGroup(" Backup:", kBackupBoxes, words));
+    boxes->addWidget(SwitchGroup(" Restore at startup:", kRestoreBoxes, words));
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {ok, cancel, help})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(&dialog);
+    layout->addLayout(boxes, 1);
+    layout->addLayout(buttons);
+    ApplyDialogLook(dialog);
+
+    if (RunModal(dialog) != QDialog::Accepted)
+        return false;
+    StoreSwitches(dialog, kBackupBoxes, words);
+    StoreSwitches(dialog, kRestoreBoxes, words);
+    return true;
+}
