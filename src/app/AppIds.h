@@ -59,3 +59,8 @@ inline constexpr int kSearchButton = 7;
 inline constexpr int kSearchNextButton = 8;
 // Grayed while the text document is empty.
 inline constexpr int kEmptyDocButtons[] = {kPrintButton, kSearchButton, kSearchNextButton};
+
+// Results of MainWin::OpenAsText besides the longest line (0 or more).
+inline constexpr int32_t kOpenShowInHex = -1;   // show the file in hexadecimal mode
+inline constexpr int32_t kOpenNotLoaded = -10;  // nothing loaded (or a new text wanted in hex mode)
+inline constexpr int32_t kOpenCannotOpen = -20;  // the file could not be opened

@@ -1,14 +1,14 @@
-// The document flows of the main window that start-up, drag and drop and
-// the hand-over need: a new document, the title with the file information,
-// the question before a changed document is dropped, and opening a file in
-// the current mode or trying text first. The File menu commands build on
-// these.
-#include <QFileInfo>
-
+// The document flows of the main window: a new document, the title with the
+// file information, the question before a changed document is dropped with
+// the recent-file bookkeeping, and the ways of opening a file (as text with
+// the question of the other mode, in the current mode, text first then
+// hexadecimal, in the hex view) and of inserting one at the caret.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/FileMessages.h"
 #include "app/MainWin.h"
+#include "hex/ui/HexEdit.h"
 #include "platform/DateTime.h"
 #include "platform/Paths.h"
 #include "platform/ui/Beep.h"
@@ -24,39 +24,7 @@ constexpr int32_t kNewDocCapacity = 100;
 constexpr int32_t kNewDocGrowth = 10;
 constexpr int kSizeWidth = 8;
 constexpr int kMaxInfoLength = 80;
-constexpr int kMaxCaptionPart = 39;
-constexpr int kMaxOtherModeText = 100;
-constexpr int kMaxFileErrorText = 399;
-
-// Results of OpenAsText besides the longest line (0 or more).
-constexpr int32_t kOpenShowInHex = -1;
-constexpr int32_t kOpenNotLoaded = -10;
-constexpr int32_t kOpenCannotOpen = -20;
-
-QString CaptionFor(int stringId) {
-    return LoadResString(kStrProgramTitle) + QStringLiteral(": ") +
-           ResString(stringId).left(kMaxCaptionPart);
-}
-
-QString NameOf(const std::string& path) {
-    const std::string_view name = NamePart(path);
-    return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-void ShowFileError(QWidget* owner, const std::string& path, int captionId, int textId) {
-    const QString text = (NameOf(path) + ResString(textId)).left(kMaxFileErrorText);
-    MessageBoxFor(owner, text, CaptionFor(captionId), kMbOk | kMbIconStop);
-}
-
-// Whether the user wants the file shown in hexadecimal mode.
-bool AskOtherMode(QWidget* owner, const std::string& path, bool tooLarge, bool hexMode) {
-    const QString text = (NameOf(path) + ResString(tooLarge ? kStrTooLarge : kStrNotText) +
-                          ResString(hexMode ? kStrCreateNewText : kStrSwitchToHex))
-                             .left(kMaxOtherModeText);
-    const bool yes =
-        MessageBoxFor(owner, text, CaptionFor(kStrCapOpen), kMbYesNo | kMbIconQuestion) == kIdYes;
-    return hexMode ? !yes : yes;
-}
+constexpr int kLoadTooLarge = 11;  // also a "too large" load
 
 QString FileInfoFor(const std::string& path) {
     struct stat st {};
@@ -76,6 +44,10 @@ QString FileInfoFor(const std::string& path) {
     return info.left(kMaxInfoLength);
 }
 
+QString RecentLabel(size_t index, const std::string& path) {
+    return QStringLiteral("&%1 ").arg(index + 1) + QString::fromLocal8Bit(path.c_str());
+}
+
 }  // namespace
 
 void MainWin::NewDocument() {
@@ -88,11 +60,12 @@ void MainWin::NewDocument() {
     if (document_ != nullptr) {
         document_->Append(nullptr);
     }
+    longestLine_ = 0;
 }
 
 void MainWin::GiveDocumentToView() {
     if (textView_ != nullptr) {
-        textView_->SetLines(document_.get(), longestLine_);
+        textView_->SetLines(document_.get(), std::max(longestLine_, 0));
     }
 }
 
@@ -104,57 +77,130 @@ void MainWin::ShowTitle() {
 }
 
 bool MainWin::CloseQuery(bool handOver) {
-    (void)handOver;  // the recent-file bookkeeping tells the two kinds of close apart
-    const bool modified = !hexMode_ && textView_ != nullptr && textView_->IsModified();
-    if (!modified) {
-        return false;
-    }
-    const QString text =
-        ResString(kStrAskSave).replace(QStringLiteral("%s"), NameOf(currentFileName_));
-    const int answer =
-        MessageBoxFor(this, text, CaptionFor(kStrCapClose), kMbYesNoCancel | kMbIconQuestion);
-    if (answer == kIdCancel) {
-        return true;
-    }
-    if (answer == kIdYes) {
-        Command(kCmdSave);
-        if (textView_ != nullptr && textView_->IsModified()) {
+    const bool modified = hexMode_ ? hexView_ != nullptr && hexView_->IsModified()
+                                   : textView_ != nullptr && textView_->IsModified();
+    if (modified) {
+        const SaveAnswer answer = AskSaveChanges(this, currentFileName_);
+        if (answer == SaveAnswer::Cancel) {
             return true;
         }
+        if (answer == SaveAnswer::Yes) {
+            Command(kCmdSave);
+            const bool still = hexMode_ ? hexView_ != nullptr && hexView_->IsModified()
+                                        : textView_ != nullptr && textView_->IsModified();
+            if (still) {
+                return true;
+            }
+        }
+    }
+    if (handOver) {
+        if (!lastCloseCounted_) {
+            return false;
+        }
+        lastCloseCounted_ = false;
+    } else {
+        lastCloseCounted_ = true;
+    }
+    if (currentFileName_ != kNoNameText) {
+        RecordRecentFile();
     }
     return false;
+}
+
+void MainWin::RecordRecentFile() {
+    std::vector<std::string>& files = settings_.recentFiles;
+    std::vector<int32_t>& lines = settings_.recentLines;
+    lines.resize(files.size(), 0);
+    const auto found = std::find(files.begin(), files.end(), currentFileName_);
+    if (found != files.end()) {
+        const auto at = found - files.begin();
+        files.erase(found);
+        lines.erase(lines.begin() + at);
+    } else if (files.size() >= static_cast<size_t>(kRecentMenuItems)) {
+        files.pop_back();
+        lines.pop_back();
+    }
+    files.insert(files.begin(), currentFileName_);
+    lines.insert(lines.begin(), !hexMode_ && textView_ != nullptr ? textView_->CaretLine() : 0);
+    UpdateRecentMenuItems();
+}
+
+void MainWin::UpdateRecentMenuItems() {
+    const std::vector<std::string>& files = settings_.recentFiles;
+    const int count = static_cast<int>(std::min<size_t>(files.size(), kRecentMenuItems));
+    if (count == 0) {
+        return;
+    }
+    for (QMenuBar* bar : {textMenu_, hexMenu_}) {
+        QAction* first = bar->actions().value(0);
+        QMenu* file = first != nullptr ? first->menu() : nullptr;
+        if (file == nullptr) {
+            continue;
+        }
+        if (recentItemsShown_ == 0) {
+            file->addSeparator();
+        }
+        for (int i = 0; i < count; ++i) {
+            const int command = kCmdRecentFirst + i;
+            const QString label = RecentLabel(static_cast<size_t>(i), files[static_cast<size_t>(i)]);
+            if (i < recentItemsShown_) {
+                if (QAction* action = FindCommandAction(*file, command)) {
+                    action->setText(label);
+                }
+                continue;
+            }
+            QAction* action = file->addAction(label);
+            action->setData(command);
+            action->setObjectName(QStringLiteral("cmd%1").arg(command));
+        }
+    }
+    recentItemsShown_ = count;
+}
+
+int32_t MainWin::OpenAsText(const std::string& path, std::unique_ptr<LineStore>& store,
+                            bool hexMark) {
+    int32_t longest = 0;
+    bool loaded = false;
+    {
+        WaitCursor wait;
+        loaded = LoadText(path.c_str(), store, longest);
+    }
+    if (loaded) {
+        return longest;
+    }
+    switch (LoadStatus) {
+        case kLoadTooManyLines:
+        case kLoadTooLarge:
+        case kLoadNoMemory:
+            return AskOtherMode(this, path, OtherModeKind::TooLarge, hexMark) ? kOpenShowInHex
+                                                                             : kOpenNotLoaded;
+        case kLoadNotText:
+            return AskOtherMode(this, path, OtherModeKind::NotText, hexMark) ? kOpenShowInHex
+                                                                            : kOpenNotLoaded;
+        case kLoadCannotOpen:
+            return kOpenCannotOpen;
+        default:
+            return kOpenNotLoaded;
+    }
+}
+
+bool MainWin::OpenInHexView(const std::string& path) {
+    return hexView_ != nullptr && hexView_->OpenFile(path.c_str()) == HexOpenResult::Ok;
 }
 
 bool MainWin::OpenInCurrentMode() {
     repaint();
     if (hexMode_) {
-        return false;
+        if (!OpenInHexView(pendingFileName_)) {
+            ShowFileError(this, pendingFileName_, FileErrorKind::Open);
+            return false;
+        }
+        currentFileName_ = pendingFileName_;
+        ShowTitle();
+        return true;
     }
     std::unique_ptr<LineStore> store;
-    int32_t longest = 0;
-    int32_t result = 0;
-    {
-        WaitCursor wait;
-        result = LoadText(pendingFileName_.c_str(), store, longest) ? longest : kOpenNotLoaded;
-    }
-    if (result < 0) {
-        switch (LoadStatus) {
-            case kLoadTooManyLines:
-            case kLoadNoMemory:
-                result = AskOtherMode(this, pendingFileName_, true, false) ? kOpenShowInHex
-                                                                           : kOpenNotLoaded;
-                break;
-            case kLoadNotText:
-                result = AskOtherMode(this, pendingFileName_, false, false) ? kOpenShowInHex
-                                                                            : kOpenNotLoaded;
-                break;
-            case kLoadCannotOpen:
-                result = kOpenCannotOpen;
-                break;
-            default:
-                break;
-        }
-    }
+    const int32_t result = OpenAsText(pendingFileName_, store, false);
     longestLine_ = result;
     if (result == kOpenShowInHex) {
         const std::string previous = currentFileName_;
@@ -166,9 +212,11 @@ bool MainWin::OpenInCurrentMode() {
             StandardBeep();
         }
     } else if (result == kOpenCannotOpen) {
-        ShowFileError(this, pendingFileName_, kStrCapOpen, kStrCannotOpen);
-    } else if (result >= 0) {
-        std::unique_ptr<LineStore> old = std::move(document_);
+        ShowFileError(this, pendingFileName_, FileErrorKind::Open);
+    } else if (result >= 0 && store != nullptr) {
+        if (textView_ != nullptr) {
+            textView_->SetLines(nullptr, 0);
+        }
         document_ = std::move(store);
         currentFileName_ = pendingFileName_;
         GiveDocumentToView();
@@ -187,7 +235,9 @@ bool MainWin::OpenTextOrHex() {
         loaded = LoadText(pendingFileName_.c_str(), store, longest);
     }
     if (loaded) {
-        std::unique_ptr<LineStore> old = std::move(document_);
+        if (textView_ != nullptr) {
+            textView_->SetLines(nullptr, 0);
+        }
         document_ = std::move(store);
         longestLine_ = longest;
         currentFileName_ = pendingFileName_;
@@ -201,8 +251,12 @@ bool MainWin::OpenTextOrHex() {
     if (!hexMode_ && !SwitchToHexMode()) {
         return false;
     }
-    // The hexadecimal view opens the file here once it exists.
-    return false;
+    if (!OpenInHexView(pendingFileName_)) {
+        return false;
+    }
+    currentFileName_ = pendingFileName_;
+    ShowTitle();
+    return true;
 }
 
 void MainWin::InsertFileAtCaret(const std::string& path) {
@@ -226,8 +280,8 @@ void MainWin::InsertFileAtCaret(const std::string& path) {
     if (LoadStatus == kLoadNoMemory) {
         EditNotify(kNotifyError, kErrorCannotInsert);
     } else if (LoadStatus == kLoadCannotOpen) {
-        ShowFileError(this, path, kStrCapOpen, kStrCannotOpen);
+        ShowFileError(this, path, FileErrorKind::Open);
     } else {
-        ShowFileError(this, path, kStrCapInsert, kStrCannotInsert);
+        ShowFileError(this, path, FileErrorKind::Insert);
     }
 }

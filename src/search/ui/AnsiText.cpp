@@ -1,6 +1,8 @@
 // Code page 1252 text between the search options and the widgets.
 #include "search/ui/AnsiText.h"
 
+#include <QList>
+
 #include <array>
 #include <cstring>
 

@@ -12,13 +12,13 @@
 class QComboBox;
 class QLabel;
 
-enum class GoToKind { Line, Address };
+enum class GoToKind { LineNumber, Address };
 
 class GoToDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // maximum: the number of lines (Line) or Size - 1 (Address); the range
+    // maximum: the number of lines (LineNumber) or Size - 1 (Address); the range
     // text shows it. The combo box starts with the newest history entry.
     GoToDialog(QWidget* parent, GoToKind kind, int64_t maximum, SearchHistories& histories);
 

@@ -60,16 +60,16 @@ QString OperationCaption(const char* text) {
 SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& opts, SearchHistories& histories,
                            HelpRequester help)
     : QDialog(parent), kind_(kind), opts_(opts), histories_(histories), help_(std::move(help)) {
-    const bool replace = kind == SearchDialogKind::Replace;
+    const bool replace = kind == SearchDialogKind::ReplaceTexts;
     setObjectName(DialogObjectName(replace ? kDlgReplace : kDlgSearch));
     setWindowTitle(OperationCaption(replace ? kStrCapReplace : kStrCapSearch));
 
     auto* layout = new QVBoxLayout(this);
     findCombo_ = AddCombo(this, layout, kCtlFindText, "&Text to find:");
-    FillCombo(findCombo_, SearchHistories::Kind::Find, opts_.FindText);
+    FillCombo(findCombo_, SearchHistories::Kind::FindTexts, opts_.FindText);
     if (replace) {
         replaceCombo_ = AddCombo(this, layout, kCtlReplaceText, "&Replace with:");
-        FillCombo(replaceCombo_, SearchHistories::Kind::Replace, opts_.ReplaceText);
+        FillCombo(replaceCombo_, SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     }
 
     layout->addWidget(new QLabel(QStringLiteral(" Options:"), this));
@@ -135,14 +135,14 @@ void SearchDialog::accept() {
     opts_.CaseSensitive = caseSensitive_->isChecked();
     opts_.WholeWords = wholeWords_->isChecked();
     opts_.AsciiChars = asciiChars_->isChecked();
-    if (kind_ == SearchDialogKind::Replace) {
+    if (kind_ == SearchDialogKind::ReplaceTexts) {
         QStringToAnsi(replaceCombo_->currentText(), opts_.ReplaceText, kSearchTextSize);
         opts_.ConfirmReplace = hexOrConfirm_->isChecked();
-        histories_.Add(SearchHistories::Kind::Replace, opts_.ReplaceText);
+        histories_.Add(SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     } else {
         opts_.HexString = hexOrConfirm_->isChecked();
     }
-    histories_.Add(SearchHistories::Kind::Find, opts_.FindText);
+    histories_.Add(SearchHistories::Kind::FindTexts, opts_.FindText);
     accepted_ = true;
     QDialog::accept();
 }

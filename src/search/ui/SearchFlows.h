@@ -54,15 +54,12 @@ public:
     // never searched as text, so with HexString the find texts are emptied.
     static void ForgetHexString(SearchOpts& opts);
 
-    // "Tarn Quillet: Search ..." and "Tarn Quillet: Replace ...".
-    static QString SearchCaption();
-    static QString ReplaceCaption();
-
 private:
     bool RunSearchDialog(SearchDialogKind kind);
     void TakeWordAtCaret(TextSearchTarget& view);
-    bool HexFind(HexSearchTarget& view, FileScanner& scanner, int64_t start, int32_t length, bool backward,
-                 bool charPane);
+    bool StartHexSearch(HexSearchTarget& view);
+    // Runs the scanner from start with the main window disabled.
+    int64_t ScanFile(FileScanner& scanner, int64_t start);
     void ShowNotFound(const QString& caption);
     void RepaintOwner();
 

@@ -52,7 +52,7 @@ void SearchHistories::Add(Kind kind, const char* text) {
         return;
     }
     if (const char* newest = list->At(0)) {
-        const bool exact = kind == Kind::Find || kind == Kind::Replace;
+        const bool exact = kind == Kind::FindTexts || kind == Kind::ReplaceTexts;
         if (exact ? std::strcmp(newest, text) == 0 : SameIgnoringCase(newest, text)) {
             return;
         }

@@ -13,7 +13,7 @@ inline constexpr int32_t kHistoryMaxEntries = 50;
 
 class SearchHistories {
 public:
-    enum class Kind { Find, Replace, Line, Address };
+    enum class Kind { FindTexts, ReplaceTexts, LineNumbers, Addresses };
 
     SearchHistories() = default;
     SearchHistories(const SearchHistories&) = delete;
@@ -28,8 +28,8 @@ public:
     const char* At(Kind kind, int32_t i) const;
 
     // Records text as the newest entry unless it is empty or equals the
-    // newest one (exactly for Find and Replace, ignoring ASCII letter case
-    // for Line and Address), then trims the list to kHistoryMaxEntries.
+    // newest one (exactly for FindTexts and ReplaceTexts, ignoring ASCII letter case
+    // for LineNumbers and Addresses), then trims the list to kHistoryMaxEntries.
     void Add(Kind kind, const char* text);
     // Forgets every entry of every list.
     void Clear();

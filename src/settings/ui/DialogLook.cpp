@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QPalette>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
@@ -67,7 +68,8 @@ void ConnectHelp(QDialog& dialog, QAbstractButton* helpButton, HelpCallback onHe
             onHelp(context);
     };
     if (helpButton) {
-        helpButton->setAutoDefault(false);
+        if (auto* push = qobject_cast<QPushButton*>(helpButton))
+            push->setAutoDefault(false);
         QObject::connect(helpButton, &QAbstractButton::clicked, &dialog, ask);
     }
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);

@@ -1,0 +1,76 @@
+// The message boxes of the document flows, with their exact texts.
+#include "app/FileMessages.h"
+
+#include "platform/Paths.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+constexpr int kMaxCaptionPart = 39;
+constexpr int kMaxCaption = 79;
+constexpr int kMaxWarnText = 199;
+constexpr int kMaxOtherModeText = 100;
+constexpr int kMaxFileErrorText = 399;
+
+// The name part of a path; case is part of a name here and is kept.
+QString NameOf(const std::string& path) {
+    const std::string_view name = NamePart(path);
+    return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+QString CaptionFor(int stringId) {
+    return (LoadResString(kStrProgramTitle) + QStringLiteral(": ") +
+            ResString(stringId).left(kMaxCaptionPart))
+        .left(kMaxCaption);
+}
+
+void WarnBox(QWidget* owner, int captionId, int textId) {
+    MessageBoxFor(owner, ResString(textId).left(kMaxWarnText), CaptionFor(captionId),
+                  kMbOk | kMbIconExclamation);
+}
+
+SaveAnswer AskSaveChanges(QWidget* owner, const std::string& path) {
+    const QString text = ResString(kStrAskSave).replace(QStringLiteral("%s"), NameOf(path));
+    const int answer =
+        MessageBoxFor(owner, text, CaptionFor(kStrCapClose), kMbYesNoCancel | kMbIconQuestion);
+    if (answer == kIdYes) {
+        return SaveAnswer::Yes;
+    }
+    return answer == kIdNo ? SaveAnswer::No : SaveAnswer::Cancel;
+}
+
+bool AskOtherMode(QWidget* owner, const std::string& path, OtherModeKind kind, bool hexMark) {
+    const QString text =
+        (NameOf(path) + ResString(kind == OtherModeKind::TooLarge ? kStrTooLarge : kStrNotText) +
+         ResString(hexMark ? kStrCreateNewText : kStrSwitchToHex))
+            .left(kMaxOtherModeText);
+    const bool yes =
+        MessageBoxFor(owner, text, CaptionFor(kStrCapOpen), kMbYesNo | kMbIconQuestion) == kIdYes;
+    return hexMark ? !yes : yes;
+}
+
+void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind) {
+    int captionId = kStrCapOpen;
+    int textId = kStrCannotOpen;
+    switch (kind) {
+        case FileErrorKind::Open:
+            break;
+        case FileErrorKind::Insert:
+            captionId = kStrCapInsert;
+            textId = kStrCannotInsert;
+            break;
+        case FileErrorKind::Save:
+            captionId = kStrCapSave;
+            textId = kStrCannotSave;
+            break;
+        case FileErrorKind::BlockSave:
+            captionId = kStrCapSaveBlock;
+            textId = kStrCannotSave;
+            break;
+    }
+    const QString text = (NameOf(path) + ResString(textId)).left(kMaxFileErrorText);
+    MessageBoxFor(owner, text, CaptionFor(captionId), kMbOk | kMbIconStop);
+}

@@ -1,0 +1,30 @@
+// The captions and message boxes of the document flows: the save-changes
+// question, the question of the other mode, the file errors and the
+// standard warning box.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QWidget;
+
+// ProgramTitle, ": " and string stringId (at most 39 characters).
+QString CaptionFor(int stringId);
+
+// String textId with the caption CaptionFor(captionId), exclamation icon, OK.
+void WarnBox(QWidget* owner, int captionId, int textId);
+
+enum class SaveAnswer { Yes, No, Cancel };
+// "File NAME\n was changed ! ..." with Yes, No and Cancel.
+SaveAnswer AskSaveChanges(QWidget* owner, const std::string& path);
+
+enum class OtherModeKind { TooLarge, NotText };
+// Asks "Switch to Hex mode ?" (or, with hexMark, "Create new text file ?");
+// true when the file is to be shown in hexadecimal mode: Yes without the
+// mark, No with it.
+bool AskOtherMode(QWidget* owner, const std::string& path, OtherModeKind kind, bool hexMark);
+
+enum class FileErrorKind { Open, Insert, Save, BlockSave };
+// The file's name and the text of the failure, stop icon.
+void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind);
