@@ -73,9 +73,10 @@ std::string FormatFlagText(uint16_t word) {
     return text;
 }
 
-bool RectFits(const WindowRect& r, ScreenSize screen) {
-    return !(r.X < -1 || r.Y < -1 || r.X + r.W > screen.width || r.Y + r.H > screen.height ||
-             r.W < kMinWindowSide || r.H < kMinWindowSide);
+// Sums in 64 bits: the stored values are whatever the file holds.
+bool RectFits(int64_t x, int64_t y, int64_t w, int64_t h, ScreenSize screen) {
+    return !(x < -1 || y < -1 || x + w > screen.width || y + h > screen.height || w < kMinWindowSide ||
+             h < kMinWindowSide);
 }
 
 uint16_t ReadMargin(const ProfileFile& file, const char* key) {
@@ -144,11 +145,14 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
         s.maximized = file.GetInt(kWinSize, "Z", 0) != 0;
         // Width and height are kept one less than measured; the pixel is
         // added back so the window keeps its size from run to run.
-        WindowRect r{file.GetInt(kWinSize, "X", kDefaultMainRect.X),
-                     file.GetInt(kWinSize, "Y", kDefaultMainRect.Y),
-                     file.GetInt(kWinSize, "W", kDefaultMainRect.W - 1) + 1,
-                     file.GetInt(kWinSize, "H", kDefaultMainRect.H - 1) + 1};
-        s.mainRect = RectFits(r, screen) ? r : kDefaultMainRect;
+        const int64_t left = file.GetInt(kWinSize, "X", kDefaultMainRect.X);
+        const int64_t top = file.GetInt(kWinSize, "Y", kDefaultMainRect.Y);
+        const int64_t width = int64_t{file.GetInt(kWinSize, "W", kDefaultMainRect.W - 1)} + 1;
+        const int64_t height = int64_t{file.GetInt(kWinSize, "H", kDefaultMainRect.H - 1)} + 1;
+        s.mainRect = RectFits(left, top, width, height, screen)
+                         ? WindowRect{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                      static_cast<int32_t>(width), static_cast<int32_t>(height)}
+                         : kDefaultMainRect;
         s.grepRect = {file.GetInt(kGrepSize, "X", kDefaultGrepRect.X),
                       file.GetInt(kGrepSize, "Y", kDefaultGrepRect.Y),
                       file.GetInt(kGrepSize, "W", kDefaultGrepRect.W),

@@ -76,6 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase{"X=0\nY=0\nW=639\nH=479\n", {0, 0, 640, 480}},
                       RectCase{"X=1\nY=0\nW=639\nH=479\n", kDefaultMainRect}));
 
+// Found by fuzzing: the largest stored width overflowed when the pixel was
+// added back, and X + W overflowed in the screen check.
+TEST(SettingsRead, HugeWindowValuesFallBackToTheDefaultRectangle) {
+    EXPECT_EQ(ReadText("[WinSize]\nX=10\nY=10\nW=2147483647\nH=199\n").mainRect, kDefaultMainRect);
+    EXPECT_EQ(ReadText("[WinSize]\nX=2147483647\nY=10\nW=299\nH=199\n").mainRect, kDefaultMainRect);
+    EXPECT_EQ(ReadText("[WinSize]\nX=-2147483648\nY=10\nW=-2147483648\nH=199\n").mainRect,
+              kDefaultMainRect);
+}
+
 TEST(SettingsRead, FiltersStopAtTheFirstGap) {
     const StartSettings s =
         ReadText("\n[Filter]\nFLT1=Text@*.txt\nFLT2=C@*.c\nFLT4=Never@*.x\n");
