@@ -14,6 +14,7 @@
 
 #include "app/BMButtonN.h"
 #include "app/OemFont.h"
+#include "hex/ui/HexEdit.h"
 #include "platform/Paths.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/HelpWindow.h"
@@ -110,6 +111,8 @@ MainWin::~MainWin() {
     // The view goes before the document it shows.
     delete textView_;
     textView_ = nullptr;
+    delete hexView_;
+    hexView_ = nullptr;
     document_.reset();
     WinHelp(this, QString::fromLatin1(kProgramHelpFile), HELP_QUIT, 0);
 }
@@ -175,7 +178,7 @@ void MainWin::SetUp() {
         }
     }
     // 4. Recent files in both File menus.
-    AddRecentMenuItems();
+    UpdateRecentMenuItems();
     // 5. Restore the last file when none was named.
     currentFileName_ =
         commandLine_.FileGiven ? commandLine_.CurrentFileName : std::string(kNoNameText);
@@ -213,30 +216,6 @@ void MainWin::SetUp() {
     }
 }
 
-void MainWin::AddRecentMenuItems() {
-    if (settings_.recentFiles.empty()) {
-        return;
-    }
-    for (QMenuBar* bar : {textMenu_, hexMenu_}) {
-        QMenu* file = bar->actions().value(0) ? bar->actions().value(0)->menu() : nullptr;
-        if (file == nullptr) {
-            continue;
-        }
-        file->addSeparator();
-        const size_t count = std::min<size_t>(settings_.recentFiles.size(), kRecentMenuItems);
-        for (size_t i = 0; i < count; ++i) {
-            const QString label = QStringLiteral("&%1 ").arg(i + 1) +
-                                  QString::fromLocal8Bit(settings_.recentFiles[i].c_str());
-            QAction* action = file->addAction(label);
-            const int command = kCmdRecentFirst + static_cast<int>(i);
-            action->setData(command);
-            action->setObjectName(QStringLiteral("cmd%1").arg(command));
-        }
-    }
-    recentItemsShown_ =
-        static_cast<int>(std::min<size_t>(settings_.recentFiles.size(), kRecentMenuItems));
-}
-
 void MainWin::PlaceView() {
     const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), hexMode_);
     if (textView_ != nullptr) {
@@ -272,7 +251,7 @@ bool MainWin::SwitchToTextMode() {
     Button(kCutButton)->Enable();
     Button(kPasteButton)->Enable();
     client_->UpdateStatusStrip();
-    view->SetLines(document_.get(), longestLine_);
+    view->SetLines(document_.get(), std::max(longestLine_, 0));
     view->SetTabSize(tabWidth_);
     CheckItem(kCmdDosMode, textDosMode_);
     view->SetAutoIndent(settings_.IND != 0);
@@ -283,12 +262,52 @@ bool MainWin::SwitchToTextMode() {
 }
 
 bool MainWin::SwitchToHexMode() {
-    // The hexadecimal view is not part of this program yet: the switch fails
-    // and leaves the text mode as it is, so the callers beep.
-    return false;
+    const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), true);
+    auto* view = new HexEdit(client_, r, hexDosMode_ ? OemFont() : hexFont_, textColor_,
+                             addressColor_, QBrush(backColor_),
+                             [this](int code, int64_t value) { EditNotify(code, value); });
+    view->setObjectName(QStringLiteral("HexEdit"));
+    hexMode_ = true;
+    status_.hexMode = true;
+    AttachMenu(hexMenu_);
+    if (hexDosMode_) {
+        view->SetDosMode(true);
+    }
+    if (textView_ != nullptr) {
+        delete textView_;
+        textView_ = nullptr;
+        document_.reset();
+    }
+    delete hexView_;
+    hexView_ = view;
+    setFocusProxy(view);
+    setWindowIcon(ProgramIcon(kIconHex));
+    Button(kCutButton)->SetEnabledState(false);
+    Button(kCopyButton)->SetEnabledState(false);
+    Button(kPasteButton)->SetEnabledState(false);
+    for (int i : kEmptyDocButtons) {
+        Button(i)->Enable();
+    }
+    client_->UpdateStatusStrip();
+    // A file that cannot be opened leaves the view empty; the callers report it.
+    view->OpenFile(currentFileName_.c_str());
+    status_.hexByte = -1;
+    CheckItem(kCmdDosMode, hexDosMode_);
+    CheckItem(kCmdShowAllChars, false);
+    CheckItem(kCmdEditMode, false);
+    view->show();
+    view->setFocus();
+    RefreshPanesFromView();
+    return true;
 }
 
 void MainWin::RefreshPanesFromView() {
+    if (hexView_ != nullptr && hexMode_) {
+        status_.modified = hexView_->IsModified();
+        status_.hexAddress = hexView_->CursorOffset();
+        client_->update();
+        return;
+    }
     if (textView_ == nullptr) {
         return;
     }

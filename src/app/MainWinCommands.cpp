@@ -7,6 +7,7 @@
 #include "app/MainWin.h"
 #include "app/OemFont.h"
 #include "app/StatusLine.h"
+#include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/HelpWindow.h"
 #include "textview/TxtEdit.h"
@@ -22,20 +23,26 @@ bool ShiftHeld() {
 
 }  // namespace
 
-// Every command and where it goes. The flows of the file commands, the hex
-// view, searching, printing, the global search and the dialogs are not part
-// of the program yet; their commands beep (CmLater).
+// Every command and where it goes. Printing, searching, the global search
+// and the dialogs of the options are not part of the program yet; their
+// commands beep (CmLater).
 const MainWin::CommandEntry MainWin::kCommands[] = {
-    {kCmdNew, kCmdBlockSaveAs, &MainWin::CmLater},
-    {kCmdRecentFirst, kCmdRecentLast, &MainWin::CmLater},
+    {kCmdNew, kCmdInsertFile, &MainWin::CmFile},
+    {kCmdSave, kCmdSaveAs, &MainWin::CmFile},
+    {kCmdPrint, kCmdPrint, &MainWin::CmLater},
+    {kCmdBlockSaveAs, kCmdBlockSaveAs, &MainWin::CmFile},
+    {kCmdRecentFirst, kCmdRecentLast, &MainWin::CmRecentFile},
     {kCmdUndo, kCmdSelectAll, &MainWin::CmEdit},
-    {kCmdUndoAtCursor, kCmdEditMode, &MainWin::CmLater},
-    {kCmdConvert, kCmdCopyHexDump, &MainWin::CmLater},
+    {kCmdUndoAtCursor, kCmdEditMode, &MainWin::CmHexView},
+    {kCmdConvert, kCmdConvert, &MainWin::CmLater},
+    {kCmdCopyHexDump, kCmdCopyHexDump, &MainWin::CmHexView},
     {kCmdSearch, kCmdGoTo, &MainWin::CmLater},
     {kCmdBeginOfFile, kCmdEndOfFile, &MainWin::CmBeginEnd},
     {kCmdGrep, kCmdShowSearches, &MainWin::CmLater},
     {kCmdDosMode, kCmdDosMode, &MainWin::CmDosMode},
-    {kCmdShowAllChars, kCmdTextModeNew, &MainWin::CmLater},
+    {kCmdShowAllChars, kCmdShowAllChars, &MainWin::CmHexView},
+    {kCmdChooseFont, kCmdChooseFont, &MainWin::CmLater},
+    {kCmdHexMode, kCmdTextModeNew, &MainWin::CmModeSwitch},
     {kCmdAutoIndent, kCmdAutoIndent, &MainWin::CmAutoIndent},
     {kCmdFileFilters, kCmdAddressColor, &MainWin::CmLater},
     {kCmdTabFirst, kCmdTabLast, &MainWin::CmTabWidth},
@@ -88,7 +95,18 @@ void MainWin::CmExit(int) {
 }
 
 void MainWin::CmEdit(int command) {
-    if (hexMode_ || textView_ == nullptr) {
+    if (hexMode_) {
+        if (hexView_ == nullptr) {
+            return;
+        }
+        if (command == kCmdUndo) {
+            hexView_->UndoAllChanges();
+        } else if (command == kCmdCopy && !hexView_->CopyBytes()) {
+            StandardBeep();
+        }
+        return;
+    }
+    if (textView_ == nullptr) {
         return;
     }
     switch (command) {
@@ -122,6 +140,14 @@ void MainWin::CmEdit(int command) {
 }
 
 void MainWin::CmBeginEnd(int command) {
+    if (hexMode_ && hexView_ != nullptr) {
+        if (command == kCmdBeginOfFile) {
+            hexView_->BeginOfFile(ShiftHeld());
+        } else {
+            hexView_->EndOfFile(ShiftHeld());
+        }
+        return;
+    }
     if (textView_ == nullptr) {
         StandardBeep();
         return;
@@ -142,7 +168,12 @@ void MainWin::CmCaseConvert(int command) {
 
 void MainWin::CmDosMode(int) {
     if (hexMode_) {
-        StandardBeep();
+        hexDosMode_ = !hexDosMode_;
+        CheckItem(kCmdDosMode, hexDosMode_);
+        if (hexView_ != nullptr) {
+            hexView_->SetFont(hexDosMode_ ? OemFont() : hexFont_);
+            hexView_->SetDosMode(hexDosMode_);
+        }
         return;
     }
     textDosMode_ = !textDosMode_;
@@ -150,6 +181,32 @@ void MainWin::CmDosMode(int) {
     if (textView_ != nullptr) {
         textView_->SetFont(textDosMode_ ? OemFont() : textFont_);
         textView_->SetDosMode(textDosMode_);
+    }
+}
+
+void MainWin::CmHexView(int command) {
+    if (!hexMode_ || hexView_ == nullptr) {
+        return;
+    }
+    switch (command) {
+        case kCmdUndoAtCursor:
+            hexView_->UndoAtCursor();
+            break;
+        case kCmdEditMode:
+            // The view reports the new mode (1016), which checks the item.
+            hexView_->ToggleEditMode(false);
+            break;
+        case kCmdCopyHexDump:
+            if (!hexView_->CopyHexDump()) {
+                StandardBeep();
+            }
+            break;
+        case kCmdShowAllChars:
+            hexView_->ToggleShowAll();
+            CheckItem(kCmdShowAllChars, hexView_->ShowAll());
+            break;
+        default:
+            break;
     }
 }
 

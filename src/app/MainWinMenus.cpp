@@ -10,6 +10,7 @@
 #include "app/BMButtonN.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
+#include "hex/ui/HexEdit.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Resources.h"
 #include "text/FileObj.h"
@@ -94,14 +95,21 @@ void MainWin::InitMenuPopup(int position) {
     }
     const bool empty = !hexMode_ && (textView_ == nullptr || textView_->IsEmptyDoc());
     const bool selection = !hexMode_ && textView_ != nullptr && textView_->HasSelection();
+    const bool hexSelection = hexMode_ && hexView_ != nullptr && hexView_->HasSelection();
     switch (position) {
         case kFilePopup:
             Enable(*popup, kCmdSaveAs, hexMode_ || !empty);
             Enable(*popup, kCmdPrint, hexMode_ || !empty);
-            Enable(*popup, kCmdBlockSaveAs, selection);
+            Enable(*popup, kCmdBlockSaveAs, selection || hexSelection);
             break;
         case kEditPopup:
-            if (!hexMode_) {
+            if (hexMode_ && hexView_ != nullptr) {
+                Enable(*popup, kCmdUndo, hexView_->IsModified());
+                Enable(*popup, kCmdUndoAtCursor, hexView_->IsChangedAtCursor());
+                const bool copyable = hexView_->EditMode() && hexSelection;
+                Enable(*popup, kCmdCopy, copyable);
+                Enable(*popup, kCmdCopyHexDump, copyable);
+            } else if (!hexMode_) {
                 Enable(*popup, kCmdUndo, textView_ != nullptr && textView_->CanUndo());
                 for (int command : {kCmdCut, kCmdCopy, kCmdDelete}) {
                     Enable(*popup, command, selection);

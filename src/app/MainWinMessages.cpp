@@ -43,7 +43,9 @@ void MainWin::EditNotify(int code, int64_t value) {
             client_->UpdateInsertPane();
             break;
         case kNotifyModified:
-            if (textView_ != nullptr) {
+            if (hexMode_ && hexView_ != nullptr) {
+                status_.modified = hexView_->IsModified();
+            } else if (textView_ != nullptr) {
                 status_.modified = textView_->IsModified();
             }
             client_->UpdateChangedPane();

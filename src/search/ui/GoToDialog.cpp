@@ -97,7 +97,7 @@ GoToDialog::GoToDialog(QWidget* parent, GoToKind kind, int64_t maximum, SearchHi
     : QDialog(parent), kind_(kind), histories_(histories) {
     setObjectName(DialogObjectName(kDlgGoTo));
     setWindowTitle(OperationCaption("Go to ..."));
-    const bool address = kind == GoToKind::Addresses;
+    const bool address = kind == GoToKind::Address;
     const auto historyKind = address ? SearchHistories::Kind::Addresses : SearchHistories::Kind::LineNumbers;
 
     auto* layout = new QVBoxLayout(this);
@@ -143,7 +143,7 @@ GoToDialog::GoToDialog(QWidget* parent, GoToKind kind, int64_t maximum, SearchHi
 void GoToDialog::accept() {
     std::array<char, kNumberTextSize> text{};
     QStringToAnsi(combo_->currentText(), text.data(), text.size());
-    const bool address = kind_ == GoToKind::Addresses;
+    const bool address = kind_ == GoToKind::Address;
     value_ = text[0] == '\0' ? std::nullopt : (address ? ParseAddressText(text.data()) : ParseNumberText(text.data()));
     if (value_ && (address ? *value_ < 0 : *value_ < 1)) {
         value_.reset();

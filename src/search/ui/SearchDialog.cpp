@@ -60,7 +60,7 @@ QString OperationCaption(const char* text) {
 SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& opts, SearchHistories& histories,
                            HelpRequester help)
     : QDialog(parent), kind_(kind), opts_(opts), histories_(histories), help_(std::move(help)) {
-    const bool replace = kind == SearchDialogKind::ReplaceTexts;
+    const bool replace = kind == SearchDialogKind::Replace;
     setObjectName(DialogObjectName(replace ? kDlgReplace : kDlgSearch));
     setWindowTitle(OperationCaption(replace ? kStrCapReplace : kStrCapSearch));
 
@@ -135,7 +135,7 @@ void SearchDialog::accept() {
     opts_.CaseSensitive = caseSensitive_->isChecked();
     opts_.WholeWords = wholeWords_->isChecked();
     opts_.AsciiChars = asciiChars_->isChecked();
-    if (kind_ == SearchDialogKind::ReplaceTexts) {
+    if (kind_ == SearchDialogKind::Replace) {
         QStringToAnsi(replaceCombo_->currentText(), opts_.ReplaceText, kSearchTextSize);
         opts_.ConfirmReplace = hexOrConfirm_->isChecked();
         histories_.Add(SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);

@@ -187,7 +187,7 @@ FlowResult SearchFlows::Replace(TextSearchTarget& view) {
     }
     TakeWordAtCaret(view);
     opts_.AsciiChars = view.DosMode();
-    if (!RunSearchDialog(SearchDialogKind::ReplaceTexts)) {
+    if (!RunSearchDialog(SearchDialogKind::Replace)) {
         return FlowResult::Cancelled;
     }
     RepaintOwner();
@@ -218,7 +218,7 @@ FlowResult SearchFlows::Replace(TextSearchTarget& view) {
 FlowResult SearchFlows::GoTo(TextSearchTarget& view) {
     const LineStore* lines = view.Lines();
     const int64_t lineCount = lines ? lines->Count() : 0;
-    GoToDialog dialog(owner_, GoToKind::LineNumbers, lineCount, histories_);
+    GoToDialog dialog(owner_, GoToKind::LineNumber, lineCount, histories_);
     if (RunModal(dialog) != QDialog::Accepted || !dialog.Accepted()) {
         return FlowResult::Cancelled;
     }
@@ -305,7 +305,7 @@ FlowResult SearchFlows::SearchNext(HexSearchTarget& view) {
 
 FlowResult SearchFlows::GoTo(HexSearchTarget& view) {
     const int64_t size = view.Size();
-    GoToDialog dialog(owner_, GoToKind::Addresses, size - 1, histories_);
+    GoToDialog dialog(owner_, GoToKind::Address, size - 1, histories_);
     if (RunModal(dialog) != QDialog::Accepted || !dialog.Accepted()) {
         return FlowResult::Cancelled;
     }
