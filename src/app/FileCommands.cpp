@@ -3,6 +3,9 @@
 // the recent-file bookkeeping, and the ways of opening a file (as text with
 // the question of the other mode, in the current mode, text first then
 // hexadecimal, in the hex view) and of inserting one at the caret.
+#include <QMenu>
+#include <QMenuBar>
+
 #include <sys/stat.h>
 #include <unistd.h>
 

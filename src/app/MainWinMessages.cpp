@@ -10,6 +10,7 @@
 #include "app/BMButtonN.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
+#include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/InstanceChannel.h"
@@ -133,6 +134,9 @@ void MainWin::TakeOverBackground(uint32_t rgb) {
     if (textView_ != nullptr) {
         textView_->SetBackground(QBrush(backColor_));
     }
+    if (hexView_ != nullptr) {
+        hexView_->SetBackground(QBrush(backColor_));
+    }
     update();
 }
 
@@ -140,6 +144,9 @@ void MainWin::SetBackgroundColor(const QColor& colour) {
     backColor_ = colour;
     if (textView_ != nullptr) {
         textView_->SetBackground(QBrush(backColor_));
+    }
+    if (hexView_ != nullptr) {
+        hexView_->SetBackground(QBrush(backColor_));
     }
     update();
     BroadcastBackground();

@@ -16,6 +16,7 @@
 #include "app/AppIds.h"
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
+#include "search/LineSearcher.h"
 #include "text/UndoRecorder.h"
 #include "textview/ViewGeometry.h"
 
@@ -81,6 +82,8 @@ TxtEdit::~TxtEdit() = default;
 // ---------------------------------------------------------------- document
 
 void TxtEdit::SetLines(LineStore* store, int32_t /*longest*/) {
+    // The searcher reads the old store; it must not outlive it here.
+    searcher_.reset();
     lines_ = store;
     caretLine_ = 0;
     caretCol_ = 0;

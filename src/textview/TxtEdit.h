@@ -29,10 +29,12 @@
 #include "textview/TextLayout.h"
 #include "textview/ViewScroller.h"
 
+class LineSearcher;
 class QScrollBar;
 class QTimer;
 class UndoRecorder;
 class ViewGeometry;
+struct SearchOpts;
 
 // A notification to the parent: a UM_EDITNOTIFY code (1011 .. 1025) and its
 // value. For the caret position (1011) the value packs the line and column
@@ -134,6 +136,37 @@ public:
     // undoable change. False when nothing was converted.
     bool ConvertText(int kind, bool selectionOnly);
 
+    // Search support for the search and replace flows.
+    //
+    // FindMatch starts a new search with the options (pattern, start, limit
+    // and flags as the search commands define them) and selects the first
+    // match: forward with the caret behind it, backward with the caret on
+    // its first character. On a match the searcher is kept for FindNextMatch,
+    // which searches on from the caret; a search that finds nothing drops it
+    // (FindNextMatch keeps it). A match whose end lies beyond the 32,000
+    // pixels the caret can reach is passed over, since it cannot be selected.
+    bool FindMatch(SearchOpts& opts);
+    bool FindNextMatch();
+    // The searcher of the last successful FindMatch, or null; owned here.
+    LineSearcher* Searcher() const { return searcher_.get(); }
+    // Replaces the strlen(oldText) characters at (line, col) by newText (null
+    // or empty deletes): a deletion and an insertion, both noted for undo,
+    // the caret behind the new text. The whole change is checked first: a
+    // null or empty oldText, a range outside the line, a result longer than
+    // MaxLineLength or a line wider than 32,000 pixels once the old text is
+    // gone give false with the text as it was (the last two beep).
+    bool ReplaceTextAt(int32_t line, int32_t col, const char* oldText, const char* newText);
+    // The word at the caret as the text to find: when the character at the
+    // caret is a word character (WordChar, with the DOS table in DOS mode),
+    // the word from its start, but no character from column
+    // kWordColumnLimit on and at most kSearchTextSize - 1 of them, is copied
+    // into buffer (kSearchTextSize bytes) and terminated; returns its length.
+    // Otherwise buffer is left alone and the result is 0.
+    size_t WordAtCaret(char* buffer) const;
+    static constexpr int32_t kWordColumnLimit = 80;
+    // The caret's top-left point in the control's coordinates.
+    QPoint CaretPoint() const;
+
     // Scroll by the scroll bars' actions, in units; the caret is placed again
     // where its text now shows.
     void ScrollBy(int64_t dx, int64_t dy);
@@ -203,13 +236,22 @@ private:
     void DeleteCaretLine();
     void DeleteWordRight();
     void IndentBlock(bool unindent);
+
+    // Searching.
+    // Finds with searcher from (line, col) and selects the first match the
+    // caret can reach; false when there is none.
+    bool FindAndSelect(LineSearcher& searcher, int32_t line, int32_t col);
+    // Whether the caret can stand at col of line: the text before it is at
+    // most 32,000 pixels wide.
+    bool CaretCanReach(int32_t line, int32_t col) const;
     bool SelectAndDelete(const TextRange& range);
     void MarkModified();
     // A document to change and a recorder for its undo notes.
     bool CanEdit() const { return lines_ != nullptr && recorder_ != nullptr; }
     void EndUndoGroups();
 
-    LineStore* lines_ = nullptr;  // not owned
+    std::unique_ptr<LineSearcher> searcher_;  // of the last search; reads lines_
+    LineStore* lines_ = nullptr;              // not owned
     TextRange selection_{};
     TextLayout layout_;
     int lineHeight_ = 15;

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "platform/ui/Dialogs.h"
 
@@ -124,8 +125,7 @@ public:
     }
 
     const QString& Chosen() const { return chosen_; }
-    bool HexChecked() const { return hexBox_ && hexBox_->isVisible() && hexBox_->isChecked(); }
-    bool HexShown() const { return showHex_; }
+    bool HexChecked() const { return showHex_ && hexBox_ && hexBox_->isChecked(); }
     int FilterIndex() const { return types_ ? types_->currentIndex() : 0; }
 
     void accept() override {

@@ -11,6 +11,7 @@
 #include "platform/Memory.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/InstanceChannel.h"
+#include "hex/ui/HexEdit.h"
 #include "ui/app/AppFixture.h"
 
 namespace {
@@ -30,7 +31,8 @@ protected:
         ASSERT_TRUE(data.hasFormat("text/uri-list"));
         // Over the text view, delivered to the window, which finds the
         // widget that takes drops as it does for a real drag.
-        QWidget* view = win->TextView();
+        QWidget* view = win->TextView() != nullptr ? static_cast<QWidget*>(win->TextView())
+                                                   : static_cast<QWidget*>(win->HexView());
         const QPoint at = view->mapTo(win, view->rect().center());
         QWindow* window = ui::WindowOf(win);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, mods);
@@ -134,15 +136,26 @@ TEST_F(DropTest, VanishedFileReportsAndKeepsTheDocument) {
     EXPECT_EQ(Line(win, 0), "text");
 }
 
-TEST_F(DropTest, CtrlDropInTextModeKeepsTheDocumentWithoutHexView) {
+TEST_F(DropTest, CtrlDropOpensTheFileInTheOtherMode) {
     const std::string file = WriteFile("main.txt", "text\r\n");
     const std::string other = WriteFile("other.txt", "other\r\n");
     MainWin* win = Start({file});
-    const int beeps = BeepCount();
     Drop(win, {other}, Qt::ControlModifier);
-    EXPECT_EQ(BeepCount(), beeps + 1);
-    EXPECT_EQ(win->CurrentFileName(), file);
+    EXPECT_EQ(win->CurrentFileName(), other);
+    ASSERT_TRUE(win->HexMode());
+    ASSERT_NE(win->HexView(), nullptr);
+    EXPECT_EQ(win->HexView()->Doc().Size(), 7);
+    EXPECT_EQ(win->TextView(), nullptr);
+    EXPECT_EQ(win->Document(), nullptr);
+    EXPECT_EQ(win->windowTitle(), QString::fromStdString("Tarn Quillet:  " + other));
+
+    // Back with Ctrl: text mode with the dropped file.
+    Drop(win, {file}, Qt::ControlModifier);
     EXPECT_FALSE(win->HexMode());
+    EXPECT_EQ(win->HexView(), nullptr);
+    EXPECT_EQ(win->CurrentFileName(), file);
+    EXPECT_EQ(Line(win, 0), "text");
+    EXPECT_TRUE(boxes.empty());
 }
 
 using HandOverTest = AppTest;
@@ -248,8 +261,8 @@ TEST_F(DropTest, HandedOverFileAndNoMemoryLeaveTheDocument) {
     win->OpenHandedOverFile(QByteArray::fromStdString(other), false);
     // Trying text and then the hexadecimal view asks nothing.
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(win->CurrentFileName(), file);
-    EXPECT_EQ(Line(win, 0), "top");
+    EXPECT_EQ(win->CurrentFileName(), other);
+    EXPECT_TRUE(win->HexMode());
 }
 
 }  // namespace
