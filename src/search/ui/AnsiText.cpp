@@ -19,7 +19,8 @@ const std::array<char32_t, kByteValues>& CodePoints() {
         std::array<char32_t, kByteValues> points{};
         for (int b = 0; b < kByteValues; ++b) {
             const char32_t code = Cp1252CodePoint(static_cast<unsigned char>(b));
-            points[static_cast<size_t>(b)] = (code == 0 && b != 0) ? static_cast<char32_t>(b) : code;
+            points[static_cast<size_t>(b)] =
+                (code == 0 && b != 0) ? static_cast<char32_t>(b) : code;
         }
         return points;
     }();

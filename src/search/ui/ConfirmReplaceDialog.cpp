@@ -1,7 +1,6 @@
 // The confirmation before a replacement and its placement.
 #include "search/ui/ConfirmReplaceDialog.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,13 +14,14 @@ namespace {
 
 constexpr int kBitmapSize = 32;
 
-QPushButton* AddAnswer(ConfirmReplaceDialog* dialog, QGridLayout* layout, int id, const QString& text, int column,
-                       int answer) {
+QPushButton* AddAnswer(ConfirmReplaceDialog* dialog, QGridLayout* layout, int id,
+                       const QString& text, int column, int answer) {
     auto* button = new QPushButton(text, dialog);
     button->setObjectName(ControlObjectName(id));
     button->setAutoDefault(false);
     layout->addWidget(button, 2, column);
-    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, answer] { dialog->done(answer); });
+    QObject::connect(button, &QPushButton::clicked, dialog,
+                     [dialog, answer] { dialog->done(answer); });
     return button;
 }
 
@@ -34,7 +34,8 @@ ConfirmReplaceDialog::ConfirmReplaceDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QGridLayout(this);
     auto* bitmap = new QLabel(this);
     bitmap->setObjectName(ControlObjectName(kCtlConfirmBitmap));
-    bitmap->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(kBitmapSize, kBitmapSize));
+    bitmap->setPixmap(
+        style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(kBitmapSize, kBitmapSize));
     layout->addWidget(bitmap, 0, 0, 2, 1);
     layout->addWidget(new QLabel(QStringLiteral("Replace this"), this), 0, 1, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("string ?"), this), 1, 1, 1, 2);
@@ -48,7 +49,8 @@ ConfirmReplaceDialog::ConfirmReplaceDialog(QWidget* parent) : QDialog(parent) {
 
 void ConfirmReplaceDialog::PlaceOpposite(QWidget* view, const QRect& client, const QPoint& caret) {
     adjustSize();
-    QPoint topLeft = ConfirmPlacement(client.size(), frameGeometry().size(), caret - client.topLeft());
+    QPoint topLeft =
+        ConfirmPlacement(client.size(), frameGeometry().size(), caret - client.topLeft());
     topLeft += client.topLeft();
     if (view) {
         topLeft = view->mapToGlobal(topLeft);

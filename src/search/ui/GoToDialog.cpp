@@ -98,7 +98,8 @@ GoToDialog::GoToDialog(QWidget* parent, GoToKind kind, int64_t maximum, SearchHi
     setObjectName(DialogObjectName(kDlgGoTo));
     setWindowTitle(OperationCaption("Go to ..."));
     const bool address = kind == GoToKind::Address;
-    const auto historyKind = address ? SearchHistories::Kind::Addresses : SearchHistories::Kind::LineNumbers;
+    const auto historyKind =
+        address ? SearchHistories::Kind::Addresses : SearchHistories::Kind::LineNumbers;
 
     auto* layout = new QVBoxLayout(this);
     label_ = new QLabel(ResString(address ? kStrGoToAddress : kStrGoToLine), this);
@@ -108,15 +109,18 @@ GoToDialog::GoToDialog(QWidget* parent, GoToKind kind, int64_t maximum, SearchHi
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->lineEdit()->setMaxLength(kGoToTextMaxChars);
+    // No completion from the history: typing 1 must not become 12.
+    combo_->setCompleter(nullptr);
     for (int32_t i = 0; i < histories_.Count(historyKind); ++i) {
         combo_->addItem(AnsiToQString(histories_.At(historyKind, i)));
     }
     combo_->setEditText(AnsiToQString(histories_.At(historyKind, 0)));
     label_->setBuddy(combo_);
     // An empty hex document has no address; its range is shown from 0.
-    const QString rangeText = address
-        ? QStringLiteral("( 0 ... %1 )").arg(QString::number(std::max<int64_t>(maximum, 0), kHexBase).toUpper())
-        : QStringLiteral("( 1 ... %1 )").arg(maximum);
+    const QString rangeText =
+        address ? QStringLiteral("( 0 ... %1 )")
+                      .arg(QString::number(std::max<int64_t>(maximum, 0), kHexBase).toUpper())
+                : QStringLiteral("( 1 ... %1 )").arg(maximum);
     range_ = new QLabel(rangeText, this);
     range_->setObjectName(ControlObjectName(kCtlGoToRange));
     range_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -144,12 +148,16 @@ void GoToDialog::accept() {
     std::array<char, kNumberTextSize> text{};
     QStringToAnsi(combo_->currentText(), text.data(), text.size());
     const bool address = kind_ == GoToKind::Address;
-    value_ = text[0] == '\0' ? std::nullopt : (address ? ParseAddressText(text.data()) : ParseNumberText(text.data()));
+    value_ = text[0] == '\0'
+                 ? std::nullopt
+                 : (address ? ParseAddressText(text.data()) : ParseNumberText(text.data()));
     if (value_ && (address ? *value_ < 0 : *value_ < 1)) {
         value_.reset();
     }
     if (value_) {
-        histories_.Add(address ? SearchHistories::Kind::Addresses : SearchHistories::Kind::LineNumbers, text.data());
+        histories_.Add(
+            address ? SearchHistories::Kind::Addresses : SearchHistories::Kind::LineNumbers,
+            text.data());
     }
     accepted_ = true;
     QDialog::accept();

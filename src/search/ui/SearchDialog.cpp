@@ -33,6 +33,8 @@ QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* la
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->lineEdit()->setMaxLength(kFindTextMaxChars);
+    // No completion from the history: what is typed is what is searched.
+    combo->setCompleter(nullptr);
     caption->setBuddy(combo);
     layout->addWidget(caption);
     layout->addWidget(combo);
@@ -54,11 +56,12 @@ QString OperationCaption(int stringId) {
 }
 
 QString OperationCaption(const char* text) {
-    return ResString(kStrProgramTitle) + QLatin1String(kCaptionSeparator) + QString::fromLatin1(text);
+    return ResString(kStrProgramTitle) + QLatin1String(kCaptionSeparator) +
+           QString::fromLatin1(text);
 }
 
-SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& opts, SearchHistories& histories,
-                           HelpRequester help)
+SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& opts,
+                           SearchHistories& histories, HelpRequester help)
     : QDialog(parent), kind_(kind), opts_(opts), histories_(histories), help_(std::move(help)) {
     const bool replace = kind == SearchDialogKind::Replace;
     setObjectName(DialogObjectName(replace ? kDlgReplace : kDlgSearch));
@@ -76,11 +79,13 @@ SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& o
     fromCursor_ = AddBox(this, layout, kCtlFromCursor, "&From cursor", opts_.FromCursor);
     backward_ = AddBox(this, layout, kCtlBackward, "&Backward", opts_.Backward);
     selectedText_ = AddBox(this, layout, kCtlSelectedText, "&Selected text", opts_.SelectedText);
-    caseSensitive_ = AddBox(this, layout, kCtlCaseSensitive, "&Case sensitive", opts_.CaseSensitive);
+    caseSensitive_ =
+        AddBox(this, layout, kCtlCaseSensitive, "&Case sensitive", opts_.CaseSensitive);
     wholeWords_ = AddBox(this, layout, kCtlWholeWords, "&Whole words only", opts_.WholeWords);
     asciiChars_ = AddBox(this, layout, kCtlAsciiChars, "&ASCII chars", opts_.AsciiChars);
-    hexOrConfirm_ = replace ? AddBox(this, layout, kCtlHexOrConfirm, "C&onfirm replacing", opts_.ConfirmReplace)
-                            : AddBox(this, layout, kCtlHexOrConfirm, "Text is He&x string", opts_.HexString);
+    hexOrConfirm_ =
+        replace ? AddBox(this, layout, kCtlHexOrConfirm, "C&onfirm replacing", opts_.ConfirmReplace)
+                : AddBox(this, layout, kCtlHexOrConfirm, "Text is He&x string", opts_.HexString);
     // Hidden boxes still carry their flag, so OK stores it unchanged.
     selectedText_->setVisible(kind != SearchDialogKind::HexSearch);
     hexOrConfirm_->setVisible(kind != SearchDialogKind::TextSearch);

@@ -30,8 +30,8 @@ public:
     // Shows FindText (and ReplaceText) of opts with the history lists and the
     // seven check boxes of the kind set from the flags. opts and histories
     // must outlive the dialog.
-    SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& opts, SearchHistories& histories,
-                 HelpRequester help);
+    SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& opts,
+                 SearchHistories& histories, HelpRequester help);
 
     SearchDialogKind Kind() const { return kind_; }
     // After the dialog has run: whether OK was pressed with a text to find.

@@ -44,8 +44,12 @@ inline constexpr int kCtlConfirmBitmap = 902;
 inline constexpr int kFindTextMaxChars = 79;
 inline constexpr int kGoToTextMaxChars = 8;
 
-inline QString ControlObjectName(int id) { return QStringLiteral("ctl%1").arg(id); }
-inline QString DialogObjectName(int id) { return QStringLiteral("dlg%1").arg(id); }
+inline QString ControlObjectName(int id) {
+    return QStringLiteral("ctl%1").arg(id);
+}
+inline QString DialogObjectName(int id) {
+    return QStringLiteral("dlg%1").arg(id);
+}
 
 // ProgramTitle + ": " + string stringId, the caption of the boxes of an
 // operation ("Tarn Quillet: Search ...").

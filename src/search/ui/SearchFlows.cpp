@@ -30,8 +30,12 @@ bool IsEmptyText(const LineStore* lines) {
 // The replace loop's questions and edits, through the text view.
 class ViewReplaceSteps : public ReplaceSteps {
 public:
-    ViewReplaceSteps(TextSearchTarget& view, const char* find, const char* replacement, bool backward)
-        : view_(view), find_(find), replacement_(replacement), findLen_(static_cast<int32_t>(std::strlen(find))),
+    ViewReplaceSteps(TextSearchTarget& view, const char* find, const char* replacement,
+                     bool backward)
+        : view_(view),
+          find_(find),
+          replacement_(replacement),
+          findLen_(static_cast<int32_t>(std::strlen(find))),
           backward_(backward) {}
 
     // Selects the match as a search would, so the user sees what is asked
@@ -56,7 +60,9 @@ public:
         }
     }
 
-    bool Replace(int32_t line, int32_t col) override { return view_.ReplaceTextAt(line, col, find_, replacement_); }
+    bool Replace(int32_t line, int32_t col) override {
+        return view_.ReplaceTextAt(line, col, find_, replacement_);
+    }
 
     // Lets the window repaint and take keys; Esc typed meanwhile ends the loop.
     bool KeepGoing() override {
@@ -79,7 +85,8 @@ private:
 // Disables the main window for input while it lives and shows the hourglass.
 class BusyWindow {
 public:
-    explicit BusyWindow(QWidget* window) : window_(window), wasEnabled_(window && window->isEnabled()) {
+    explicit BusyWindow(QWidget* window)
+        : window_(window), wasEnabled_(window && window->isEnabled()) {
         if (wasEnabled_) {
             window_->setEnabled(false);
         }
@@ -100,7 +107,8 @@ private:
 
 }  // namespace
 
-SearchFlows::SearchFlows(SearchOpts& opts, SearchHistories& histories, QWidget* owner, HelpRequester help)
+SearchFlows::SearchFlows(SearchOpts& opts, SearchHistories& histories, QWidget* owner,
+                         HelpRequester help)
     : opts_(opts), histories_(histories), owner_(owner), help_(std::move(help)) {}
 
 void SearchFlows::ForgetHexString(SearchOpts& opts) {
@@ -108,6 +116,14 @@ void SearchFlows::ForgetHexString(SearchOpts& opts) {
         opts.FindText[0] = '\0';
         opts.FindTextOem[0] = '\0';
     }
+}
+
+bool SearchFlows::CanSearchNext(const TextSearchTarget& view) const {
+    return opts_.FindText[0] != '\0' && view.Searcher() != nullptr;
+}
+
+bool SearchFlows::CanSearchNext(const HexSearchTarget& view) const {
+    return opts_.FindText[0] != '\0' && view.HexSearch() != nullptr;
 }
 
 bool SearchFlows::RunSearchDialog(SearchDialogKind kind) {
@@ -208,10 +224,11 @@ FlowResult SearchFlows::Replace(TextSearchTarget& view) {
     // The caret stands behind a forward match and on the first character of
     // a backward one.
     const int32_t line = view.CaretLine();
-    const int32_t col = backward ? view.CaretCol() : view.CaretCol() - static_cast<int32_t>(findLen);
+    const int32_t col =
+        backward ? view.CaretCol() : view.CaretCol() - static_cast<int32_t>(findLen);
     ViewReplaceSteps steps(view, find, replacement, backward);
-    replacements_ =
-        RunReplaceLoop(*searcher, line, col, findLen, std::strlen(replacement), opts_.ConfirmReplace, steps);
+    replacements_ = RunReplaceLoop(*searcher, line, col, findLen, std::strlen(replacement),
+                                   opts_.ConfirmReplace, steps);
     return FlowResult::Done;
 }
 
@@ -258,7 +275,8 @@ bool SearchFlows::StartHexSearch(HexSearchTarget& view) {
         return false;
     }
     std::unique_ptr<FileScanner> scanner(new (std::nothrow) FileScanner(
-        view.FilePath(), reinterpret_cast<const char*>(pattern.bytes), pattern.length, pattern.mode));
+        view.FilePath(), reinterpret_cast<const char*>(pattern.bytes), pattern.length,
+        pattern.mode));
     if (!scanner || scanner->Status() != kSearchUsable) {
         return false;
     }
@@ -274,7 +292,8 @@ bool SearchFlows::StartHexSearch(HexSearchTarget& view) {
     if (found < 0) {
         return false;
     }
-    view.ShowMatch(static_cast<int32_t>(found), static_cast<int32_t>(pattern.length), backward, pattern.textPane);
+    view.ShowMatch(static_cast<int32_t>(found), static_cast<int32_t>(pattern.length), backward,
+                   pattern.textPane);
     view.SetHexSearch(std::move(scanner));
     return true;
 }
@@ -299,7 +318,8 @@ FlowResult SearchFlows::SearchNext(HexSearchTarget& view) {
         ShowNotFound(OperationCaption(kStrCapSearch));
         return FlowResult::NotFound;
     }
-    view.ShowMatch(static_cast<int32_t>(found), static_cast<int32_t>(scanner->PatLen()), backward, view.CharPane());
+    view.ShowMatch(static_cast<int32_t>(found), static_cast<int32_t>(scanner->PatLen()), backward,
+                   view.CharPane());
     return FlowResult::Done;
 }
 

@@ -47,6 +47,11 @@ public:
     FlowResult GoTo(TextSearchTarget& view);
     FlowResult GoTo(HexSearchTarget& view);
 
+    // Whether Search Next can run: there is a text to find and the view
+    // keeps a searcher (the main window greys 145 otherwise).
+    bool CanSearchNext(const TextSearchTarget& view) const;
+    bool CanSearchNext(const HexSearchTarget& view) const;
+
     // The number of replacements of the last Replace.
     int64_t Replacements() const { return replacements_; }
 

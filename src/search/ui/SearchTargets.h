@@ -81,7 +81,8 @@ public:
     // for undo; the caret ends behind the inserted text and the document is
     // marked modified. False when oldText is null or empty, or when the
     // change cannot be made; the text must then be as it was.
-    virtual bool ReplaceTextAt(int32_t line, int32_t col, const char* oldText, const char* newText) = 0;
+    virtual bool ReplaceTextAt(int32_t line, int32_t col, const char* oldText,
+                               const char* newText) = 0;
 
     // The view's widget: the parent of the replace confirmation.
     virtual QWidget* ViewWidget() = 0;
