@@ -106,6 +106,7 @@ inline constexpr int kStrTitleTextColor = 80;
 inline constexpr int kStrTitleBackColor = 81;
 inline constexpr int kStrTitleAddressColor = 82;
 inline constexpr int kStrDeleteEntry = 83;
+inline constexpr int kStrFilterNotCorrect = 84;
 inline constexpr int kStrGrepFoundCaption = 95;
 inline constexpr int kStrGrepCopy = 100;
 inline constexpr int kStrGrepOpenFile = 101;

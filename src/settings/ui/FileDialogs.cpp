@@ -40,23 +40,23 @@ FileDialogMemory& Memory() {
 // The specifications of a pattern as the toolkit matches them: a
 // specification ending in ".*" also stands for the names without a dot.
 QStringList QtSpecs(const QString& pattern) {
-    QStringList specs;
+    QStringList fileSpecs;
     const QStringList parts =
         pattern.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
-        const QString spec = part.trimmed();
-        if (spec.isEmpty())
+        const QString fileSpec = part.trimmed();
+        if (fileSpec.isEmpty())
             continue;
-        if (spec == QLatin1String(kAllFilesSpec) || spec == QLatin1String(kEverySpec)) {
-            specs << QString::fromLatin1(kEverySpec);
+        if (fileSpec == QLatin1String(kAllFilesSpec) || fileSpec == QLatin1String(kEverySpec)) {
+            fileSpecs << QString::fromLatin1(kEverySpec);
             continue;
         }
-        specs << spec;
-        if (spec.endsWith(QLatin1String(kAnyExtension)))
-            specs << spec.chopped(static_cast<qsizetype>(sizeof(kAnyExtension) - 1));
+        fileSpecs << fileSpec;
+        if (fileSpec.endsWith(QLatin1String(kAnyExtension)))
+            fileSpecs << fileSpec.chopped(static_cast<qsizetype>(sizeof(kAnyExtension) - 1));
     }
-    specs.removeDuplicates();
-    return specs;
+    fileSpecs.removeDuplicates();
+    return fileSpecs;
 }
 
 int HelpContextOf(FileDialogPurpose purpose) {
@@ -233,8 +233,7 @@ private:
 
 QString QtNameFilter(const FileFilter& filter) {
     return QString::fromLocal8Bit(filter.first) + QStringLiteral(" (") +
-           QtSpecs(QString::fromLocal8Bit(filter.second)).join(QLatin1Char(' ')) +
-           QLatin1Char(')');
+           QtSpecs(QString::fromLocal8Bit(filter.second)).join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 std::optional<FileChoice> RunFileDialog(const FileDlgRequest& request) {

@@ -69,6 +69,6 @@ int RememberedFilterIndex();
 // Forgets both, as at program start (for tests).
 void ResetFileDialogMemory();
 
-// The Qt form of a filter: "name (spec spec ...)" with the specifications
+// The Qt form of a filter: "name (pattern pattern ...)" with the specifications
 // of pattern, and "*.*" as "*" so that names without a dot match too.
 QString QtNameFilter(const FileFilter& filter);

@@ -15,18 +15,18 @@ constexpr char kExtensionDot = '.';
 constexpr std::string_view kSpecPunctuation = "#$%&'()*-.?@_{}~";
 constexpr unsigned char kAnsiSpecLetters[] = {196, 214, 220, 223, 228, 246, 252};
 
-bool ValidSpec(std::string_view spec) {
-    const size_t dot = spec.find(kExtensionDot);
+bool ValidSpec(std::string_view fileSpec) {
+    const size_t dot = fileSpec.find(kExtensionDot);
     if (dot == std::string_view::npos || dot == 0)
         return false;
-    if (spec.find(kExtensionDot, dot + 1) != std::string_view::npos)
+    if (fileSpec.find(kExtensionDot, dot + 1) != std::string_view::npos)
         return false;
-    for (const char ch : spec) {
+    for (const char ch : fileSpec) {
         if (!AllowedSpecChar(static_cast<unsigned char>(ch)))
             return false;
     }
     return dot <= static_cast<size_t>(kSpecNameMax) &&
-           spec.size() - dot - 1 <= static_cast<size_t>(kSpecExtensionMax);
+           fileSpec.size() - dot - 1 <= static_cast<size_t>(kSpecExtensionMax);
 }
 
 }  // namespace

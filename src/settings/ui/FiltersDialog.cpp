@@ -28,7 +28,6 @@ constexpr int kPatternRole = Qt::UserRole + 1;
 // The list holds the filters and one empty line that always stays last.
 constexpr int kMaxListLines = kMaxFilters + 1;
 constexpr int kDeleteTabSpaces = 5;
-constexpr char kFilterNotCorrectText[] = "\nThis filter is not correct !";
 // A character the file specification check never accepts, for characters
 // the ANSI set does not have.
 constexpr unsigned char kUnmappable = 0x7F;
@@ -40,10 +39,7 @@ QString Caption() {
     return LoadResString(kStrProgramTitle) + QStringLiteral(": ") + ResString(kStrCapFileFilters);
 }
 
-QString FilterNotCorrectText() {
-    return HasResString(kStrFilterNotCorrect) ? ResString(kStrFilterNotCorrect)
-                                              : QString::fromLatin1(kFilterNotCorrectText);
-}
+QString FilterNotCorrectText() { return ResString(kStrFilterNotCorrect); }
 
 // The text as the ANSI character set has it, for the file specification
 // check.
@@ -227,8 +223,8 @@ private:
         const int row = list_->currentRow();
         QString line = list_->item(row)->text();
         line.replace(QLatin1Char('\t'), QString(kDeleteTabSpaces, QLatin1Char(' ')));
-        const QString text = QStringLiteral("\r\n") + line + QStringLiteral("\r\n\r\n") +
-                             ResString(kStrDeleteEntry);
+        const QString text =
+            QStringLiteral("\r\n") + line + QStringLiteral("\r\n\r\n") + ResString(kStrDeleteEntry);
         if (MessageBoxFor(this, text, Caption(), kMbYesNo | kMbIconQuestion) == kIdYes) {
             const std::unique_ptr<QListWidgetItem> gone(list_->takeItem(row));
             list_->setCurrentRow(0);
@@ -245,11 +241,6 @@ private:
 };
 
 }  // namespace
-
-QString FilterLine(const FileFilter& filter) {
-    return QString::fromLocal8Bit(filter.first) + QLatin1Char('\t') +
-           QString::fromLocal8Bit(filter.second);
-}
 
 bool FiltersDialog(QWidget* owner, std::vector<FileFilter>& filters, const HelpCallback& onHelp) {
     FiltersWindow window(owner, filters, onHelp);

@@ -2,8 +2,6 @@
 // filters the open and save dialogs offer.
 #pragma once
 
-#include <QString>
-
 #include <vector>
 
 #include "settings/SettingsFile.h"  // FileFilter, kMaxFilters
@@ -23,7 +21,6 @@ inline constexpr int kEntryFilterMax = 34;
 inline constexpr int kEntryNameMax = 29;
 
 // The string of the refusal of a bad filter.
-inline constexpr int kStrFilterNotCorrect = 84;
 
 // Runs dialog 406 through RunModal on filters. "&Add ..." runs dialog 407
 // (through RunModal too) and refuses a pattern that ValidPattern rejects;
@@ -32,6 +29,3 @@ inline constexpr int kStrFilterNotCorrect = 84;
 // filters is left as it was, whatever was added or deleted.
 bool FiltersDialog(QWidget* owner, std::vector<FileFilter>& filters,
                    const HelpCallback& onHelp = {});
-
-// The list-box line of a filter: name, tab, pattern.
-QString FilterLine(const FileFilter& filter);

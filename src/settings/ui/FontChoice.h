@@ -17,8 +17,8 @@ inline constexpr int kAnyMaxPoints = 48;
 
 struct FontRequest {
     QWidget* owner = nullptr;
-    bool fixedOnly = false;      // fixed-pitch fonts of 8 to 24 points only
-    bool printerFonts = false;   // list the printer's fonts too (the same here)
+    bool fixedOnly = false;     // fixed-pitch fonts of 8 to 24 points only
+    bool printerFonts = false;  // list the printer's fonts too (the same here)
     HelpCallback onHelp;
 };
 

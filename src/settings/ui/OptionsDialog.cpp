@@ -50,8 +50,7 @@ QGroupBox* SwitchGroup(const char* title, const std::array<SwitchBox, N>& boxes,
 }
 
 template <size_t N>
-void StoreSwitches(const QDialog& dialog, const std::array<SwitchBox, N>& boxes,
-                   Settings& words) {
+void StoreSwitches(const QDialog& dialog, const std::array<SwitchBox, N>& boxes, Settings& words) {
     for (const SwitchBox& box : boxes) {
         const auto* check = dialog.findChild<QCheckBox*>(ControlName(box.controlId));
         words.*box.word = check->isChecked() ? 1 : 0;

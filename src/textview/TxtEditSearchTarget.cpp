@@ -1,0 +1,75 @@
+// TxtEditSearchTarget: the flows' view of the text control, call for call.
+#include "textview/TxtEditSearchTarget.h"
+
+#include "app/PumpOneMessage.h"
+#include "textview/CancelRequest.h"
+#include "textview/TxtEdit.h"
+
+const LineStore* TxtEditSearchTarget::Lines() const {
+    return edit_.Lines();
+}
+
+bool TxtEditSearchTarget::DosMode() const {
+    return edit_.DosMode();
+}
+
+int32_t TxtEditSearchTarget::CaretLine() const {
+    return edit_.CaretLine();
+}
+
+int32_t TxtEditSearchTarget::CaretCol() const {
+    return edit_.CaretCol();
+}
+
+void TxtEditSearchTarget::SetCaret(int32_t col, int32_t line, bool extend) {
+    edit_.SetCaret(col, line, extend);
+}
+
+void TxtEditSearchTarget::MoveCaret(int32_t dCol, int32_t dLine, bool extend) {
+    edit_.MoveCaret(dCol, dLine, extend);
+}
+
+size_t TxtEditSearchTarget::WordAtCaret(char* buffer) {
+    return edit_.WordAtCaret(buffer);
+}
+
+bool TxtEditSearchTarget::FindMatch(SearchOpts& opts) {
+    return edit_.FindMatch(opts);
+}
+
+bool TxtEditSearchTarget::FindNextMatch() {
+    return edit_.FindNextMatch();
+}
+
+LineSearcher* TxtEditSearchTarget::Searcher() const {
+    return edit_.Searcher();
+}
+
+bool TxtEditSearchTarget::ReplaceTextAt(int32_t line, int32_t col, const char* oldText,
+                                        const char* newText) {
+    return edit_.ReplaceTextAt(line, col, oldText, newText);
+}
+
+QWidget* TxtEditSearchTarget::ViewWidget() {
+    return &edit_;
+}
+
+QRect TxtEditSearchTarget::ClientRect() const {
+    return edit_.ClientRect();
+}
+
+QPoint TxtEditSearchTarget::CaretPoint() const {
+    return edit_.CaretPoint();
+}
+
+void TxtEditSearchTarget::PumpMessages() {
+    PumpOneMessage();
+}
+
+bool TxtEditSearchTarget::IsCancelRequested() const {
+    return CancelRequested;
+}
+
+void TxtEditSearchTarget::ClearCancelRequest() {
+    CancelRequested = false;
+}
