@@ -27,7 +27,7 @@ namespace {
 constexpr size_t kSaveRunBytes = 4096;
 // What one stored dump line costs: its text, the allocator's overhead and
 // its slot in the store.
-constexpr int64_t kDumpLineCost = kHexPartBufferSize + 16 + sizeof(Line);
+constexpr int64_t kDumpLineCost = kHexPartBufferSize + kLineOverheadBytes;
 
 bool WriteAllAt(int fd, const unsigned char* data, size_t count, int64_t offset) {
     size_t done = 0;
@@ -74,7 +74,9 @@ HexOpenResult HexDoc::Open(const char* path) {
         return HexOpenResult::CannotOpen;
     }
     struct stat info {};
-    if (::fstat(file.Handle(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    // Only regular files: a pipe or a device has no length to show and no
+    // bytes to change in place.
+    if (::fstat(file.Handle(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return HexOpenResult::CannotOpen;
     }
     const int64_t length = file.Size();
@@ -190,6 +192,11 @@ SetByteResult HexDoc::SetByte(int32_t offset, uint8_t value) {
     }
     const ByteChange* existing = changes_.Find(offset);
     const uint8_t fileValue = existing != nullptr ? existing->OldValue : ReadByte(offset);
+    // A guessed file value would be wrong twice over: typing it later would
+    // drop the user's change, and an undo would write it back.
+    if (existing == nullptr && fileErrorState_ != kFileErrorNone) {
+        return SetByteResult::ReadFailed;
+    }
     if (value == fileValue) {
         changes_.Remove(offset);
         return SetByteResult::Done;

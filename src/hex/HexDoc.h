@@ -46,6 +46,8 @@ enum class SetByteResult {
     OutOfRange,  // offset outside 0 .. Size - 1; nothing changed
     ListFull,    // a new change would exceed kMaxChanges; nothing changed
     NoMemory,    // the list could not grow; nothing changed
+    ReadFailed,  // the file's value of the byte could not be read (the file
+                 // vanished or shrank); nothing changed, FileErrorState is set
 };
 
 // A half-open byte range [Start, End).
@@ -93,7 +95,8 @@ public:
     void ApplyChanges(unsigned char* buffer, int32_t offset, int32_t count) const;
 
     // Gives the byte at offset the value; typing the file's own value back
-    // drops the change.
+    // drops the change. A first change of a byte needs the file's value (the
+    // one an undo restores): ReadFailed when it cannot be read.
     SetByteResult SetByte(int32_t offset, uint8_t value);
     // Drops the change at offset; false when there was none.
     bool UndoAt(int32_t offset);

@@ -256,7 +256,6 @@ struct CasePair {
     unsigned char lower;
 };
 constexpr CasePair kAnsiExtraPairs[] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
-constexpr CasePair kDosPairs[] = {{154, 129}, {142, 132}, {153, 148}};
 
 constexpr bool IsAsciiLower(unsigned char ch) {
     return ch >= 'a' && ch <= 'z';
@@ -303,7 +302,7 @@ unsigned char DosUpper(unsigned char ch) {
     if (IsAsciiLower(ch)) {
         return static_cast<unsigned char>(ch - kCaseOffset);
     }
-    for (const CasePair& pair : kDosPairs) {
+    for (const DosLetterPair& pair : kDosLetterPairs) {
         if (pair.lower == ch) {
             return pair.upper;
         }
@@ -315,7 +314,7 @@ unsigned char DosLower(unsigned char ch) {
     if (IsAsciiUpper(ch)) {
         return static_cast<unsigned char>(ch + kCaseOffset);
     }
-    for (const CasePair& pair : kDosPairs) {
+    for (const DosLetterPair& pair : kDosLetterPairs) {
         if (pair.upper == ch) {
             return pair.lower;
         }

@@ -13,7 +13,16 @@ unsigned char AnsiToOem(unsigned char ch);
 // Letter case by the letter pairs of code page 1252.
 unsigned char AnsiUpper(unsigned char ch);
 unsigned char AnsiLower(unsigned char ch);
-// Letter case in DOS mode: a-z and the pairs 129/154, 132/142, 148/153 only.
+// The letters beyond a-z whose case DOS mode changes: the umlauts of code
+// page 437 (lower 129/132/148, upper 154/142/153). The searchers fold by the
+// same pairs.
+struct DosLetterPair {
+    unsigned char upper;
+    unsigned char lower;
+};
+inline constexpr DosLetterPair kDosLetterPairs[] = {{154, 129}, {142, 132}, {153, 148}};
+
+// Letter case in DOS mode: a-z and kDosLetterPairs only.
 unsigned char DosUpper(unsigned char ch);
 unsigned char DosLower(unsigned char ch);
 

@@ -13,18 +13,26 @@ constexpr uint64_t kNegativeLimit = kPositiveLimit + 1;
 constexpr int kHexLetterValue = 10;
 
 int DigitValue(char ch, uint64_t base) {
-    int value = -1;
-    if (ch >= '0' && ch <= '9') {
-        value = ch - '0';
-    } else if (base == kHexBase && ch >= 'a' && ch <= 'f') {
-        value = ch - 'a' + kHexLetterValue;
-    } else if (base == kHexBase && ch >= 'A' && ch <= 'F') {
-        value = ch - 'A' + kHexLetterValue;
+    if (base == kHexBase) {
+        return HexDigit(ch);
     }
-    return value;
+    return ch >= '0' && ch <= '9' ? ch - '0' : -1;
 }
 
 }  // namespace
+
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') {
+        return ch - '0';
+    }
+    if (ch >= 'a' && ch <= 'f') {
+        return ch - 'a' + kHexLetterValue;
+    }
+    if (ch >= 'A' && ch <= 'F') {
+        return ch - 'A' + kHexLetterValue;
+    }
+    return -1;
+}
 
 std::optional<int32_t> ParseInt32(std::string_view text) {
     bool negative = false;

@@ -1,4 +1,5 @@
-// Reading whole numbers from text: signed decimal, or hexadecimal after '$'.
+// Reading whole numbers from text: signed decimal, or hexadecimal after '$',
+// and the value of one hexadecimal digit.
 #pragma once
 
 #include <cstdint>
@@ -11,3 +12,6 @@
 // and wrap to the signed value ("$FFFFFFFF" is -1). Nothing when text is
 // empty, holds anything else (spaces included) or does not fit.
 std::optional<int32_t> ParseInt32(std::string_view text);
+
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigit(char ch);

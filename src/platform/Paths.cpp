@@ -16,19 +16,6 @@ constexpr mode_t kSettingsDirMode = 0700;
 constexpr const char* kAppDirName = "scrivo";
 constexpr const char* kConfigDirName = ".config";
 
-std::optional<std::string> CurrentDirectory() {
-    std::vector<char> buffer(PATH_MAX);
-    for (;;) {
-        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
-            return std::string(buffer.data());
-        }
-        if (errno != ERANGE) {
-            return std::nullopt;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 // The value of an environment variable, or nothing when unset or empty.
 std::optional<std::string> EnvValue(const char* name) {
     const char* value = std::getenv(name);
@@ -66,6 +53,19 @@ void MakeDirectories(const std::string& dir) {
 }
 
 }  // namespace
+
+std::optional<std::string> CurrentWorkingDirectory() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            return std::string(buffer.data());
+        }
+        if (errno != ERANGE) {
+            return std::nullopt;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
 
 std::string ExpandPath(std::string_view path, std::string_view base) {
     // A NUL byte would cut the name short when the system is given it, so
@@ -118,7 +118,7 @@ std::string ExpandPath(std::string_view path) {
     if (path.front() == '/') {
         return ExpandPath(path, "/");
     }
-    const auto cwd = CurrentDirectory();
+    const auto cwd = CurrentWorkingDirectory();
     if (!cwd) {
         return {};
     }

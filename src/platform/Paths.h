@@ -16,6 +16,10 @@ std::string ExpandPath(std::string_view path);
 // absolute; otherwise the result is empty).
 std::string ExpandPath(std::string_view path, std::string_view base);
 
+// The process's current directory; nothing when it cannot be determined
+// (removed, or out of reach).
+std::optional<std::string> CurrentWorkingDirectory();
+
 // The name after the last '/' (the whole text when there is none).
 std::string_view NamePart(std::string_view path);
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/AtomicFile.h"
 #include "platform/Charset.h"
 #include "platform/Paths.h"
 
@@ -21,33 +22,10 @@ constexpr char kSectionOpen = '[';
 constexpr char kSectionClose = ']';
 constexpr char kAssign = '=';
 constexpr mode_t kNewFileMode = 0600;
-constexpr mode_t kPermissionBits = 07777;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr int kDecimalBase = 10;
-constexpr std::string_view kTempSuffix = ".XXXXXX";
 
-// Owns a file descriptor; closing on scope exit.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int Get() const { return fd_; }
-    // Closes now and reports the result, which matters after writing.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
+using Fd = FileDescriptor;
 
 // A CR counts as blank so that a stray one before a line end (or at the end
 // of the file) is not part of a name or value.
@@ -95,47 +73,6 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-int WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data.remove_prefix(static_cast<size_t>(written));
-    }
-    return 0;
-}
-
-// The file a save must replace: the target of a symbolic link, else path.
-std::optional<std::string> ResolveTarget(const std::string& path, int& error) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return path;
-    }
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) {
-        return std::string(resolved);
-    }
-    if (errno != ENOENT) {
-        error = errno;
-        return std::nullopt;
-    }
-    // A link to a file that does not exist yet: create the file it names.
-    const ssize_t length = ::readlink(path.c_str(), resolved, sizeof resolved - 1);
-    if (length <= 0) {
-        error = length == 0 ? ENOENT : errno;
-        return std::nullopt;
-    }
-    resolved[length] = '\0';
-    if (resolved[0] == '/') {
-        return std::string(resolved);
-    }
-    return DirectoryPart(path).value_or(".") + "/" + resolved;
 }
 
 }  // namespace
@@ -299,7 +236,9 @@ bool ProfileFile::ValidKeyName(std::string_view key) {
 }
 
 bool ProfileFile::ValidValue(std::string_view value) {
-    return !HasLineBreakOrNul(value);
+    // Reading trims blanks around a value, so a value with blanks at either
+    // end would read back as another value.
+    return value == Trim(value) && !HasLineBreakOrNul(value);
 }
 
 size_t ProfileFile::FindSection(std::string_view section, size_t from) const {
@@ -510,71 +449,14 @@ int ProfileFile::Save() {
     if (path_.empty()) {
         return ENOENT;
     }
-    int error = 0;
-    const auto target = ResolveTarget(path_, error);
-    if (!target) {
-        return error;
-    }
-    error = WriteAtomically(*target);
-    if (error == 0) {
+    ReplaceOptions options;
+    options.newFileMode = kNewFileMode;
+    options.exactNewFileMode = true;
+    const std::string text = Text();
+    const ReplaceResult result = ReplaceFileAtomically(
+        path_, options, [&text](int fd) { return WriteAllBytes(fd, text.data(), text.size()); });
+    if (result.Ok()) {
         modified_ = false;
     }
-    return error;
-}
-
-int ProfileFile::WriteAtomically(const std::string& target) const {
-    mode_t mode = kNewFileMode;
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
-            return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        }
-        // A file the user made read-only keeps its contents.
-        if (::access(target.c_str(), W_OK) != 0) {
-            return errno;
-        }
-        mode = info.st_mode & kPermissionBits;
-    } else if (errno != ENOENT) {
-        return errno;
-    }
-
-    const std::string dir = DirectoryPart(target).value_or(".");
-    std::string temp = dir;
-    if (temp.back() != '/') {
-        temp.push_back('/');
-    }
-    temp.push_back('.');
-    temp.append(NamePart(target));
-    temp.append(kTempSuffix);
-
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.Get() < 0) {
-        return errno;
-    }
-    auto fail = [&temp](int code) {
-        ::unlink(temp.c_str());
-        return code;
-    };
-    if (::fchmod(fd.Get(), mode) != 0) {
-        return fail(errno);
-    }
-    if (const int code = WriteAll(fd.Get(), Text()); code != 0) {
-        return fail(code);
-    }
-    if (::fsync(fd.Get()) != 0) {
-        return fail(errno);
-    }
-    if (fd.Close() != 0) {
-        return fail(errno);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        return fail(errno);
-    }
-    // Makes the rename itself durable; a failure here cannot be undone and
-    // the new file is in place, so it is not reported.
-    const Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.Get() >= 0) {
-        ::fsync(dirFd.Get());
-    }
-    return 0;
+    return result.error;
 }

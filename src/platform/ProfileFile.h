@@ -77,8 +77,8 @@ public:
     // missing section is added at the end). An empty value keeps the key
     // with an empty value. Refused (false) when a name or the value would
     // not read back as written: an empty key, a key that begins with ';' or
-    // '[' or holds '=', a section name holding ']', names with blanks at
-    // either end, or line breaks or NUL bytes anywhere.
+    // '[' or holds '=', a section name holding ']', names or a value with
+    // blanks at either end, or line breaks or NUL bytes anywhere.
     bool SetString(std::string_view section, std::string_view key, std::string_view value);
     // Writes value as decimal text.
     bool SetInt(std::string_view section, std::string_view key, int32_t value);
@@ -133,7 +133,6 @@ private:
     // Index of the key line in the section whose header is at header, or
     // lines_.size().
     size_t FindKey(size_t header, std::string_view key) const;
-    int WriteAtomically(const std::string& target) const;
 
     std::vector<Line> lines_;
     std::string path_;

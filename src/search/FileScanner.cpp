@@ -38,8 +38,10 @@ FileScanner::FileScanner(const char* fileName, const char* pattern, size_t patLe
         return;
     }
     {
+        // The name may have been replaced since the look above.
         FileObj file(fileName, kFileRead, false);
-        if (file.Status() != kFileOk) {
+        if (file.Status() != kFileOk || ::fstat(file.Handle(), &info) != 0 ||
+            !S_ISREG(info.st_mode)) {
             status_ = kSearchCannotOpen;
             return;
         }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/NumberText.h"
+
 namespace {
 
 constexpr const char* kSeparators = " ,;/-|";
@@ -10,19 +12,6 @@ constexpr size_t kMaxDigits = 2;
 constexpr int kNotHex = -1;
 constexpr int kRadix = 16;
 constexpr int kTen = 10;
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + kTen;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + kTen;
-    }
-    return kNotHex;
-}
 
 bool IsSeparator(char c) { return c != '\0' && std::strchr(kSeparators, c) != nullptr; }
 
@@ -45,7 +34,7 @@ size_t HexPattern::Parse(const char* text, unsigned char* out, size_t outSize) {
         size_t digits = 0;
         int value = 0;
         for (; *p != '\0' && !IsSeparator(*p); ++p) {
-            const int v = HexValue(*p);
+            const int v = HexDigit(*p);
             if (v == kNotHex || ++digits > kMaxDigits) {
                 return 0;
             }

@@ -2,14 +2,27 @@
 // at run time that the processor has it.
 #if defined(__x86_64__)
 
+// Every header is read before the target switch: inline library code compiled
+// here for AVX2 could otherwise be the copy the linker keeps for callers on
+// any processor. The intrinsics carry their own target attributes.
+#include <emmintrin.h>
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "search/MatchPrimitives.h"
+
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
+#pragma GCC push_options
 #pragma GCC target("avx2")
 #endif
 
-#include <immintrin.h>
-
+// Only the kernel templates (internal linkage) are compiled for AVX2 here;
+// the headers it includes have been read above.
 #include "search/MatchKernel.h"
 
 namespace {
@@ -38,6 +51,8 @@ size_t ScanBackwardAvx2(const PreparedPattern& pp, const unsigned char* hay, siz
 
 #if defined(__clang__)
 #pragma clang attribute pop
+#else
+#pragma GCC pop_options
 #endif
 
 #endif

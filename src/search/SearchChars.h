@@ -9,14 +9,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/Charset.h"
 
 namespace search_chars_detail {
 
 inline constexpr unsigned char kAnsiLowerUmlauts[] = {0xE4, 0xF6, 0xFC};
 inline constexpr unsigned char kAnsiUpperUmlauts[] = {0xC4, 0xD6, 0xDC};
-inline constexpr unsigned char kDosLowerUmlauts[] = {0x84, 0x94, 0x81};
-inline constexpr unsigned char kDosUpperUmlauts[] = {0x8E, 0x99, 0x9A};
 inline constexpr unsigned char kAnsiExtraWordChars[] = {0xC4, 0xD6, 0xDC, 0xDF, 0xE4, 0xF6, 0xFC};
 inline constexpr unsigned char kDosExtraWordChars[] = {0x81, 0x84, 0x8E, 0x94, 0x99, 0x9A, 0xE1};
 inline constexpr int kByteValues = 256;
@@ -29,10 +30,14 @@ constexpr std::array<unsigned char, kByteValues> MakeFoldTable(bool dos) {
     for (int c = 'a'; c <= 'z'; ++c) {
         table[c] = static_cast<unsigned char>(c - 'a' + 'A');
     }
-    const unsigned char* lower = dos ? kDosLowerUmlauts : kAnsiLowerUmlauts;
-    const unsigned char* upper = dos ? kDosUpperUmlauts : kAnsiUpperUmlauts;
-    for (int i = 0; i < 3; ++i) {
-        table[lower[i]] = upper[i];
+    if (dos) {
+        for (const DosLetterPair& pair : kDosLetterPairs) {
+            table[pair.lower] = pair.upper;
+        }
+    } else {
+        for (size_t i = 0; i < sizeof kAnsiLowerUmlauts; ++i) {
+            table[kAnsiLowerUmlauts[i]] = kAnsiUpperUmlauts[i];
+        }
     }
     return table;
 }

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/Charset.h"
+#include "platform/NumberText.h"
 #include "search/BufferSearcher.h"
 #include "search/HexPattern.h"
 
@@ -13,7 +16,6 @@ namespace {
 constexpr int kFlagCount = 8;
 constexpr uint32_t kWordMax = 0xFFFF;
 constexpr int kHexBits = 4;
-constexpr int kTenDigit = 10;  // the value of hex digit A
 
 void CopyText(char* dest, const char* text) {
     if (!text) {
@@ -92,26 +94,11 @@ HexSearchPattern MakeHexSearchPattern(SearchOpts& opts) {
 void FormatFlagWord(uint16_t word, char* out) { std::snprintf(out, kHexBits + 1, "%04X", word); }
 
 uint16_t ParseFlagWord(const char* text) {
-    if (!text || *text == '\0') {
+    if (!text) {
         return 0;
     }
-    uint32_t value = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const char c = *p;
-        uint32_t digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<uint32_t>(c - '0');
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<uint32_t>(c - 'A' + kTenDigit);
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<uint32_t>(c - 'a' + kTenDigit);
-        } else {
-            return 0;
-        }
-        value = (value << kHexBits) | digit;
-        if (value > kWordMax) {
-            return 0;
-        }
-    }
-    return static_cast<uint16_t>(value);
+    // The stored text with '$' in front, read as a 32-bit hexadecimal number
+    // that the 16-bit word takes the low half of.
+    const std::optional<int32_t> value = ParseInt32("$" + std::string(text));
+    return value ? static_cast<uint16_t>(static_cast<uint32_t>(*value) & kWordMax) : 0;
 }

@@ -71,6 +71,7 @@ HexSearchPattern MakeHexSearchPattern(SearchOpts& opts);
 // The stored form of S_FL (and G_FL): four upper-case hexadecimal digits.
 // out must hold 5 bytes.
 void FormatFlagWord(uint16_t word, char* out);
-// Reads a stored flag word: the whole text must be a hexadecimal number that
-// fits 16 bits; anything else gives 0.
+// Reads a stored flag word: the whole text must be a hexadecimal number of
+// up to 32 bits, of which the word takes the low 16 ("10041" gives 0x41);
+// anything else gives 0.
 uint16_t ParseFlagWord(const char* text);

@@ -7,6 +7,7 @@
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
+#include "search/SearchOpts.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr const char* kFilter = "Filter";
 constexpr const char* kPage = "Page";
 
 constexpr int kFlagTextMax = 11;
+constexpr size_t kFlagWordChars = 4;  // FormatFlagWord's digits
 constexpr int kFaceNameMax = kFaceNameBytes - 1;
 constexpr int16_t kDefaultWeight = 400;
 constexpr int kGrepFlagBits = 5;
@@ -37,6 +39,26 @@ std::string Cut(std::string text, size_t max) {
 }
 
 std::string Key(const char* stem, int n) { return stem + std::to_string(n); }
+
+// Free text without the blanks at its ends, which reading drops anyway (the
+// settings file refuses to write them, since they would not read back).
+std::string TrimBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Writes a path, or removes the key when the file cannot hold the path as it
+// is (a line break in it, blanks at an end): a stale path of an earlier run,
+// or a trimmed one, would name another file.
+void SetPathOrDelete(ProfileFile& file, const char* section, const std::string& key,
+                     const std::string& path) {
+    if (!file.SetString(section, key, path)) {
+        file.DeleteKey(section, key);
+    }
+}
 
 bool On(int16_t word) { return word != 0; }
 
@@ -62,14 +84,12 @@ void WriteFont(ProfileFile& file, const char* section, const LogFontRecord& font
 }
 
 uint16_t ReadFlagWord(const ProfileFile& file, const char* key) {
-    const std::string text = Cut(file.GetString(kValues, key, "0"), kFlagTextMax);
-    const std::optional<uint32_t> value = ParseHexValue(text);
-    return value ? static_cast<uint16_t>(*value) : 0;
+    return ParseFlagWord(Cut(file.GetString(kValues, key, "0"), kFlagTextMax).c_str());
 }
 
 std::string FormatFlagText(uint16_t word) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(word));
+    char text[kFlagWordChars + 1];
+    FormatFlagWord(word, text);
     return text;
 }
 
@@ -184,13 +204,13 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
                                                    : s.filterValues);
 
     for (int n = 1; n <= kMaxRecentFiles; ++n) {
-        const std::string value = Cut(file.GetString(kLastFiles, Key("FILE", n), ""), kPathTextMax);
-        if (!value.empty()) {
+        const std::string value = file.GetString(kLastFiles, Key("FILE", n), "");
+        if (!value.empty() && value.size() <= static_cast<size_t>(kPathTextMax)) {
             s.recentFiles.push_back(ExpandPath(value));
         }
     }
-    const std::string open = Cut(file.GetString(kPaths, "OPEN", ""), kPathTextMax);
-    if (open.size() > 2) {
+    const std::string open = file.GetString(kPaths, "OPEN", "");
+    if (open.size() > 2 && open.size() <= static_cast<size_t>(kPathTextMax)) {
         s.openDirectory = open;
     }
 
@@ -248,10 +268,10 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
         WriteFont(file, kHexFont, v.hexFont);
     }
     for (size_t i = 0; i < v.recentFiles.size() && i < static_cast<size_t>(kMaxRecentFiles); ++i) {
-        file.SetString(kLastFiles, Key("FILE", static_cast<int>(i) + 1), v.recentFiles[i]);
+        SetPathOrDelete(file, kLastFiles, Key("FILE", static_cast<int>(i) + 1), v.recentFiles[i]);
     }
     if (v.currentDirectory) {
-        file.SetString(kPaths, "OPEN", *v.currentDirectory);
+        SetPathOrDelete(file, kPaths, "OPEN", *v.currentDirectory);
     }
 
     int n = 0;
@@ -262,15 +282,15 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
             break;
         }
         ++n;
-        file.SetString(kFilter, Key("FLT", n), filter.first + "@" + filter.second);
+        file.SetString(kFilter, Key("FLT", n), TrimBlanks(filter.first + "@" + filter.second));
     }
     for (int k = n + 1; k <= kMaxFilters && k <= v.storedFilterCount; ++k) {
         file.SetString(kFilter, Key("FLT", k), "");
     }
 
     if (On(w.STP)) {
-        file.SetString(kPage, "HEAD", v.page.headerTemplate);
-        file.SetString(kPage, "FOOT", v.page.footerTemplate);
+        file.SetString(kPage, "HEAD", TrimBlanks(v.page.headerTemplate));
+        file.SetString(kPage, "FOOT", TrimBlanks(v.page.footerTemplate));
         file.SetInt(kPage, "MLEFT", v.page.leftMargin);
         file.SetInt(kPage, "MTOP", v.page.topMargin);
         file.SetInt(kPage, "MBOTTOM", v.page.bottomMargin);

@@ -2,6 +2,7 @@
 // read once while the main window is built and written once when it goes.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,9 @@ class ProfileFile;
 inline constexpr int kMaxRecentFiles = 5;
 inline constexpr int kMaxFilters = 9;
 inline constexpr int kFilterTextMax = 49;
-inline constexpr int kPathTextMax = 150;
+// The longest recent file or OPEN directory read back; a longer entry is
+// skipped, never cut, since a cut path names another file.
+inline constexpr int kPathTextMax = PATH_MAX - 1;
 inline constexpr int kPageTemplateMax = 39;
 inline constexpr uint16_t kMarginMax = 5000;
 inline constexpr int kMinWindowSide = 140;

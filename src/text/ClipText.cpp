@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr size_t kClipChunk = 65534;            // clipboard text is split in chunks of this size
 constexpr int64_t kClipMemoryReserve = 200000;  // kept free beyond the text's size
 constexpr size_t kBytesPerLineGuess = 20;       // the store starts with size / 20 + 20 slots
 constexpr int32_t kExtraSlots = 20;
@@ -23,6 +22,17 @@ int32_t ClampCol(int32_t col, size_t len) {
         return 0;
     }
     return static_cast<size_t>(col) > len ? static_cast<int32_t>(len) : col;
+}
+
+// The line ends in text: CR LF, a lone CR and a lone LF count one each.
+int64_t CountLineEnds(const char* text, size_t length) {
+    int64_t ends = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n'))) {
+            ++ends;
+        }
+    }
+    return ends;
 }
 
 }  // namespace
@@ -79,14 +89,19 @@ std::unique_ptr<LineStore> StoreFromClipText(const char* data, size_t size) {
     if (!data || size == 0) {
         return nullptr;
     }
-    const int64_t freeMemory = FreeMemory();
-    if (size >= static_cast<uint64_t>(INT64_MAX - kClipMemoryReserve) ||
-        static_cast<int64_t>(size) + kClipMemoryReserve >= freeMemory) {
+    if (size >= static_cast<uint64_t>(INT64_MAX - kClipMemoryReserve)) {
         return nullptr;
     }
     const void* nul = std::memchr(data, '\0', size);
     const size_t textLength =
         nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : size;
+    // Each line end starts another line, which costs its overhead on top of
+    // its text: a text of short lines needs many times its size.
+    const int64_t need =
+        static_cast<int64_t>(size) + CountLineEnds(data, textLength) * kLineOverheadBytes;
+    if (need >= INT64_MAX - kClipMemoryReserve || need + kClipMemoryReserve >= FreeMemory()) {
+        return nullptr;
+    }
     const size_t slots = size / kBytesPerLineGuess + kExtraSlots;
     const int32_t capacity =
         slots > static_cast<size_t>(MaxLines) ? MaxLines : static_cast<int32_t>(slots);
@@ -94,26 +109,13 @@ std::unique_ptr<LineStore> StoreFromClipText(const char* data, size_t size) {
     if (!store) {
         return nullptr;
     }
-    // Chunks of kClipChunk bytes; an unfinished last line is read again at the
-    // start of the next chunk. The text holds no NUL, so the splitter sees
-    // exactly the chunks a zero-terminated copy would give it.
+    // The whole text is in memory and holds no NUL, so one pass gives the
+    // lines the clipboard reader's chunks of 65,534 bytes always gave.
     SplitState state;
-    size_t pos = 0;
-    size_t remaining = textLength;
     size_t tailLength = 0;
     const char* tailStart = nullptr;
-    while (remaining > 0) {
-        size_t n = remaining < kClipChunk ? remaining : kClipChunk;
-        if (SplitLines(data + pos, n, *store, state, tailLength, tailStart) != kSplitOk) {
-            return nullptr;
-        }
-        if (n == kClipChunk && tailLength > 0) {
-            n -= tailLength;
-        }
-        pos += n;
-        remaining -= n;
-    }
-    if (AppendLastLine(tailStart, tailLength, *store, state) != kSplitOk) {
+    if (SplitLines(data, textLength, *store, state, tailLength, tailStart) != kSplitOk ||
+        AppendLastLine(tailStart, tailLength, *store, state) != kSplitOk) {
         return nullptr;
     }
     return store;

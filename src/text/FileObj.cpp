@@ -23,6 +23,12 @@ FileObj::FileObj(const char* path, int mode, bool create) {
     } else if (writeAccess) {
         flags = O_WRONLY;
     }
+    // Opening a pipe for reading would wait for a writer; without blocking the
+    // open returns at once and the caller can refuse what is no regular file.
+    // Reads of regular files and block devices ignore the flag.
+    if (flags == O_RDONLY) {
+        flags |= O_NONBLOCK;
+    }
     handle_ = ::open(path, flags | O_CLOEXEC);
     if (handle_ < 0) {
         Fail(kFileOpenFailed);

@@ -27,7 +27,9 @@ class FileObj {
 public:
     // Opens path with one of the modes above. With write access and create
     // set, the file is first created or truncated. The object exists in every
-    // case; callers test Status() right after opening.
+    // case; callers test Status() right after opening. Read-only opens never
+    // wait (a pipe without a writer opens at once, and reading a pipe that
+    // has no data fails instead of waiting); regular files read as usual.
     FileObj(const char* path, int mode, bool create);
     FileObj(const FileObj&) = delete;
     FileObj& operator=(const FileObj&) = delete;

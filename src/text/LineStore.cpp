@@ -43,6 +43,20 @@ size_t LineStore::LengthAt(int32_t i) const {
     return s ? std::strlen(s) : 0;
 }
 
+bool LineStore::GrowFor(int64_t needed) {
+    if (needed <= capacity_) {
+        return true;
+    }
+    const int64_t steps = (needed - capacity_ + growBy_ - 1) / growBy_;
+    const int64_t wanted = capacity_ + steps * growBy_;
+    if (wanted > INT32_MAX || !SetCapacity(static_cast<int32_t>(wanted))) {
+        ReportError(kStoreCannotGrow,
+                    static_cast<int32_t>(wanted > INT32_MAX ? INT32_MAX : wanted));
+        return false;
+    }
+    return true;
+}
+
 void LineStore::InsertAt(int32_t i, Line line) {
     if (i == count_ && count_ < capacity_) {
         // Appending into a slot that is already there: the loaders' hot path.
@@ -53,13 +67,8 @@ void LineStore::InsertAt(int32_t i, Line line) {
     if (!CheckIndex(i)) {
         return;
     }
-    if (count_ == capacity_) {
-        const int64_t wanted = static_cast<int64_t>(capacity_) + growBy_;
-        if (wanted > INT32_MAX || !SetCapacity(static_cast<int32_t>(wanted))) {
-            ReportError(kStoreCannotGrow,
-                        static_cast<int32_t>(wanted > INT32_MAX ? INT32_MAX : wanted));
-            return;
-        }
+    if (!GrowFor(static_cast<int64_t>(count_) + 1)) {
+        return;
     }
     std::memmove(slots_ + i + 1, slots_ + i, static_cast<size_t>(count_ - i) * sizeof(Line));
     slots_[i] = line;
@@ -87,15 +96,8 @@ bool LineStore::InsertEmpty(int32_t i, int32_t n) {
     if (n <= 0) {
         return true;
     }
-    const int64_t needed = static_cast<int64_t>(count_) + n;
-    if (needed > capacity_) {
-        const int64_t steps = (needed - capacity_ + growBy_ - 1) / growBy_;
-        const int64_t wanted = capacity_ + steps * growBy_;
-        if (wanted > INT32_MAX || !SetCapacity(static_cast<int32_t>(wanted))) {
-            ReportError(kStoreCannotGrow,
-                        static_cast<int32_t>(wanted > INT32_MAX ? INT32_MAX : wanted));
-            return false;
-        }
+    if (!GrowFor(static_cast<int64_t>(count_) + n)) {
+        return false;
     }
     std::memmove(slots_ + i + n, slots_ + i, static_cast<size_t>(count_ - i) * sizeof(Line));
     std::memset(slots_ + i, 0, static_cast<size_t>(n) * sizeof(Line));

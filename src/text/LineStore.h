@@ -21,6 +21,10 @@ using Line = char*;
 inline constexpr int32_t MaxLines = 536870811;
 // The longest line a text document may hold.
 inline constexpr int32_t MaxLineLength = 32000;
+// What a stored line costs beyond its characters: its slot and the
+// allocator's header and rounding. Short lines cost many times their length,
+// so loaders count this per line when they check the free memory.
+inline constexpr int64_t kLineOverheadBytes = static_cast<int64_t>(sizeof(Line)) + 16;
 
 // Error codes recorded in LineStore::ErrorCode().
 inline constexpr int32_t kStoreNegativeIndex = -1;
@@ -80,6 +84,10 @@ protected:
     explicit LineStore(int32_t growBy);
 
 private:
+    // Makes room for needed slots in whole steps of GrowBy(); false, with
+    // kStoreCannotGrow reported and the store unchanged, when that fails.
+    bool GrowFor(int64_t needed);
+
     Line* slots_ = nullptr;
     int32_t count_ = 0;
     int32_t capacity_ = 0;

@@ -23,6 +23,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/AtomicFile.h"
 #include "platform/Memory.h"
 #include "text/FileObj.h"
 
@@ -87,6 +88,24 @@ int AppendLine(const char* text, size_t len, LineStore& store, SplitState& state
     return kSplitOk;
 }
 
+// Whether the rest of a file being loaded still fits: the part read so far
+// tells what one byte of the file costs in the store (lines cost their
+// overhead on top of their text), and the bytes still to come must fit at
+// that rate into the free memory above the reserve. Checked between chunks,
+// so a file of many short lines fails with a status instead of exhausting
+// the memory.
+bool RestFits(int64_t size, int64_t consumed, int64_t lines) {
+    if (consumed <= 0) {
+        return true;
+    }
+    const double costPerByte =
+        (static_cast<double>(lines) * static_cast<double>(kLineOverheadBytes) +
+         static_cast<double>(consumed)) /
+        static_cast<double>(consumed);
+    const double rest = static_cast<double>(size - consumed) * costPerByte;
+    return static_cast<double>(FreeMemory() - kMemoryReserve) > rest;
+}
+
 // The line-count estimate from the first chunk of a large file: walks the
 // sample counting steps and line ends (the byte after a line end is skipped).
 // 0 when the sample holds a NUL before the walk limit or no line end at all.
@@ -116,53 +135,15 @@ int64_t SampledEstimate(const char* sample, size_t n, int64_t size) {
 
 constexpr size_t kWriteBuffer = 256 * 1024;  // SaveText collects this much before a write
 constexpr size_t kCopyBuffer = 1024 * 1024;  // CopyFileBytes moves this much per step
-constexpr int kMaxSymlinkDepth = 40;         // the kernel's own limit on link chains
 constexpr mode_t kNewFileMode = 0666;        // a new file: the umask decides
 constexpr mode_t kPermissionBits = 07777;
+// Characters of the old extension kept after the tilde of a backup name.
 constexpr size_t kBackupExtChars = 2;
-constexpr size_t kTempBaseChars = 200;  // of the target's name in its temporary file's name  //
-                                        // characters of the old extension kept after the tilde
 
-// Owns a file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { Close(); }
-    int Get() const { return fd_; }
-    void Reset(int fd) {
-        Close();
-        fd_ = fd;
-    }
-    // Closes now; false when close reports an error.
-    bool Close() {
-        if (fd_ < 0) {
-            return true;
-        }
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
+using Fd = FileDescriptor;
 
-private:
-    int fd_;
-};
-
-// Writes all of data; false on any failure (EINTR is retried).
 bool WriteAll(int fd, const char* data, size_t len) {
-    while (len > 0) {
-        const ssize_t n = ::write(fd, data, len);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        len -= static_cast<size_t>(n);
-    }
-    return true;
+    return WriteAllBytes(fd, data, len) == 0;
 }
 
 // Collects small writes into one buffer; the first failure sticks.
@@ -200,62 +181,6 @@ private:
     size_t used_ = 0;
     bool failed_ = false;
 };
-
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file a save must replace: fileName itself, or for a symbolic link the
-// file at the end of its chain (which need not exist yet), so the link
-// survives the save. Empty when the chain cannot be followed.
-std::string ResolveSaveTarget(const char* fileName) {
-    std::string path = fileName;
-    for (int depth = 0; depth < kMaxSymlinkDepth; ++depth) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return path;
-        }
-        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<size_t>(n) >= target.size()) {
-            return {};
-        }
-        target.resize(static_cast<size_t>(n));
-        path = target[0] == '/' ? target : DirectoryOf(path) + "/" + target;
-    }
-    return {};
-}
-
-// Creates a new, empty temporary file beside target. Empty name on failure.
-std::string CreateTempBeside(const std::string& target, mode_t mode, Fd& fd) {
-    const size_t slash = target.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    // A shortened name keeps the temporary name within NAME_MAX.
-    const std::string base =
-        (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, kTempBaseChars);
-    static unsigned counter = 0;
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()),
-                      ++counter);
-        std::string name = dir + "." + base + suffix;
-        const int handle = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (handle >= 0) {
-            fd.Reset(handle);
-            return name;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    return {};
-}
 
 // The range a save or copy covers, with lines and columns kept inside the
 // store so that a stale range never reads beyond a line.
@@ -297,14 +222,6 @@ void WriteRange(const LineStore& store, const TextRange& r, BufferedWriter& out)
     }
     if (r.ToCol > 0) {
         out.Put(store.Get(r.ToLine), static_cast<size_t>(r.ToCol));
-    }
-}
-
-// Makes a rename in dir durable; a failure here loses nothing already written.
-void SyncDirectory(const std::string& dir) {
-    Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d.Get() >= 0) {
-        ::fsync(d.Get());
     }
 }
 
@@ -371,8 +288,9 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
     longest = -1;
 
     // Only regular files: a directory cannot be read as text, and a pipe or a
-    // device would have no size and might never end (opening a pipe would
-    // even wait for a writer, hence the look before opening).
+    // device would have no size and might never end. The look before opening
+    // spares the open; the open itself never waits for a pipe's writer, and
+    // the look at the open file closes the gap between the two.
     struct stat st {};
     if (!fileName || ::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode)) {
         LoadStatus = kLoadCannotOpen;
@@ -428,6 +346,7 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
     SplitState state;
     size_t tailLength = 0;
     const char* tailStart = nullptr;
+    int64_t readBytes = static_cast<int64_t>(n);
     for (;;) {
         const int rc = SplitLines(buf, n, *lines, state, tailLength, tailStart);
         if (rc != kSplitOk) {
@@ -439,10 +358,16 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
         if (n < kReadChunk) {
             break;
         }
+        if (!RestFits(size, readBytes - static_cast<int64_t>(tailLength), state.LineCount)) {
+            LoadStatus = kLoadNoMemory;
+            return false;
+        }
         if (tailLength > 0) {
             std::memmove(buf, tailStart, tailLength);
         }
-        n = tailLength + file.Read(buf + tailLength, kReadChunk - tailLength);
+        const size_t got = file.Read(buf + tailLength, kReadChunk - tailLength);
+        readBytes += static_cast<int64_t>(got);
+        n = tailLength + got;
         if (file.Status() != kFileOk) {
             LoadStatus = kLoadNotText;
             return false;
@@ -458,13 +383,12 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
     return true;
 }
 
-// SaveText's steps and what the target holds when one fails:
-//   1. resolve the target, check it may be written    old file, nothing made
-//   2. create the temporary file beside it (status 1)  old file
-//   3. permissions, write, fsync, close (status 2)     old file; temporary removed
-//   4. rename over the target (status 2)               old file; temporary removed
-//   5. fsync the directory (failure ignored)           new file
-// The rename is the only step that changes what the target's name refers to.
+// SaveText writes through ReplaceFileAtomically: the new text goes to a file
+// of its own that replaces the old one only once it is complete and on disk,
+// since writing the old file in place would destroy it when the disk fills up
+// halfway. Only where the directory refuses that (no write permission on it,
+// a file mounted on its own, another user's file in a sticky directory) is a
+// file the user may write written in place.
 bool SaveText(const char* fileName, const LineStore* store, const TextRange* range) {
     LoadStatus = kLoadOk;
     if (!store || store->Count() == 0) {
@@ -474,54 +398,30 @@ bool SaveText(const char* fileName, const LineStore* store, const TextRange* ran
     if (r.FromLine > r.ToLine || (r.FromLine == r.ToLine && r.FromCol > r.ToCol)) {
         return false;  // a range whose start lies after its end holds nothing to save
     }
-    const std::string target = fileName ? ResolveSaveTarget(fileName) : std::string();
-    if (target.empty()) {
+    if (!fileName || *fileName == '\0') {
         LoadStatus = kLoadCannotOpen;
         return false;
-    }
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    // Replacing by rename needs no write permission on the file itself, so
-    // ask for it: a file the user may not write is not saved over.
-    if (replacing && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
-        LoadStatus = kLoadCannotOpen;
-        return false;
-    }
-    // Writing the old file in place would destroy it when the disk fills up
-    // halfway; the new text goes to a file of its own that replaces the old
-    // one only once it is complete and on disk.
-    Fd fd;
-    const std::string temp =
-        CreateTempBeside(target, replacing ? (old.st_mode & kPermissionBits) : kNewFileMode, fd);
-    if (temp.empty()) {
-        LoadStatus = kLoadCannotOpen;
-        return false;
-    }
-    bool ok = true;
-    if (replacing) {
-        // Keep the owner's group where we may, and the exact permission bits
-        // (the umask applied at creation).
-        if (old.st_gid != ::getegid() || old.st_uid != ::geteuid()) {
-            [[maybe_unused]] const int ignored = ::fchown(fd.Get(), old.st_uid, old.st_gid);
-        }
-        ok = ::fchmod(fd.Get(), old.st_mode & kPermissionBits) == 0;
     }
     std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kWriteBuffer)));
-    ok = ok && buffer != nullptr;
-    if (ok) {
-        BufferedWriter out(fd.Get(), buffer.get(), kWriteBuffer);
-        WriteRange(*store, r, out);
-        ok = out.Flush();
-    }
-    ok = ok && ::fsync(fd.Get()) == 0;
-    ok = fd.Close() && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    if (!buffer) {
         LoadStatus = kLoadWriteFailed;
         return false;
     }
-    SyncDirectory(DirectoryOf(target));
+    ReplaceOptions options;
+    options.newFileMode = kNewFileMode;
+    options.writeInPlaceWhenRefused = true;
+    const ReplaceResult result = ReplaceFileAtomically(fileName, options, [&](int fd) {
+        BufferedWriter out(fd, buffer.get(), kWriteBuffer);
+        WriteRange(*store, r, out);
+        if (out.Flush()) {
+            return 0;
+        }
+        return errno != 0 ? errno : EIO;
+    });
+    if (!result.Ok()) {
+        LoadStatus = result.failed == ReplaceStep::Write ? kLoadWriteFailed : kLoadCannotOpen;
+        return false;
+    }
     return true;
 }
 
@@ -555,21 +455,39 @@ bool MakeBackup(const char* fileName, bool hexMode) {
     // its name, permissions and owner until the save replaces it, and a save
     // that fails leaves it where it was. A link to a file (or a file system
     // without hard links) gets a copy instead.
-    if (S_ISREG(st.st_mode) && ::link(fileName, backup.c_str()) == 0) {
+    //
+    // The second name is safe only while the save replaces the file by
+    // rename: written in place, the file would overwrite its backup. A save
+    // writes in place where the directory refuses a temporary file or the
+    // rename; a directory the user may not write and a file mounted on its
+    // own refuse the link as well, but a sticky directory refuses only the
+    // rename over another user's file. So only a file the user owns gets
+    // the link; any other gets a copy.
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::link(fileName, backup.c_str()) == 0) {
         return true;
     }
     return CopyFileBytes(fileName, backup.c_str(), true);
 }
 
 bool CopyFileBytes(const char* from, const char* to, bool keepTime) {
-    Fd in(::open(from, O_RDONLY | O_CLOEXEC));
+    // Without blocking: a pipe of that name must be refused, not waited on.
+    Fd in(::open(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat src {};
     if (in.Get() < 0 || ::fstat(in.Get(), &src) != 0 || !S_ISREG(src.st_mode)) {
         return false;
     }
     struct stat dst {};
     if (::stat(to, &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
-        return false;  // the same file: removing `to` would remove the source
+        // The same file under a second name (a backup made as a hard link):
+        // that name is removed and gets a copy of its own, so that writing the
+        // file in place later leaves the copy alone. The same name, or a
+        // symbolic link to the source, is refused, since removing it would
+        // lose the file or the link.
+        struct stat link {};
+        if (std::strcmp(from, to) == 0 || ::lstat(to, &link) != 0 || S_ISLNK(link.st_mode) ||
+            link.st_nlink < 2) {
+            return false;
+        }
     }
     ::unlink(to);
     Fd out(::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, src.st_mode & kPermissionBits));

@@ -63,10 +63,14 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
 // temporary file beside the target (the end of a symbolic link's chain, so
 // the link survives), which gets the old file's permission bits, is synced
 // and then renamed over the target: a failing write leaves the old file
-// intact. LoadStatus 1: the temporary file cannot be created, or the target
-// is not a regular file or may not be written; 2: a write, sync or the
-// rename failed (the temporary file is removed). False with LoadStatus 0 when
-// there is nothing to save (no store, no lines).
+// intact. Only where the directory refuses the temporary file or the rename
+// (a directory the user may not write, a file mounted on its own, another
+// user's file in a sticky directory) is an existing file that the user may
+// write written in place instead: truncated, written and synced, so a write
+// failing there leaves it incomplete. LoadStatus 1: the temporary file cannot
+// be created, or the target is not a regular file or may not be written; 2:
+// a write, sync, close or the rename failed (the temporary file is removed).
+// False with LoadStatus 0 when there is nothing to save (no store, no lines).
 bool SaveText(const char* fileName, const LineStore* store, const TextRange* range);
 
 // The backup name of a file: the extension replaced by "~" and its first two
@@ -75,15 +79,20 @@ bool SaveText(const char* fileName, const LineStore* store, const TextRange* ran
 std::string BackupName(const char* fileName);
 
 // Keeps the current content of fileName under its backup name before a save
-// overwrites it; an old backup is replaced. Text mode gives the file its
-// backup name as a second link (a copy when fileName is a symbolic link or
-// links cannot be made), so the file stays where it is until SaveText
-// replaces it; a caller that then writes the file in place must use hex mode,
-// which makes a byte-for-byte copy with the original's modification time.
+// overwrites it; an old backup is replaced. Text mode gives a file the user
+// owns its backup name as a second link (a copy when fileName is a symbolic
+// link, belongs to another user, or links cannot be made), so the file stays
+// where it is until SaveText replaces it. SaveText writes in place only where
+// such a link cannot have been made or the file is another user's, so the
+// link never shares the file being written. A caller that itself writes the
+// file in place must use hex mode, which makes a byte-for-byte copy with the
+// original's modification time.
 // No backup of a missing file or one the user may not write (false).
 bool MakeBackup(const char* fileName, bool hexMode);
 
 // Copies a file byte for byte to `to` (created or replaced, with the source's
 // permission bits); keepTime gives the copy the source's modification time.
+// A `to` that is a second hard link of `from` loses that link and becomes a
+// copy of its own; the same name or a symbolic link to `from` is refused.
 // On failure a partial copy is removed.
 bool CopyFileBytes(const char* from, const char* to, bool keepTime);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -333,6 +334,21 @@ TEST_P(HexDocSuite, AFileThatVanishesReadsAsZeroUntilItReturns) {
     EXPECT_EQ(doc_.FileErrorState(), kFileErrorNone);
 }
 
+// A byte whose file value cannot be read is not changed: recording 0 as its
+// old value would make typing 0 later drop the change silently. A byte that
+// already has a change keeps its recorded value and can still be edited.
+TEST_P(HexDocSuite, SetByteOfAnUnreadableByteFails) {
+    ASSERT_EQ(doc_.SetByte(0, 0x5A), SetByteResult::Done);
+    ASSERT_EQ(::truncate(path_.c_str(), 1), 0);
+    EXPECT_EQ(doc_.SetByte(Last(), 0x41), SetByteResult::ReadFailed);
+    EXPECT_EQ(doc_.FileErrorState(), kFileErrorRead);
+    EXPECT_EQ(doc_.Changes().Find(Last()), nullptr);
+    EXPECT_EQ(doc_.Changes().Count(), 1);
+    EXPECT_EQ(doc_.SetByte(0, 0x5B), SetByteResult::Done);
+    EXPECT_EQ(doc_.SetByte(0, Expected(0)), SetByteResult::Done);
+    EXPECT_FALSE(doc_.IsModified());
+}
+
 TEST_P(HexDocSuite, ATruncatedFileReadsAsZeroWithAnError) {
     ASSERT_EQ(::truncate(path_.c_str(), 32), 0);
     EXPECT_EQ(doc_.ReadByte(Last()), 0);
@@ -415,6 +431,26 @@ TEST_F(HexDocFiles, ADirectoryIsNotADocument) {
     Make("probe", {});
     EXPECT_EQ(doc_.Open(dir_.File("").c_str()), HexOpenResult::CannotOpen);
     EXPECT_EQ(doc_.Open(dir_.File("missing").c_str()), HexOpenResult::CannotOpen);
+}
+
+// A pipe without a writer: opening it must neither wait nor take it as a
+// document. Run in a child with an alarm so that a wait fails the test.
+TEST_F(HexDocFiles, APipeIsRefusedWithoutWaiting) {
+    const std::string fifo = dir_.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        constexpr unsigned kWaitLimitSeconds = 10;
+        ::alarm(kWaitLimitSeconds);
+        HexDoc doc;
+        ::_exit(doc.Open(fifo.c_str()) == HexOpenResult::CannotOpen && doc.Path().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "Open waited for a writer";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(doc_.Open(fifo.c_str()), HexOpenResult::CannotOpen);
 }
 
 TEST_F(HexDocFiles, ADumpThatCannotFitFailsWhole) {

@@ -251,6 +251,11 @@ TEST(ProfileFile, WritesThatWouldNotReadBackAreRefused) {
     EXPECT_FALSE(file.SetString("A", "k", "line\nFILE2=/etc/passwd"));
     EXPECT_FALSE(file.SetString("A", "k", "cr\r"));
     EXPECT_FALSE(file.SetString("A", "k", std::string_view("nul\0", 4)));
+    // Reading trims a value, so blanks at either end would read back as
+    // another value (a file name ending in a space names another file).
+    for (const char* value : {"/a/name ", " /a/name", "\tv", "v\t"}) {
+        EXPECT_FALSE(file.SetString("A", "k", value)) << value;
+    }
     EXPECT_FALSE(file.SetString("A]", "k", "v"));
     EXPECT_FALSE(file.SetString("A\n[B", "k", "v"));
     EXPECT_FALSE(file.ReplaceSection("A", {{"ok", "1"}, {"bad=", "2"}}));
@@ -259,6 +264,8 @@ TEST(ProfileFile, WritesThatWouldNotReadBackAreRefused) {
     // Odd but harmless values are fine.
     EXPECT_TRUE(file.SetString("A", "k", "=[x];y"));
     EXPECT_EQ(file.GetString("A", "k", ""), "=[x];y");
+    EXPECT_TRUE(file.SetString("A", "k", "a b"));
+    EXPECT_EQ(file.GetString("A", "k", ""), "a b");
 }
 
 TEST(ProfileFile, ReplaceSectionWritesAWholeSectionInPlace) {

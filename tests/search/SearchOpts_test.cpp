@@ -38,7 +38,7 @@ TEST(SearchOpts, StoredFlagWords) {
         const char* text;
         uint16_t word;
     } const cases[] = {{"41", 0x41}, {"0041", 0x41}, {"ff", 0xFF}, {"FFFF", 0xFFFF}, {"10000", 0},
-                       {"zz", 0},    {"", 0},        {" 41", 0},   {"41 ", 0},       {"-1", 0}};
+                       {"10041", 0x41}, {"zz", 0},    {"", 0},        {" 41", 0},   {"41 ", 0},       {"-1", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(ParseFlagWord(c.text), c.word) << '"' << c.text << '"';
     }

@@ -115,6 +115,8 @@ TEST(SettingsRead, FlagWords) {
     EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=41\nG_FL=1F\n").searchFlags, 0x41);
     EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=41\nG_FL=1F\n").grepFlags, 0x1F);
     EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=zz\n").searchFlags, 0);
+    // A number beyond 16 bits gives its low word.
+    EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=10041\n").searchFlags, 0x41);
     EXPECT_EQ(ReadText("\n[Flags]\nSOP=0\n[Values]\nS_FL=1\n").searchFlags, 0x40);
 }
 
@@ -146,6 +148,22 @@ TEST(SettingsRead, RecentFilesSkipGapsAndOpenNeedsThreeCharacters) {
     EXPECT_FALSE(s.openDirectory);
     s = ReadText("\n[Paths]\nOPEN=/tmp\n");
     EXPECT_EQ(s.openDirectory, std::string("/tmp"));
+}
+
+// A path longer than the system's limit is skipped, never cut to another
+// path; one at the limit is read whole.
+TEST(SettingsRead, OverlongPathsAreSkippedNotCut) {
+    const std::string atLimit = "/" + std::string(kPathTextMax - 1, 'a');
+    const std::string over = "/" + std::string(kPathTextMax, 'b');
+    const std::string longButFine = "/" + std::string(200, 'c') + "/f.txt";
+    const std::string text = "[LastFiles]\nFILE1=" + over + "\nFILE2=" + longButFine +
+                             "\nFILE3=" + atLimit + "\n[Paths]\nOPEN=" + over + "\n";
+    StartSettings s = ReadText(text.c_str());
+    EXPECT_EQ(s.recentFiles, (std::vector<std::string>{longButFine, atLimit}));
+    EXPECT_FALSE(s.openDirectory);
+    const std::string openText = "[Paths]\nOPEN=" + longButFine + "\n";
+    s = ReadText(openText.c_str());
+    EXPECT_EQ(s.openDirectory, longButFine);
 }
 
 ExitSettings Defaults() {
@@ -206,6 +224,39 @@ TEST(SettingsWrite, FewerFiltersThanAtStartLeaveNoStaleEntries) {
     EXPECT_EQ(file.Find("Filter", "FLT3"), std::string(""));
     EXPECT_EQ(file.Find("Filter", "FLT4"), std::nullopt);
     EXPECT_EQ(file.Find("Filter", "FLT5"), std::string("E@*.e"));
+}
+
+// A recent file or directory whose name the file cannot hold drops the old
+// entry instead of leaving the name of an earlier run in its place.
+TEST(SettingsWrite, ARefusedRecentFileLeavesNoStaleEntry) {
+    ProfileFile file;
+    file.Parse("[LastFiles]\nFILE1=/old/one\nFILE2=/old/two\nFILE3=/old/three\nFILE4=/old/4\n"
+               "[Paths]\nOPEN=/old/dir\n");
+    ExitSettings v = Defaults();
+    v.recentFiles = {"/new/one", "/bad\nname", "/new/three", "/ends in a blank "};
+    v.currentDirectory = "/dir ends in a blank ";
+    WriteSettings(file, v);
+    EXPECT_EQ(file.Find("LastFiles", "FILE1"), std::string("/new/one"));
+    EXPECT_EQ(file.Find("LastFiles", "FILE2"), std::nullopt);
+    EXPECT_EQ(file.Find("LastFiles", "FILE3"), std::string("/new/three"));
+    EXPECT_EQ(file.Find("LastFiles", "FILE4"), std::nullopt);
+    EXPECT_EQ(file.Find("Paths", "OPEN"), std::nullopt);
+}
+
+// Free texts are written without the blanks at their ends, as they always
+// read back, instead of leaving an earlier run's value in place.
+TEST(SettingsWrite, FreeTextsLoseTheirEndBlanks) {
+    ProfileFile file;
+    file.Parse("[Page]\nHEAD=old\nFOOT=old\n");
+    ExitSettings v = Defaults();
+    v.words.STP = 1;
+    v.page.headerTemplate = " &f ";
+    v.page.footerTemplate = "Page &p\t";
+    v.filters = {{" Text", "*.txt "}};
+    WriteSettings(file, v);
+    EXPECT_EQ(file.Find("Page", "HEAD"), std::string("&f"));
+    EXPECT_EQ(file.Find("Page", "FOOT"), std::string("Page &p"));
+    EXPECT_EQ(file.Find("Filter", "FLT1"), std::string("Text@*.txt"));
 }
 
 TEST(SettingsWrite, RoundTripOfEverySwitchedGroup) {

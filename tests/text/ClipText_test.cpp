@@ -100,6 +100,24 @@ TEST(StoreFromClipText, MemoryReserve) {
     }
 }
 
+// Each line costs its overhead beyond its text: a text of short lines that
+// fits by its size alone is refused, the same size in long lines is not.
+TEST(StoreFromClipText, ShortLinesCountTheirOverhead) {
+    constexpr size_t kBytes = 300000;
+    std::string shortLines;
+    while (shortLines.size() < kBytes) {
+        shortLines += "a\r\n";
+    }
+    std::string longLines;
+    while (longLines.size() < shortLines.size()) {
+        longLines += std::string(998, 'b') + "\r\n";
+    }
+    longLines.resize(shortLines.size());
+    FreeMemoryOverride limited(static_cast<int64_t>(shortLines.size()) + 200000 + 1000000);
+    EXPECT_EQ(StoreFromClipText(shortLines.data(), shortLines.size()), nullptr);
+    EXPECT_NE(StoreFromClipText(longLines.data(), longLines.size()), nullptr);
+}
+
 // Texts longer than one 65,534-byte chunk, with line ends and lines placed
 // across the boundary, read as the same lines as the same bytes loaded from a
 // file.

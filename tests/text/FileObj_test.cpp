@@ -47,6 +47,37 @@ TEST(FileObj, WriteReadSeekSize) {
     EXPECT_EQ(in.Status(), kFileOk);
 }
 
+// Reading opens never wait for a pipe's writer, and reading a regular file
+// is unchanged by that: a large file still comes back whole in one call.
+TEST(FileObj, ReadOpensDoNotWaitAndRegularFilesReadWhole) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int rc = textfile_test::RunInChild(
+        [&] {
+            ::alarm(10);
+            FileObj pipe(fifo.c_str(), kFileRead, false);
+            char c = 0;
+            // No writer: the open succeeds at once and the pipe reads as ended.
+            return pipe.Status() == kFileOk && pipe.Read(&c, 1) == 0 ? 0 : 1;
+        },
+        false);
+    EXPECT_EQ(rc, 0) << "opening a pipe waited";
+    const std::string path = dir.File("big");
+    std::string bytes(3 * 1024 * 1024 + 7, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 13 + (i >> 12));
+    }
+    WriteFile(path, bytes);
+    FileObj in(path.c_str(), kFileRead, false);
+    ASSERT_EQ(in.Status(), kFileOk);
+    std::string back(bytes.size() + 10, '\0');
+    EXPECT_EQ(in.Read(back.data(), back.size()), bytes.size());
+    back.resize(bytes.size());
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(in.Status(), kFileOk);
+}
+
 TEST(FileObj, FirstFailureSticks) {
     TempDir dir;
     const std::string path = dir.File("f");

@@ -98,12 +98,46 @@ TEST(MakeBackup, SymlinkGetsACopyAndStaysALink) {
 TEST(CopyFileBytes, RefusesToCopyAFileOntoItself) {
     TempDir dir;
     WriteFile(dir.File("f"), "bytes");
-    ASSERT_EQ(::link(dir.File("f").c_str(), dir.File("g").c_str()), 0);
+    ASSERT_EQ(::symlink("f", dir.File("s").c_str()), 0);
     EXPECT_FALSE(CopyFileBytes(dir.File("f").c_str(), dir.File("f").c_str(), false));
-    EXPECT_FALSE(CopyFileBytes(dir.File("f").c_str(), dir.File("g").c_str(), false));
+    EXPECT_FALSE(CopyFileBytes(dir.File("f").c_str(), (dir.Path() + "/./f").c_str(), false));
+    EXPECT_FALSE(CopyFileBytes(dir.File("f").c_str(), dir.File("s").c_str(), false));
     EXPECT_EQ(ReadFile(dir.File("f")), "bytes");
     EXPECT_FALSE(CopyFileBytes(dir.File("missing").c_str(), dir.File("h").c_str(), false));
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    const int rc = RunInChild(
+        [&] {
+            ::alarm(10);
+            return CopyFileBytes(dir.File("pipe").c_str(), dir.File("h").c_str(), false) ? 1 : 0;
+        },
+        false);
+    EXPECT_EQ(rc, 0) << "a pipe is refused without waiting for a writer";
     EXPECT_FALSE(CopyFileBytes(dir.File("f").c_str(), dir.File("no/h").c_str(), false));
+}
+
+// A backup left as a hard link of the file (a text save that failed after
+// the backup) must become a copy of its own when a hex backup is made, or the
+// hex save that writes the file in place changes the only backup too.
+TEST(CopyFileBytes, AHardLinkedBackupBecomesACopy) {
+    TempDir dir;
+    const std::string file = dir.File("data.bin");
+    WriteFile(file, "original");
+    ASSERT_TRUE(MakeBackup(file.c_str(), false));
+    struct stat a {};
+    struct stat b {};
+    ASSERT_EQ(::stat(file.c_str(), &a), 0);
+    ASSERT_EQ(::stat(dir.File("data.~bi").c_str(), &b), 0);
+    ASSERT_EQ(a.st_ino, b.st_ino) << "the text backup is expected to be a hard link here";
+    ASSERT_TRUE(MakeBackup(file.c_str(), true));
+    ASSERT_EQ(::stat(dir.File("data.~bi").c_str(), &b), 0);
+    EXPECT_NE(a.st_ino, b.st_ino);
+    // Writing the file in place, as a hex save does, leaves the backup alone.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "X", 1, 0), 1);
+    ASSERT_EQ(::close(fd), 0);
+    EXPECT_EQ(ReadFile(file), "Xriginal");
+    EXPECT_EQ(ReadFile(dir.File("data.~bi")), "original");
 }
 
 TEST(CopyFileBytes, ReplacesTheTargetAndKeepsTheMode) {

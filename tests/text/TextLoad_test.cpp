@@ -244,6 +244,31 @@ TEST(LoadText, NotEnoughMemory) {
     }
 }
 
+// Short lines cost far more memory than their bytes: a file that fits by its
+// size but not by its lines is refused with status 12, while a file of the
+// same size in long lines still loads with the same free memory.
+TEST(LoadText, ShortLinesThatDoNotFitAreRefused) {
+    TempDir dir;
+    constexpr size_t kBytes = 400000;
+    constexpr int64_t kMargin = 1000000;  // free beyond the size and the reserve
+    std::string shortLines;
+    while (shortLines.size() < kBytes) {
+        shortLines += "a\n";
+    }
+    std::string longLines;
+    while (longLines.size() < kBytes) {
+        longLines += std::string(998, 'b') + "\r\n";
+    }
+    FreeMemoryOverride limited(static_cast<int64_t>(kBytes) + 200000 + kMargin);
+    Loaded refused = LoadBytes(dir, shortLines);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.status, kLoadNoMemory);
+    EXPECT_EQ(refused.store, nullptr);
+    Loaded loaded = LoadBytes(dir, longLines);
+    EXPECT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.status, kLoadOk);
+}
+
 TEST(LoadText, CannotOpen) {
     TempDir dir;
     std::unique_ptr<LineStore> store;

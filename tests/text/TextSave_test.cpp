@@ -168,24 +168,84 @@ TEST(SaveText, FailingWriteKeepsTheOldFile) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"doc.txt"});
 }
 
-TEST(SaveText, ReadOnlyDirectoryKeepsTheOldFile) {
-    TempDir dir;
-    const std::string sub = dir.File("ro");
-    ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
-    const std::string path = sub + "/doc.txt";
-    WriteFile(path, "old");
-    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+// Where the directory refuses the temporary file or the rename, a file the
+// user may write is written in place: a writable file in a directory the
+// user may not write, and another user's file in a sticky directory (where a
+// text backup made before must stay a copy of the old text). A write that
+// fails on that path reports status 2. Run as an unprivileged user.
+class SaveInPlace : public ::testing::Test {
+protected:
+    static constexpr int kUnreachable = 77;
+
+    // A directory sub with mode dirMode holding doc.txt ("old", mode 0666,
+    // owned by the test's user); fn runs in a child as the other user.
+    int Run(mode_t dirMode, const std::function<int()>& fn) {
+        sub_ = dir_.File("sub");
+        path_ = sub_ + "/doc.txt";
+        if (::mkdir(sub_.c_str(), 0755) != 0) {
+            return -2;
+        }
+        WriteFile(path_, "old");
+        if (::chmod(path_.c_str(), 0666) != 0 || ::chmod(sub_.c_str(), dirMode) != 0 ||
+            ::chmod(dir_.Path().c_str(), 0755) != 0) {
+            return -2;
+        }
+        return RunInChild([&] { return ::access(sub_.c_str(), X_OK) != 0 ? kUnreachable : fn(); },
+                          true);
+    }
+
+    TempDir dir_;
+    std::string sub_;
+    std::string path_;
+};
+
+TEST_F(SaveInPlace, WritableFileInAReadOnlyDirectory) {
+    const auto store = StoreOf({"new", "text"});
+    const int rc = Run(
+        0555, [&] { return SaveText(path_.c_str(), store.get(), nullptr) ? 0 : 90 + LoadStatus; });
+    if (rc == kUnreachable) {
+        GTEST_SKIP() << "the temporary directory is out of reach of an unprivileged user";
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ReadFile(path_), "new\r\ntext");
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    ::chmod(sub_.c_str(), 0755);
+    EXPECT_EQ(std::filesystem::directory_iterator(sub_)->path().filename(), "doc.txt");
+}
+
+TEST_F(SaveInPlace, AnotherUsersFileInAStickyDirectoryKeepsItsBackup) {
     const auto store = StoreOf({"new"});
-    const int rc = RunInChild(
-        [&] {
-            const bool saved = SaveText(path.c_str(), store.get(), nullptr);
-            return saved ? 91 : LoadStatus;
-        },
-        true);
-    EXPECT_EQ(rc, kLoadCannotOpen);
-    EXPECT_EQ(ReadFile(path), "old");
+    const int rc = Run(01777, [&] {
+        if (!MakeBackup(path_.c_str(), false)) {
+            return 80;
+        }
+        return SaveText(path_.c_str(), store.get(), nullptr) ? 0 : 90 + LoadStatus;
+    });
+    if (rc == kUnreachable) {
+        GTEST_SKIP() << "the temporary directory is out of reach of an unprivileged user";
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ReadFile(path_), "new");
+    EXPECT_EQ(ReadFile(sub_ + "/doc.~tx"), "old");
+}
+
+TEST_F(SaveInPlace, AFailedWriteReportsStatus2) {
+    const auto store = StoreOf(std::vector<std::string>(2000, std::string(100, 'n')));
+    constexpr rlim_t kLimit = 64 * 1024;
+    const int rc = Run(0555, [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 70;
+        }
+        return SaveText(path_.c_str(), store.get(), nullptr) ? 71 : LoadStatus;
+    });
+    if (rc == kUnreachable) {
+        GTEST_SKIP() << "the temporary directory is out of reach of an unprivileged user";
+    }
+    EXPECT_EQ(rc, kLoadWriteFailed);
 }
 
 TEST(SaveText, ReadOnlyFileIsNotReplaced) {

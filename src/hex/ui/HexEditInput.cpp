@@ -10,6 +10,7 @@
 #include "hex/ui/HexEdit.h"
 #include "platform/Charset.h"
 #include "platform/Memory.h"
+#include "platform/NumberText.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr unsigned char kFirstTyped = 0x20;
 constexpr int kFirstHighByte = 0x80;
 constexpr int kByteValues = 256;
-constexpr int kDecimalDigits = 10;
 
 // The code page 1252 byte of a typed character; false when the character has none.
 bool AnsiByteFor(char16_t ch, unsigned char* out) {
@@ -35,19 +35,6 @@ bool AnsiByteFor(char16_t ch, unsigned char* out) {
     return false;
 }
 
-// The value of a hex digit, any case; -1 for other characters.
-int HexDigitValue(unsigned char ch) {
-    if (ch >= '0' && ch <= '9') {
-        return ch - '0';
-    }
-    if (ch >= 'a' && ch <= 'f') {
-        return ch - 'a' + kDecimalDigits;
-    }
-    if (ch >= 'A' && ch <= 'F') {
-        return ch - 'A' + kDecimalDigits;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -208,7 +195,7 @@ void HexEdit::TypeCharacter(unsigned char ch) {
             edit = true;
         }
     } else {
-        const int digit = HexDigitValue(ch);
+        const int digit = HexDigit(static_cast<char>(ch));
         if (digit >= 0) {
             constexpr int kNibble = 16;
             value = cursor_.OnHighNibble()
@@ -223,8 +210,10 @@ void HexEdit::TypeCharacter(unsigned char ch) {
         if (result == SetByteResult::Done) {
             MoveBy(1, 0, false);
             InvalidateByte(at);  // after the move, which may have scrolled
-        } else {
-            StandardBeep();  // the change list is full: nothing changed
+        } else if (result != SetByteResult::ReadFailed) {
+            // The change list is full: nothing changed. An unreadable byte is
+            // already reported by ReportFileState.
+            StandardBeep();
         }
     }
     Notify(kHexNotifyModified, 0);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/NumberText.h"
 #include "platform/ui/Resources.h"
 #include "search/ui/AnsiText.h"
 #include "search/ui/SearchDialogIds.h"
@@ -20,21 +21,13 @@ namespace {
 
 constexpr int kDecimalBase = 10;
 constexpr int kHexBase = 16;
-constexpr int kHexDigitTen = 10;
 // A typed number is a 32-bit value; hexadecimal digits may use all 32 bits.
 constexpr int64_t kMaxDecimal = INT32_MAX;
 constexpr int64_t kMaxHex = UINT32_MAX;
 constexpr size_t kNumberTextSize = kGoToTextMaxChars + 2;  // "$", the text and its zero
 
 int DigitValue(char c, int base) {
-    int value = -1;
-    if (c >= '0' && c <= '9') {
-        value = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-        value = c - 'A' + kHexDigitTen;
-    } else if (c >= 'a' && c <= 'f') {
-        value = c - 'a' + kHexDigitTen;
-    }
+    const int value = HexDigit(c);
     return value < base ? value : -1;
 }
 
