@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,15 @@ QString FileInfoFor(const std::string& path) {
         info += QStringLiteral("      R/O");
     }
     return info.left(kMaxInfoLength);
+}
+
+bool Readable(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
 }
 
 QString RecentLabel(size_t index, const std::string& path) {
@@ -145,7 +155,8 @@ void MainWin::UpdateRecentMenuItems() {
         }
         for (int i = 0; i < count; ++i) {
             const int command = kCmdRecentFirst + i;
-            const QString label = RecentLabel(static_cast<size_t>(i), files[static_cast<size_t>(i)]);
+            const QString label =
+                RecentLabel(static_cast<size_t>(i), files[static_cast<size_t>(i)]);
             if (i < recentItemsShown_) {
                 if (QAction* action = FindCommandAction(*file, command)) {
                     action->setText(label);
@@ -176,10 +187,10 @@ int32_t MainWin::OpenAsText(const std::string& path, std::unique_ptr<LineStore>&
         case kLoadTooLarge:
         case kLoadNoMemory:
             return AskOtherMode(this, path, OtherModeKind::TooLarge, hexMark) ? kOpenShowInHex
-                                                                             : kOpenNotLoaded;
+                                                                              : kOpenNotLoaded;
         case kLoadNotText:
             return AskOtherMode(this, path, OtherModeKind::NotText, hexMark) ? kOpenShowInHex
-                                                                            : kOpenNotLoaded;
+                                                                             : kOpenNotLoaded;
         case kLoadCannotOpen:
             return kOpenCannotOpen;
         default:
@@ -250,6 +261,11 @@ bool MainWin::OpenTextOrHex() {
         GiveDocumentToView();
         ShowTitle();
         return true;
+    }
+    // A file that cannot be read at all is not shown in either mode; the
+    // document stays as it is rather than giving way to an empty hex view.
+    if (!Readable(pendingFileName_)) {
+        return false;
     }
     if (!hexMode_ && !SwitchToHexMode()) {
         return false;

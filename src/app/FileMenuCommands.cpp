@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/AppFileDialog.h"
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
+#include "settings/ui/FileDialogs.h"
 #include "text/TextFile.h"
 #include "textview/TxtEdit.h"
 
@@ -42,6 +42,16 @@ void CreateEmpty(const std::string& path) {
 }
 
 }  // namespace
+
+FileDlgRequest MainWin::FileRequest(int captionId, FileDialogPurpose purpose) {
+    FileDlgRequest request;
+    request.owner = this;
+    request.title = CaptionFor(captionId);
+    request.filters = settings_.filters;
+    request.purpose = purpose;
+    request.onHelp = HelpForDialogs();
+    return request;
+}
 
 void MainWin::CmFile(int command) {
     switch (command) {
@@ -82,19 +92,16 @@ void MainWin::CmOpen() {
     if (CloseQuery(false)) {
         return;
     }
-    FileDialogRequest request;
-    request.caption = CaptionFor(kStrCapOpen);
-    request.filters = &settings_.filters;
-    request.showHexBox = true;
-    request.hexChecked = hexMode_;
+    FileDlgRequest request = FileRequest(kStrCapOpen, FileDialogPurpose::Open);
+    request.showHexMode = true;
+    request.hexMode = hexMode_;
     request.mustExist = hexMode_;
-    std::string chosen;
-    const int choice = RunFileDialog(this, request, chosen);
+    const int choice = FileDialog(request);
     if (choice == kFileDialogCancelled) {
         return;
     }
     repaint();
-    pendingFileName_ = chosen;
+    pendingFileName_ = request.fileName;
     bool opened = false;
     if (choice == kFileDialogChosenHex) {
         if (hexMode_) {
@@ -168,15 +175,12 @@ void MainWin::CmOpen() {
 }
 
 void MainWin::CmInsertFile() {
-    FileDialogRequest request;
-    request.caption = CaptionFor(kStrCapInsert);
-    request.filters = &settings_.filters;
+    FileDlgRequest request = FileRequest(kStrCapInsert, FileDialogPurpose::Insert);
     request.mustExist = true;
-    std::string chosen;
-    if (RunFileDialog(this, request, chosen) == kFileDialogCancelled) {
+    if (FileDialog(request) == kFileDialogCancelled) {
         return;
     }
-    InsertFileAtCaret(chosen);
+    InsertFileAtCaret(request.fileName);
 }
 
 bool MainWin::SaveDocument(bool saveAs) {
@@ -187,15 +191,13 @@ bool MainWin::SaveDocument(bool saveAs) {
     const std::string remembered = currentFileName_;
     bool sameName = false;
     if (saveAs || currentFileName_ == kNoNameText) {
-        FileDialogRequest request;
-        request.caption = CaptionFor(kStrCapSaveAs);
+        FileDlgRequest request = FileRequest(kStrCapSaveAs, FileDialogPurpose::SaveAs);
         request.fileName = currentFileName_ == kNoNameText ? std::string() : currentFileName_;
-        request.filters = &settings_.filters;
         request.save = true;
-        std::string chosen;
-        if (RunFileDialog(this, request, chosen) == kFileDialogCancelled) {
+        if (FileDialog(request) == kFileDialogCancelled) {
             return false;
         }
+        const std::string chosen = request.fileName;
         sameName = chosen == currentFileName_;
         if (hexMode_ && !sameName) {
             // The copy takes the file as stored; the pending changes are
@@ -246,14 +248,12 @@ void MainWin::CmBlockSave() {
     if (!HasSelectionInView()) {
         return;
     }
-    FileDialogRequest request;
-    request.caption = CaptionFor(kStrCapSaveBlock);
-    request.filters = &settings_.filters;
+    FileDlgRequest request = FileRequest(kStrCapSaveBlock, FileDialogPurpose::BlockSave);
     request.save = true;
-    std::string chosen;
-    if (RunFileDialog(this, request, chosen) == kFileDialogCancelled) {
+    if (FileDialog(request) == kFileDialogCancelled) {
         return;
     }
+    const std::string chosen = request.fileName;
     bool saved = false;
     {
         WaitCursor wait;

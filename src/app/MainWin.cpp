@@ -19,6 +19,9 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Resources.h"
+#include "search/SearchOpts.h"
+#include "search/ui/SearchFlows.h"
+#include "search/ui/SearchHistories.h"
 #include "text/TextFile.h"
 #include "textview/TxtEdit.h"
 
@@ -89,6 +92,12 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     status_.hexAddress = 0;
     status_.hexByte = -1;
 
+    // 7. Search options: the flags as stored (0x40 when not restored).
+    searchOpts_ = std::make_unique<SearchOpts>();
+    searchOpts_->UnpackFlags(settings_.searchFlags);
+    searchFlows_ = std::make_unique<SearchFlows>(*searchOpts_, ProgramSearchHistories(), this,
+                                                 [this](int code) { HelpRequest(code, 0); });
+
     status_.scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     setAcceptDrops(true);
 }
@@ -105,6 +114,9 @@ MainWin::~MainWin() {
     settings_.addressColor = addressColor_;
     settings_.textFont = textLogFont_;
     settings_.hexFont = hexLogFont_;
+    if (searchOpts_ != nullptr) {
+        settings_.searchFlags = searchOpts_->PackFlags();
+    }
     if (store_ != nullptr) {
         store_->Write(settings_);
     }
@@ -252,6 +264,7 @@ bool MainWin::SwitchToTextMode() {
     Button(kPasteButton)->Enable();
     client_->UpdateStatusStrip();
     view->SetLines(document_.get(), std::max(longestLine_, 0));
+    SearchFlows::ForgetHexString(*searchOpts_);
     view->SetTabSize(tabWidth_);
     CheckItem(kCmdDosMode, textDosMode_);
     view->SetAutoIndent(settings_.IND != 0);
@@ -291,6 +304,7 @@ bool MainWin::SwitchToHexMode() {
     client_->UpdateStatusStrip();
     // A file that cannot be opened leaves the view empty; the callers report it.
     view->OpenFile(currentFileName_.c_str());
+    SearchFlows::ForgetHexString(*searchOpts_);
     status_.hexByte = -1;
     CheckItem(kCmdDosMode, hexDosMode_);
     CheckItem(kCmdShowAllChars, false);

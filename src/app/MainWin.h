@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@
 
 class BMButtonN;
 class HexEdit;
+class SearchFlows;
+struct SearchOpts;
+enum class FileDialogPurpose;
+struct FileDlgRequest;
 class InstanceChannel;
 class QMenu;
 class QMenuBar;
@@ -157,6 +162,17 @@ private:
     void CmRecentFile(int command);
     void CmModeSwitch(int command);
     void CmHexView(int command);
+    void CmConvert(int command);
+    void CmChooseFont(int command);
+    void CmColour(int command);
+    void CmFileFilters(int command);
+    void CmMoreOptions(int command);
+    void CmInfo(int command);
+    void CmSearch(int command);
+    // Whether Search Next has something to search again in the current view.
+    bool CanSearchNext() const;
+    // Help of the dialogs: the context in the help window.
+    std::function<void(int)> HelpForDialogs();
 
     // Document file flows used by start-up, drag and drop and hand-over; the
     // file commands proper build on them.
@@ -175,6 +191,8 @@ private:
     bool OpenInHexView(const std::string& path);
     void InsertFileAtCaret(const std::string& path);
     void GiveDocumentToView();
+    // A file dialog request with the caption, the filters and help.
+    FileDlgRequest FileRequest(int captionId, FileDialogPurpose purpose);
     void CmOpen();
     void CmInsertFile();
     // Save (saveAs false) and Save As; false when nothing was saved.
@@ -229,4 +247,9 @@ private:
     QColor textColor_;
     QColor backColor_;
     QColor addressColor_;
+
+    // The search options of the run (their flags go to the settings) and the
+    // flows of the search commands over them.
+    std::unique_ptr<SearchOpts> searchOpts_;
+    std::unique_ptr<SearchFlows> searchFlows_;
 };

@@ -124,8 +124,7 @@ void MainWin::InitMenuPopup(int position) {
             for (int command = kCmdSearch; command <= kCmdEndOfFile; ++command) {
                 Enable(*popup, command, searchable);
             }
-            // No search has been made in this view yet: the search flows keep that state.
-            Enable(*popup, kCmdSearchNext, false);
+            Enable(*popup, kCmdSearchNext, searchable && CanSearchNext());
             // No global search has made a match list yet.
             Enable(*popup, kCmdShowSearches, false);
             break;

@@ -206,12 +206,14 @@ void MainWin::dropEvent(QDropEvent* event) {
         ShowTitle();
         return;
     }
+    // The text view starts on an empty document, which stays when the file
+    // is not loaded; the view never shows a missing document.
+    const std::string previous = currentFileName_;
+    NewDocument();
     if (!SwitchToTextMode()) {
+        document_.reset();
+        currentFileName_ = previous;
         return;
     }
-    if (!OpenInCurrentMode()) {
-        NewDocument();
-        GiveDocumentToView();
-        ShowTitle();
-    }
+    OpenInCurrentMode();
 }

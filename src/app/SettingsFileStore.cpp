@@ -19,7 +19,8 @@ constexpr int kBlueShift = 16;
 
 // The file keeps colours as 0x00BBGGRR.
 QColor ColorFromBgr(uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & kByteMask), static_cast<int>((bgr >> kGreenShift) & kByteMask),
+    return QColor(static_cast<int>(bgr & kByteMask),
+                  static_cast<int>((bgr >> kGreenShift) & kByteMask),
                   static_cast<int>((bgr >> kBlueShift) & kByteMask));
 }
 

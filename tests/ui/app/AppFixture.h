@@ -4,7 +4,11 @@
 // with a command line.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -15,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +28,11 @@
 #include "app/MainSettings.h"
 #include "app/MainWin.h"
 #include "platform/CommandLine.h"
+#include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Resources.h"
+#include "settings/ui/DialogLook.h"
+#include "settings/ui/FileDialogs.h"
 #include "textview/TxtEdit.h"
 #include "ui/app/UiDriver.h"
 
@@ -62,8 +70,8 @@ protected:
         ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
         SaveEnv("SCRIVO_HOME", home);
         SaveEnv("XDG_RUNTIME_DIR", run);
-        handlers_ =
-            std::make_unique<ScopedDialogHandlers>([this](const MessageBoxRequest& request) {
+        handlers_ = std::make_unique<ScopedDialogHandlers>(
+            [this](const MessageBoxRequest& request) {
                 boxes.push_back(request);
                 if (!answers.empty()) {
                     const int answer = answers.front();
@@ -71,6 +79,15 @@ protected:
                     return answer;
                 }
                 return kIdOk;
+            },
+            [this](QDialog& dialog) {
+                dialogTitles.push_back(dialog.windowTitle());
+                if (dialogAnswers.empty()) {
+                    return static_cast<int>(QDialog::Rejected);
+                }
+                const DialogAnswer answer = dialogAnswers.front();
+                dialogAnswers.erase(dialogAnswers.begin());
+                return answer(dialog);
             });
     }
 
@@ -106,13 +123,17 @@ protected:
     }
 
     // Starts an instance with these arguments; null when it handed its file over.
-    MainWin* Start(const std::vector<std::string>& args, SettingsStore* settingsStore = nullptr) {
+    // The window is given a fixed size unless keepSize (the size the settings gave).
+    MainWin* Start(const std::vector<std::string>& args, SettingsStore* settingsStore = nullptr,
+                   bool keepSize = false) {
         auto app = std::make_unique<EditorApp>(settingsStore);
         if (app->Start(ReadCommandLine(args)) == EditorApp::StartResult::HandedOver) {
             return nullptr;
         }
         MainWin* win = app->Window();
-        win->resize(640, 420);
+        if (!keepSize) {
+            win->resize(640, 420);
+        }
         apps_.push_back(std::move(app));
         ui::Settle();
         return win;
@@ -154,6 +175,37 @@ protected:
     FakeSettingsStore store;
     std::vector<MessageBoxRequest> boxes;
     std::vector<int> answers;
+    // Modal dialogs are answered in turn by these; without one a dialog is
+    // cancelled. Every dialog's caption is recorded.
+    using DialogAnswer = std::function<int(QDialog&)>;
+    std::vector<DialogAnswer> dialogAnswers;
+    std::vector<QString> dialogTitles;
+
+    // Answers a file dialog by typing path into its name field and pressing
+    // OK; hex sets the Hex-M. box first. The box's state as offered goes to
+    // shownHex (-1 when the dialog hides it).
+    DialogAnswer ChooseFile(const std::string& path, std::optional<bool> hex = std::nullopt) {
+        return [this, path, hex](QDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(ControlName(kCtlFileName));
+            auto* box = dialog.findChild<QCheckBox*>(ControlName(kCtlHexModeBox));
+            auto* ok = dialog.findChild<QAbstractButton*>(ControlName(kCtlOk));
+            if (name == nullptr || ok == nullptr) {
+                ADD_FAILURE() << "not a file dialog: " << dialog.objectName().toStdString();
+                return static_cast<int>(QDialog::Rejected);
+            }
+            const bool offered =
+                box != nullptr && !box->isHidden() &&
+                !(box->parentWidget() != nullptr && box->parentWidget()->isHidden());
+            shownHex.push_back(!offered ? -1 : box->isChecked() ? 1 : 0);
+            if (hex && box != nullptr) {
+                box->setChecked(*hex);
+            }
+            name->setText(QString::fromStdString(path));
+            ok->click();
+            return dialog.result();
+        };
+    }
+    std::vector<int> shownHex;
 
 private:
     void SaveEnv(const std::string& name, const std::string& value) {

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "app/BMButtonN.h"
+#include "hex/ui/HexEdit.h"
 #include "platform/Memory.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/InstanceChannel.h"
-#include "hex/ui/HexEdit.h"
 #include "ui/app/AppFixture.h"
 
 namespace {
@@ -263,6 +263,46 @@ TEST_F(DropTest, HandedOverFileAndNoMemoryLeaveTheDocument) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(win->CurrentFileName(), other);
     EXPECT_TRUE(win->HexMode());
+}
+
+}  // namespace
+
+namespace {
+
+using CtrlDropTest = DropTest;
+
+TEST_F(CtrlDropTest, CtrlDropOfABinaryFileInHexModeLeavesAnEmptyText) {
+    const std::string text = WriteFile("main.txt", "text\r\n");
+    const std::string binary = WriteFile("data.bin", std::string("a\0b", 3));
+    MainWin* win = Start({text});
+    Drop(win, {text}, Qt::ControlModifier);
+    ASSERT_TRUE(win->HexMode());
+    answers = {kIdNo};  // stay in text mode
+    Drop(win, {binary}, Qt::ControlModifier);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "data.bin\nis not a text file !\n\nSwitch to Hex mode ?");
+    EXPECT_FALSE(win->HexMode());
+    EXPECT_EQ(win->CurrentFileName(), "[noname]");
+    ASSERT_NE(win->TextView(), nullptr);
+    EXPECT_TRUE(win->TextView()->IsEmptyDoc());
+    ui::Key(win->TextView(), 0, Qt::NoModifier, "k");
+    EXPECT_EQ(Line(win, 0), "k");
+}
+
+}  // namespace
+
+namespace {
+
+using HandOverFailTest = AppTest;
+
+TEST_F(HandOverFailTest, HandedOverFileThatCannotBeReadLeavesTheDocument) {
+    const std::string file = WriteFile("main.txt", "top\r\n");
+    MainWin* win = Start({file});
+    win->OpenHandedOverFile(QByteArray::fromStdString(dir_ + "/gone.txt"), false);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(win->HexMode());
+    EXPECT_EQ(win->CurrentFileName(), file);
+    EXPECT_EQ(Line(win, 0), "top");
 }
 
 }  // namespace

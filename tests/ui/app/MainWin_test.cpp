@@ -133,8 +133,7 @@ TEST_F(MainWinTest, MenuItemsAndAcceleratorsRunTheirCommands) {
 
 TEST_F(MainWinTest, LaterCommandsBeep) {
     MainWin* win = StartWith("text\r\n");
-    for (int command :
-         {kCmdNew, kCmdOpen, kCmdSave, kCmdPrint, kCmdSearch, kCmdGrep, kCmdHexMode, kCmdInfo}) {
+    for (int command : {kCmdPrint, kCmdGrep}) {
         const int before = BeepCount();
         win->Command(command);
         EXPECT_EQ(BeepCount(), before + 1) << command;
@@ -414,16 +413,6 @@ TEST_F(MainWinTest, MnemonicOpensThePopupOfTheAttachedMenu) {
     ui::Settle();
     EXPECT_EQ(QApplication::activePopupWidget(), win->Popup(kEdit));
     QApplication::closeAllWindows();
-}
-
-TEST_F(MainWinTest, AnsweringYesSavesFirstAndAFailedSaveKeepsTheWindow) {
-    MainWin* win = StartWith("text\r\n");
-    ui::Key(win->TextView(), Qt::Key_A, Qt::NoModifier, "a");
-    answers = {kIdYes};
-    const int beeps = BeepCount();
-    EXPECT_FALSE(win->close());
-    EXPECT_EQ(BeepCount(), beeps + 1);  // saving is not part of the program yet
-    EXPECT_TRUE(win->isVisible());
 }
 
 TEST_F(MainWinTest, PrintRequestOfTheCommandLineArrivesWhenTheLoopRuns) {

@@ -1,0 +1,147 @@
+// The commands that run the option dialogs: character-set conversion, the
+// font, the colours, the file filters, the more options dialog and the
+// information dialog.
+#include "app/MainWin.h"
+#include "hex/ui/HexEdit.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WaitCursor.h"
+#include "settings/ui/ColourDialog.h"
+#include "settings/ui/ConvertDialog.h"
+#include "settings/ui/FiltersDialog.h"
+#include "settings/ui/FontChoice.h"
+#include "settings/ui/InfoDialog.h"
+#include "settings/ui/OptionsDialog.h"
+#include "text/EditOps.h"
+#include "textview/TxtEdit.h"
+
+namespace {
+
+constexpr int kTextTitleMax = 29;
+constexpr int kBackTitleMax = 29;
+constexpr int kAddressTitleMax = 39;
+
+}  // namespace
+
+std::function<void(int)> MainWin::HelpForDialogs() {
+    return [this](int context) {
+        WinHelp(this, QString::fromLatin1(kProgramHelpFile), HELP_CONTEXT,
+                static_cast<uint32_t>(context));
+    };
+}
+
+void MainWin::CmConvert(int) {
+    if (hexMode_ || textView_ == nullptr) {
+        return;
+    }
+    const std::optional<ConvertChoice> choice =
+        ConvertDialog(this, textView_->HasSelection(), HelpForDialogs());
+    if (!choice) {
+        return;
+    }
+    repaint();
+    WaitCursor wait;
+    textView_->ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
+                           choice->selectedOnly);
+    update();
+}
+
+void MainWin::CmChooseFont(int) {
+    LogFontRecord& record = hexMode_ ? hexLogFont_ : textLogFont_;
+    LogFontRecord chosen = record;
+    FontRequest request;
+    request.owner = this;
+    request.fixedOnly = hexMode_;
+    request.printerFonts = true;
+    request.onHelp = HelpForDialogs();
+    if (!FontDialog(request, chosen)) {
+        return;
+    }
+    record = chosen;
+    if (hexMode_) {
+        hexFont_ = FontFromRecord(record, true);
+        if (hexView_ != nullptr) {
+            hexView_->SetFont(hexFont_);
+            hexView_->SetDosMode(false);
+        }
+    } else {
+        textFont_ = FontFromRecord(record);
+        if (textView_ != nullptr) {
+            textView_->SetFont(textFont_);
+            textView_->SetDosMode(false);
+        }
+    }
+}
+
+void MainWin::CmColour(int command) {
+    QColor* target = &textColor_;
+    QString title = ResString(kStrTitleTextColor).left(kTextTitleMax);
+    if (command == kCmdBackgroundColor) {
+        target = &backColor_;
+        title = ResString(kStrTitleBackColor).left(kBackTitleMax);
+    } else if (command == kCmdAddressColor) {
+        if (!hexMode_) {
+            return;
+        }
+        target = &addressColor_;
+        title = ResString(kStrTitleAddressColor).left(kAddressTitleMax);
+    }
+    const std::optional<QColor> colour = ColourDialog(this, *target, title, HelpForDialogs());
+    if (!colour) {
+        return;
+    }
+    switch (command) {
+        case kCmdTextColor:
+            textColor_ = *colour;
+            if (textView_ != nullptr) {
+                textView_->SetTextColor(textColor_);
+            }
+            if (hexView_ != nullptr) {
+                hexView_->SetColour(HexColour::Text, textColor_);
+            }
+            break;
+        case kCmdBackgroundColor:
+            SetBackgroundColor(*colour);
+            break;
+        case kCmdAddressColor:
+            addressColor_ = *colour;
+            if (hexView_ != nullptr) {
+                hexView_->SetColour(HexColour::Address, addressColor_);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWin::CmFileFilters(int) {
+    FiltersDialog(this, settings_.filters, HelpForDialogs());
+}
+
+void MainWin::CmMoreOptions(int) {
+    ::Settings words;
+    words.SIZ = settings_.SIZ;
+    words.FNT = settings_.FNT;
+    words.COL = settings_.COL;
+    words.FIL = settings_.FIL;
+    words.SOP = settings_.SOP;
+    words.IND = settings_.IND;
+    words.BAK = settings_.BAK;
+    words.TAB = settings_.TAB;
+    words.STP = settings_.STP;
+    if (!OptionsDialog(this, words, HelpForDialogs())) {
+        return;
+    }
+    // The switches act at exit and at the next start; BAK at the next save.
+    settings_.BAK = words.BAK;
+    settings_.SIZ = words.SIZ;
+    settings_.FIL = words.FIL;
+    settings_.FNT = words.FNT;
+    settings_.COL = words.COL;
+    settings_.STP = words.STP;
+    settings_.SOP = words.SOP;
+}
+
+void MainWin::CmInfo(int) {
+    InfoDialog(this);
+}

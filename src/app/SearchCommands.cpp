@@ -1,0 +1,68 @@
+// The search commands of the main window: Search, Search Next, Replace and
+// Go to, run by the search flows on the view of the current mode.
+#include "app/MainWin.h"
+#include "hex/ui/HexEdit.h"
+#include "hex/ui/HexEditSearchTarget.h"
+#include "platform/ui/Beep.h"
+#include "search/SearchOpts.h"
+#include "search/ui/SearchFlows.h"
+#include "search/ui/SearchHistories.h"
+#include "textview/TxtEdit.h"
+#include "textview/TxtEditSearchTarget.h"
+
+void MainWin::CmSearch(int command) {
+    if (searchFlows_ == nullptr) {
+        StandardBeep();
+        return;
+    }
+    if (hexMode_) {
+        if (hexView_ == nullptr) {
+            return;
+        }
+        HexEditSearchTarget target(*hexView_);
+        switch (command) {
+            case kCmdSearch:
+                searchFlows_->Search(target);
+                break;
+            case kCmdSearchNext:
+                searchFlows_->SearchNext(target);
+                break;
+            case kCmdGoTo:
+                searchFlows_->GoTo(target);
+                break;
+            default:
+                break;  // Replace is a text-mode command
+        }
+        return;
+    }
+    if (textView_ == nullptr) {
+        return;
+    }
+    TxtEditSearchTarget target(*textView_);
+    switch (command) {
+        case kCmdSearch:
+            searchFlows_->Search(target);
+            break;
+        case kCmdSearchNext:
+            searchFlows_->SearchNext(target);
+            break;
+        case kCmdReplace:
+            searchFlows_->Replace(target);
+            break;
+        case kCmdGoTo:
+            searchFlows_->GoTo(target);
+            break;
+        default:
+            break;
+    }
+}
+
+bool MainWin::CanSearchNext() const {
+    if (searchFlows_ == nullptr) {
+        return false;
+    }
+    if (hexMode_) {
+        return hexView_ != nullptr && searchFlows_->CanSearchNext(HexEditSearchTarget(*hexView_));
+    }
+    return textView_ != nullptr && searchFlows_->CanSearchNext(TxtEditSearchTarget(*textView_));
+}
