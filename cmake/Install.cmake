@@ -1,7 +1,5 @@
 # What `cmake --install` puts beside the scrivo program: the desktop entry
 # and the program icon in the sizes of the hicolor theme.
-include(GNUInstallDirs)
-
 set(scrivo_resources ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 
 install(FILES ${scrivo_resources}/scrivo.desktop
