@@ -161,6 +161,8 @@ void TxtEdit::Notify(int code, int64_t value) {
 }
 
 void TxtEdit::NotifySelectionState() {
+    if (InBatch())
+        return;
     Notify(kNotifySelection, HasSelection() ? 1 : 0);
     Notify(kNotifyEmptyDoc, IsEmptyDoc() ? 1 : 0);
 }
@@ -255,9 +257,43 @@ void TxtEdit::KeepCaretInView() {
     const int64_t x = layout_.TextWidth(text, len, static_cast<size_t>(caretCol_));
     const ScrollTarget target = scroller_.CaretTarget(caretLine_, x, ClientRect().width());
     ScrollTo(target.XPos, target.YPos);
+    if (InBatch())
+        return;
     InvalidateCaret();
+    NotifyCaret();
+}
+
+void TxtEdit::NotifyCaret() {
+    const char* text = GetLine(caretLine_);
+    const size_t len = static_cast<size_t>(LineLength(caretLine_));
     const int64_t column = layout_.DisplayColumn(text, len, static_cast<size_t>(caretCol_));
     Notify(kNotifyCaret, CaretNotifyValue(static_cast<int64_t>(caretLine_) + 1, column + 1));
+}
+
+void TxtEdit::BeginBatch() {
+    if (batchDepth_++ == 0)
+        batchClient_ = MeasureClientRect();
+}
+
+void TxtEdit::ShowBatchState() {
+    if (!InBatch())
+        return;
+    const int depth = batchDepth_;
+    batchDepth_ = 0;
+    batchClient_ = MeasureClientRect();
+    update();
+    SyncScrollBars();
+    InvalidateCaret();
+    NotifyCaret();
+    NotifySelectionState();
+    batchDepth_ = depth;
+}
+
+void TxtEdit::EndBatch() {
+    if (batchDepth_ == 1)
+        ShowBatchState();
+    if (batchDepth_ > 0)
+        --batchDepth_;
 }
 
 // ---------------------------------------------------------------- fonts, colours, tabs
@@ -315,6 +351,12 @@ void TxtEdit::SetBackground(const QBrush& brush) {
 // ---------------------------------------------------------------- scrolling
 
 QRect TxtEdit::ClientRect() const {
+    // Asking the scroll bars for their size is slow enough to show in a
+    // batch, which asks for every edit.
+    return InBatch() ? batchClient_ : MeasureClientRect();
+}
+
+QRect TxtEdit::MeasureClientRect() const {
     const int barWidth = vBar_ != nullptr ? vBar_->sizeHint().width() : 0;
     const int barHeight = hBar_ != nullptr ? hBar_->sizeHint().height() : 0;
     return QRect(0, 0, std::max(0, width() - barWidth), std::max(0, height() - barHeight));
@@ -362,6 +404,8 @@ void TxtEdit::SetVerticalRange(int64_t lastLine) {
 }
 
 void TxtEdit::SyncScrollBars() {
+    if (InBatch())
+        return;
     syncingBars_ = true;
     const auto sync = [](QScrollBar* bar, int64_t pos, int64_t range, int64_t page) {
         const int32_t barMax = ViewScroller::BarMax(range);
@@ -383,7 +427,7 @@ void TxtEdit::SyncScrollBars() {
 void TxtEdit::ScrollTo(int64_t x, int64_t y) {
     const int64_t oldX = scroller_.XPos();
     const int64_t oldY = scroller_.YPos();
-    if (!scroller_.SetPos(x, y))
+    if (!scroller_.SetPos(x, y) || InBatch())
         return;
     const int64_t du = scroller_.XPos() - oldX;
     const int64_t dv = scroller_.YPos() - oldY;
@@ -457,6 +501,7 @@ void TxtEdit::OnBarAction(QScrollBar* bar, bool vertical, int action) {
 
 void TxtEdit::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    batchClient_ = MeasureClientRect();
     const int barWidth = vBar_->sizeHint().width();
     const int barHeight = hBar_->sizeHint().height();
     const QRect client = ClientRect();
@@ -474,6 +519,8 @@ int TxtEdit::CaretWidth() const {
 }
 
 void TxtEdit::InvalidateCaret() {
+    if (InBatch())
+        return;
     update(drawnCaret_);
     drawnCaret_ = Geometry().Caret(caretLine_, caretCol_, CaretWidth());
     caretBlinkOn_ = true;
@@ -509,19 +556,27 @@ bool TxtEdit::focusNextPrevChild(bool /*next*/) {
 // ---------------------------------------------------------------- redraw areas
 
 void TxtEdit::InvalidateRange(const TextRange& range) {
+    if (InBatch())
+        return;
     for (const QRect& area : Geometry().Highlight(range))
         update(area);
 }
 
 void TxtEdit::RedrawLineFrom(int32_t line, int32_t col) {
+    if (InBatch())
+        return;
     update(Geometry().LineFromColumn(line, col));
 }
 
 void TxtEdit::RedrawLinesDown(int32_t line) {
+    if (InBatch())
+        return;
     update(Geometry().LinesDown(line));
 }
 
 void TxtEdit::RedrawLineRows(int32_t first, int32_t last) {
+    if (InBatch())
+        return;
     update(Geometry().LineRows(first, last));
 }
 

@@ -167,6 +167,18 @@ public:
     // The caret's top-left point in the control's coordinates.
     QPoint CaretPoint() const;
 
+    // A run of many edits (a replace-all): between BeginBatch and EndBatch
+    // (they nest) the text and the caret change as always, but the repaints,
+    // the scroll bars and the caret and selection notifications wait (the
+    // others, such as modified and errors, are sent); ShowBatchState brings
+    // them up to date (before window messages are handled, so what is painted
+    // is current), and the last EndBatch does so too. Doing them after every
+    // edit would cost far more than the edits.
+    void BeginBatch();
+    void ShowBatchState();
+    void EndBatch();
+    bool InBatch() const { return batchDepth_ > 0; }
+
     // Scroll by the scroll bars' actions, in units; the caret is placed again
     // where its text now shows.
     void ScrollBy(int64_t dx, int64_t dy);
@@ -205,6 +217,8 @@ private:
     void RedrawLinesDown(int32_t line);
     void RedrawLineRows(int32_t first, int32_t last);
     void Notify(int code, int64_t value);
+    void NotifyCaret();
+    QRect MeasureClientRect() const;
     void NotifySelectionState();
     void ApplyCaretMove(TextPos oldCaret, bool extend);
     void OnBarAction(QScrollBar* bar, bool vertical, int action);
@@ -279,6 +293,8 @@ private:
     bool caretShown_ = false;
     bool caretBlinkOn_ = true;
     bool syncingBars_ = false;
+    int batchDepth_ = 0;
+    QRect batchClient_;  // ClientRect while a batch runs, kept up to date on resizes
     EditNotifier notify_;
 
     // Glyphs of the 256 byte values in the current font and code page; a

@@ -63,7 +63,29 @@ QPoint TxtEditSearchTarget::CaretPoint() const {
 }
 
 void TxtEditSearchTarget::PumpMessages() {
+    if (bulk_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (pumpedInBulk_ && now - lastPump_ < kBulkPumpInterval)
+            return;
+        pumpedInBulk_ = true;
+        lastPump_ = now;
+        // What gets painted now must be the text as it is.
+        edit_.ShowBatchState();
+    }
     PumpOneMessage();
+}
+
+void TxtEditSearchTarget::BeginBulkReplace() {
+    bulk_ = true;
+    pumpedInBulk_ = false;
+    edit_.BeginBatch();
+}
+
+void TxtEditSearchTarget::EndBulkReplace() {
+    if (!bulk_)
+        return;
+    bulk_ = false;
+    edit_.EndBatch();
 }
 
 bool TxtEditSearchTarget::IsCancelRequested() const {

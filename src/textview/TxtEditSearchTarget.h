@@ -2,12 +2,19 @@
 // go-to flows see it.
 #pragma once
 
+#include <chrono>
+
 #include "search/ui/SearchTargets.h"
 
 class TxtEdit;
 
 // Forwards every call to the control it was made for; the control must
-// outlive the target. The target owns nothing.
+// outlive the target. The target owns nothing. During a bulk replace the
+// control batches its display work, and PumpMessages shows the current state
+// and handles the messages on its first call and then at most once every
+// kBulkPumpInterval: painting after every one of a million replacements
+// would take minutes, while a few dozen rounds a second keep the window as
+// responsive and let Esc through just as well.
 class TxtEditSearchTarget : public TextSearchTarget {
 public:
     explicit TxtEditSearchTarget(TxtEdit& edit) : edit_(edit) {}
@@ -28,9 +35,16 @@ public:
     QRect ClientRect() const override;
     QPoint CaretPoint() const override;
     void PumpMessages() override;
+    void BeginBulkReplace() override;
+    void EndBulkReplace() override;
     bool IsCancelRequested() const override;
     void ClearCancelRequest() override;
 
+    static constexpr std::chrono::milliseconds kBulkPumpInterval{15};
+
 private:
     TxtEdit& edit_;
+    bool bulk_ = false;
+    bool pumpedInBulk_ = false;
+    std::chrono::steady_clock::time_point lastPump_;
 };

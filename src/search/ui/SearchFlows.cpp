@@ -82,6 +82,27 @@ private:
     bool backward_;
 };
 
+// Lets the view hold back its display work while it lives (when on).
+class BulkReplace {
+public:
+    BulkReplace(TextSearchTarget& view, bool on) : view_(view), on_(on) {
+        if (on_) {
+            view_.BeginBulkReplace();
+        }
+    }
+    ~BulkReplace() {
+        if (on_) {
+            view_.EndBulkReplace();
+        }
+    }
+    BulkReplace(const BulkReplace&) = delete;
+    BulkReplace& operator=(const BulkReplace&) = delete;
+
+private:
+    TextSearchTarget& view_;
+    bool on_;
+};
+
 // Disables the main window for input while it lives and shows the hourglass.
 class BusyWindow {
 public:
@@ -227,6 +248,8 @@ FlowResult SearchFlows::Replace(TextSearchTarget& view) {
     const int32_t col =
         backward ? view.CaretCol() : view.CaretCol() - static_cast<int32_t>(findLen);
     ViewReplaceSteps steps(view, find, replacement, backward);
+    // With confirmation the view must show every match it asks about.
+    const BulkReplace bulk(view, !opts_.ConfirmReplace);
     replacements_ = RunReplaceLoop(*searcher, line, col, findLen, std::strlen(replacement),
                                    opts_.ConfirmReplace, steps);
     return FlowResult::Done;

@@ -93,8 +93,16 @@ public:
 
     // Lets the pending window messages be handled (repaints, keys reaching
     // the view), returning at once; the replace loop calls it after each
-    // replacement.
+    // replacement. Between BeginBulkReplace and EndBulkReplace a view may
+    // let them through less often (but at once on the first call), as long
+    // as it stays responsive and Esc still reaches it.
     virtual void PumpMessages() = 0;
+    // Around a replace-all without confirmation: between the two calls the
+    // view may hold back its repaints and notifications until it handles
+    // messages in PumpMessages and at EndBulkReplace, so that each
+    // replacement costs only the edit.
+    virtual void BeginBulkReplace() {}
+    virtual void EndBulkReplace() {}
     // The program-wide cancel flag that Esc typed in the view sets.
     virtual bool IsCancelRequested() const = 0;
     virtual void ClearCancelRequest() = 0;

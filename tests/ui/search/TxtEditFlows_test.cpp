@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QScrollBar>
+
+#include "app/AppIds.h"
 
 #include "DialogDriver.h"
 #include "search/ui/SearchDialog.h"
@@ -113,6 +116,90 @@ TEST_F(TxtEditFlowTest, EscapeTypedIntoTheControlStopsReplaceAll) {
     EXPECT_EQ(flows.Replace(*target), FlowResult::Done);
     EXPECT_EQ(TextOf(*store, 0), "yy yy yy yy");
     EXPECT_EQ(TextOf(*store, 1), "yy yy");
+}
+
+// A long replace-all holds back the control's display work; what it does to
+// the text must not change, and the control must show the end state after.
+TEST_F(TxtEditFlowTest, LargeReplaceAllEqualsAPlainReplacementAndShowsTheEnd) {
+    constexpr int kLines = 30000;
+    std::vector<std::string> text;
+    std::vector<std::string> expected;
+    int64_t matches = 0;
+    for (int i = 0; i < kLines; ++i) {
+        std::string line =
+            i % 3 == 0 ? "no match " + std::to_string(i) : "ab " + std::to_string(i) + " abab a";
+        text.push_back(line);
+        for (size_t at = line.find("ab"); at != std::string::npos; at = line.find("ab", at + 3)) {
+            line.replace(at, 2, "xyz");
+            ++matches;
+        }
+        expected.push_back(line);
+    }
+    Make(text);
+    int64_t lastCaret = 0;
+    int64_t caretNotes = 0;
+    edit->SetNotifier([&](int code, int64_t value) {
+        if (code == kNotifyCaret) {
+            lastCaret = value;
+            ++caretNotes;
+        }
+    });
+    script.Then(Fill("ab", "xyz", false));
+    EXPECT_EQ(flows.Replace(*target), FlowResult::Done);
+    EXPECT_EQ(flows.Replacements(), matches);
+    int wrong = 0;
+    for (int i = 0; i < kLines; ++i) {
+        wrong += TextOf(*store, i) != expected[static_cast<size_t>(i)] ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(edit->InBatch());
+    EXPECT_TRUE(edit->IsModified());
+    EXPECT_EQ(edit->CaretLine(), kLines - 1);
+    EXPECT_EQ(lastCaret, CaretNotifyValue(kLines, edit->CaretCol() + 1));
+    EXPECT_LT(caretNotes, matches);  // not one per replacement
+    // The scroll bar was brought to the caret near the end.
+    for (QScrollBar* bar : edit->findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Vertical) {
+            EXPECT_GT(bar->value(), bar->maximum() / 2);
+        }
+    }
+}
+
+// Esc typed while a long replace-all runs (not only before it starts)
+// reaches the control and stops it, with the text replaced up to there.
+TEST_F(TxtEditFlowTest, EscapeTypedDuringALongReplaceAllStopsIt) {
+    constexpr int kLines = 100000;
+    constexpr int kPerLine = 8;
+    Make(std::vector<std::string>(kLines, "x x x x x x x x"));
+    bool typed = false;
+    edit->SetNotifier([&](int code, int64_t) {
+        // The control reports the caret before each round of messages; the
+        // key is typed in a round well into the loop, past the first line.
+        if (code == kNotifyCaret && edit->CaretLine() > 0 && !typed) {
+            typed = true;
+            SendKey(edit.get(), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        }
+    });
+    script.Then(Fill("x", "yy", false));
+    EXPECT_EQ(flows.Replace(*target), FlowResult::Done);
+    const int64_t done = flows.Replacements();
+    EXPECT_TRUE(typed);
+    EXPECT_GT(done, kPerLine);
+    EXPECT_LT(done, kLines * kPerLine);
+    EXPECT_FALSE(CancelRequested);
+    EXPECT_FALSE(edit->InBatch());
+    // Exactly the first `done` matches were replaced.
+    int64_t replaced = 0;
+    int64_t misplaced = 0;
+    for (int i = 0; i < kLines; ++i) {
+        std::string expected;
+        for (int k = 0; k < kPerLine; ++k) {
+            expected += (k ? " " : "") + std::string(replaced < done ? "yy" : "x");
+            replaced += replaced < done ? 1 : 0;
+        }
+        misplaced += TextOf(*store, i) != expected ? 1 : 0;
+    }
+    EXPECT_EQ(misplaced, 0);
 }
 
 }  // namespace
