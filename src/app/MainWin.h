@@ -217,6 +217,10 @@ private:
 
     std::string currentFileName_ = kNoNameText;
     std::string pendingFileName_;
+    // Search flows running (each with its own message loop); a handed-over
+    // file waits while one runs.
+    int flowDepth_ = 0;
+    static constexpr int kHandOverRetryMs = 100;
     std::unique_ptr<LineStore> document_;
     int32_t longestLine_ = 0;
 

@@ -1,10 +1,12 @@
 // The main window's private messages: notifications of the views, files
 // handed over by other instances, print requests, the shared background
 // colour, and files dropped from a file manager.
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/BMButtonN.h"
@@ -104,6 +106,13 @@ void MainWin::GrepNotify(int code) {
 }
 
 void MainWin::OpenHandedOverFile(const QByteArray& fileName, bool printFollows) {
+    // A dialog or a search flow runs its own message loop and holds on to the
+    // view and the document: the file waits until it has ended.
+    if (flowDepth_ > 0 || QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(kHandOverRetryMs, this,
+                           [this, fileName, printFollows] { OpenHandedOverFile(fileName, printFollows); });
+        return;
+    }
     // The sender's part of old: a minimised window is restored unless a
     // print request follows, which only has it repainted.
     if (isMinimized()) {

@@ -11,6 +11,11 @@
 #include "textview/TxtEditSearchTarget.h"
 
 void MainWin::CmSearch(int command) {
+    ++flowDepth_;
+    struct FlowEnd {
+        int& depth;
+        ~FlowEnd() { --depth; }
+    } flowEnd{flowDepth_};
     if (searchFlows_ == nullptr) {
         StandardBeep();
         return;

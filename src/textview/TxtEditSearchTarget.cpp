@@ -1,9 +1,53 @@
 // TxtEditSearchTarget: the flows' view of the text control, call for call.
 #include "textview/TxtEditSearchTarget.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+
 #include "app/PumpOneMessage.h"
 #include "textview/CancelRequest.h"
 #include "textview/TxtEdit.h"
+
+namespace {
+
+// Swallows the user's input for the whole application; Esc sets the cancel
+// flag the loop polls.
+class BulkInputFilter : public QObject {
+public:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                CancelRequested = true;
+            }
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+TxtEditSearchTarget::TxtEditSearchTarget(TxtEdit& edit) : edit_(edit) {}
+
+TxtEditSearchTarget::~TxtEditSearchTarget() { EndBulkReplace(); }
 
 const LineStore* TxtEditSearchTarget::Lines() const {
     return edit_.Lines();
@@ -79,12 +123,16 @@ void TxtEditSearchTarget::BeginBulkReplace() {
     bulk_ = true;
     pumpedInBulk_ = false;
     edit_.BeginBatch();
+    inputFilter_ = std::make_unique<BulkInputFilter>();
+    qApp->installEventFilter(inputFilter_.get());
 }
 
 void TxtEditSearchTarget::EndBulkReplace() {
     if (!bulk_)
         return;
     bulk_ = false;
+    qApp->removeEventFilter(inputFilter_.get());
+    inputFilter_.reset();
     edit_.EndBatch();
 }
 

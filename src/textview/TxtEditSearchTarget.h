@@ -3,13 +3,16 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include "search/ui/SearchTargets.h"
 
+class QObject;
 class TxtEdit;
 
 // Forwards every call to the control it was made for; the control must
-// outlive the target. The target owns nothing. During a bulk replace the
+// outlive the target. The target owns nothing but the input filter of a
+// bulk replace. During a bulk replace the
 // control batches its display work, and PumpMessages shows the current state
 // and handles the messages on its first call and then at most once every
 // kBulkPumpInterval: painting after every one of a million replacements
@@ -17,7 +20,8 @@ class TxtEdit;
 // responsive and let Esc through just as well.
 class TxtEditSearchTarget : public TextSearchTarget {
 public:
-    explicit TxtEditSearchTarget(TxtEdit& edit) : edit_(edit) {}
+    explicit TxtEditSearchTarget(TxtEdit& edit);
+    ~TxtEditSearchTarget() override;
 
     const LineStore* Lines() const override;
     bool DosMode() const override;
@@ -47,4 +51,8 @@ private:
     bool bulk_ = false;
     bool pumpedInBulk_ = false;
     std::chrono::steady_clock::time_point lastPump_;
+    // While a bulk replace pumps messages, the user's input is held back
+    // (Esc only cancels): a key or command handled in the middle of the loop
+    // could drop the searcher, move the text under the loop or close the view.
+    std::unique_ptr<QObject> inputFilter_;
 };

@@ -1,8 +1,11 @@
 // Files dropped from a file manager, and the hand-over of a file between two
 // running instances over their channel, both in one test process.
 #include <QColor>
+#include <QDialog>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -263,6 +266,28 @@ TEST_F(DropTest, HandedOverFileAndNoMemoryLeaveTheDocument) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(win->CurrentFileName(), other);
     EXPECT_TRUE(win->HexMode());
+}
+
+// A file handed over while a dialog runs its own message loop waits until
+// the dialog has closed: opening it inside that loop would replace the view
+// and the document the dialog's caller still works on.
+TEST_F(DropTest, HandedOverFileWaitsForAnOpenDialog) {
+    const std::string file = WriteFile("main.txt", "top\r\n");
+    const std::string other = WriteFile("other.txt", "other\r\n");
+    MainWin* win = Start({file});
+    QDialog dialog(win);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    win->OpenHandedOverFile(QByteArray::fromStdString(other), false);
+    EXPECT_EQ(win->CurrentFileName(), file);
+    dialog.close();
+    for (int i = 0; i < 50 && win->CurrentFileName() != other; ++i) {
+        QEventLoop wait;
+        QTimer::singleShot(20, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    EXPECT_EQ(win->CurrentFileName(), other);
 }
 
 }  // namespace

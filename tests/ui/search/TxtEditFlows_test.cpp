@@ -202,4 +202,35 @@ TEST_F(TxtEditFlowTest, EscapeTypedDuringALongReplaceAllStopsIt) {
     EXPECT_EQ(misplaced, 0);
 }
 
+// Keys other than Esc typed while a replace-all runs are held back: handled
+// in the middle of the loop they would move the text under it.
+TEST_F(TxtEditFlowTest, KeysTypedDuringReplaceAllDoNotReachTheText) {
+    constexpr int kLines = 20000;
+    Make(std::vector<std::string>(kLines, "x x x x"));
+    int typed = 0;
+    edit->SetNotifier([&](int code, int64_t) {
+        // Rounds of messages inside the loop, past its start and before its end.
+        const int32_t line = edit->CaretLine();
+        if (code == kNotifyCaret && line > 0 && line < kLines - 1 && typed < 3) {
+            ++typed;
+            SendKey(edit.get(), Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+            SendKey(edit.get(), Qt::Key_Delete);
+        }
+    });
+    script.Then(Fill("x", "yy", false));
+    EXPECT_EQ(flows.Replace(*target), FlowResult::Done);
+    EXPECT_GT(typed, 0);
+    EXPECT_EQ(flows.Replacements(), kLines * 4);
+    int wrong = 0;
+    for (int i = 0; i < kLines; ++i) {
+        wrong += TextOf(*store, i) != "yy yy yy yy" ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    // Once the loop is over the keys reach the control again.
+    edit->SetNotifier(EditNotifier{});
+    edit->SetCaret(0, 0, false);
+    SendKey(edit.get(), Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    EXPECT_EQ(TextOf(*store, 0), "zyy yy yy yy");
+}
+
 }  // namespace
