@@ -40,6 +40,9 @@ EditorApp::StartResult EditorApp::Start(const CommandLine& commandLine) {
     window_ = std::make_unique<MainWin>(commandLine, store_, channel_.get());
     MainWin* window = window_.get();
     if (channel_ != nullptr) {
+        // Direct calls are safe although the window may ask "save changes?":
+        // the channel emits from queued calls of its own, outside the
+        // sockets' signals, one message at a time.
         QObject::connect(channel_.get(), &InstanceChannel::OpenFileRequested, window,
                          [window](const QByteArray& name, bool printFollows) {
                              window->OpenHandedOverFile(name, printFollows);

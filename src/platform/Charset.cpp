@@ -380,3 +380,16 @@ char32_t Cp437ToUnicode(unsigned char ch) {
     }
     return Cp437CodePoint(ch);
 }
+
+std::optional<unsigned char> UnicodeToCp1252(char32_t code) {
+    if (code < kFirstHighByte) {
+        return static_cast<unsigned char>(code);
+    }
+    for (int b = kFirstHighByte; b < kByteValues; ++b) {
+        const char32_t cp = kCp1252High[b - kFirstHighByte];
+        if (cp == code || (cp == kUndefined && code == static_cast<char32_t>(b))) {
+            return static_cast<unsigned char>(b);
+        }
+    }
+    return std::nullopt;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // One character from the DOS to the Windows set: the character with the same
 // Unicode code point, else a best fit (the letter without its accent), else '?'.
@@ -44,3 +45,11 @@ char32_t Cp437ToUnicode(unsigned char ch);
 // in code page 1252; undefined bytes of 1252 yield 0).
 char32_t Cp1252CodePoint(unsigned char ch);
 char32_t Cp437CodePoint(unsigned char ch);
+
+// The byte of code page 1252 that stands for a character, the inverse of
+// Cp1252CodePoint; none when the code page has no such character. The five
+// bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) come
+// back from the C1 control of the same value (U+0081 ...), since that is how
+// they read as text where bytes pass through Latin-1; the other C1 controls
+// stand for nothing, their bytes being other characters here.
+std::optional<unsigned char> UnicodeToCp1252(char32_t code);

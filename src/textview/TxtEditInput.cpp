@@ -26,20 +26,11 @@ constexpr int kWheelStep = 120;     // one notch of a mouse wheel
 constexpr int64_t kWheelLines = 3;  // lines scrolled per notch
 
 // The byte of code page 1252 that stands for a typed character; none when
-// the code page has no such character.
+// the code page has no such character (and for NUL, which a line cannot hold).
 std::optional<unsigned char> ToCp1252(char32_t code) {
-    static const auto table = [] {
-        std::array<char32_t, TextLayout::kByteValues> points{};
-        for (int b = 0; b < TextLayout::kByteValues; ++b)
-            points[static_cast<size_t>(b)] = Cp1252CodePoint(static_cast<unsigned char>(b));
-        return points;
-    }();
     if (code == 0)
         return std::nullopt;
-    for (size_t b = 0; b < table.size(); ++b)
-        if (table[b] == code)
-            return static_cast<unsigned char>(b);
-    return std::nullopt;
+    return UnicodeToCp1252(code);
 }
 
 }  // namespace

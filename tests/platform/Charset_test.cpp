@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -216,5 +217,45 @@ TEST(Charset, Cp437HasNoDuplicateCharacters) {
         }
     }
 }
+
+// Every byte comes back from the character it stands for, an undefined one
+// from the C1 control of its own value.
+TEST(Charset, UnicodeToCp1252InvertsEveryByte) {
+    for (int b = 0; b < kByteValues; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t code = Cp1252CodePoint(byte) == 0 && b != 0 ? static_cast<char32_t>(b)
+                                                                    : Cp1252CodePoint(byte);
+        EXPECT_EQ(UnicodeToCp1252(code), std::optional<unsigned char>(byte)) << b;
+    }
+}
+
+struct ReverseCase {
+    char32_t code;
+    std::optional<unsigned char> byte;
+};
+
+class UnicodeToCp1252Table : public ::testing::TestWithParam<ReverseCase> {};
+
+TEST_P(UnicodeToCp1252Table, Maps) {
+    EXPECT_EQ(UnicodeToCp1252(GetParam().code), GetParam().byte) << std::hex << static_cast<uint32_t>(GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charset, UnicodeToCp1252Table,
+    ::testing::Values(ReverseCase{U'\0', 0x00}, ReverseCase{U'\r', 0x0D},
+                      ReverseCase{U'A', 'A'}, ReverseCase{0x7F, 0x7F},
+                      ReverseCase{0x20AC, 0x80}, ReverseCase{0x0178, 0x9F},
+                      ReverseCase{0x00A0, 0xA0}, ReverseCase{0x00FF, 0xFF},
+                      // The undefined bytes from their C1 controls.
+                      ReverseCase{0x0081, 0x81}, ReverseCase{0x008D, 0x8D},
+                      ReverseCase{0x008F, 0x8F}, ReverseCase{0x0090, 0x90},
+                      ReverseCase{0x009D, 0x9D},
+                      // C1 controls whose bytes are other characters here.
+                      ReverseCase{0x0080, std::nullopt}, ReverseCase{0x009F, std::nullopt},
+                      // Not in the code page: the placeholders of the display
+                      // among them.
+                      ReverseCase{0xFFFD, std::nullopt}, ReverseCase{0x2400, std::nullopt},
+                      ReverseCase{0x0100, std::nullopt}, ReverseCase{0x4E2D, std::nullopt},
+                      ReverseCase{0x1F600, std::nullopt}));
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "hex/ui/HexEdit.h"
@@ -17,24 +18,6 @@
 namespace {
 
 constexpr unsigned char kFirstTyped = 0x20;
-constexpr int kFirstHighByte = 0x80;
-constexpr int kByteValues = 256;
-
-// The code page 1252 byte of a typed character; false when the character has none.
-bool AnsiByteFor(char16_t ch, unsigned char* out) {
-    if (ch < kFirstHighByte) {
-        *out = static_cast<unsigned char>(ch);
-        return true;
-    }
-    for (int b = kFirstHighByte; b < kByteValues; ++b) {
-        if (Cp1252CodePoint(static_cast<unsigned char>(b)) == ch) {
-            *out = static_cast<unsigned char>(b);
-            return true;
-        }
-    }
-    return false;
-}
-
 
 }  // namespace
 
@@ -204,19 +187,22 @@ void HexEdit::TypeCharacter(unsigned char ch) {
             edit = true;
         }
     }
-    if (edit) {
-        const SetByteResult result = doc_.SetByte(at, value);
-        ReportFileState();
-        if (result == SetByteResult::Done) {
-            MoveBy(1, 0, false);
-            InvalidateByte(at);  // after the move, which may have scrolled
-        } else if (result != SetByteResult::ReadFailed) {
-            // The change list is full: nothing changed. An unreadable byte is
-            // already reported by ReportFileState.
-            StandardBeep();
-        }
+    if (!edit) {
+        return;
     }
-    Notify(kHexNotifyModified, 0);
+    const SetByteResult result = doc_.SetByte(at, value);
+    ReportFileState();
+    if (result == SetByteResult::Done) {
+        MoveBy(1, 0, false);
+        InvalidateByte(at);  // after the move, which may have scrolled
+        // Only a byte that was set can change whether the document is
+        // modified (typing the file's value back clears it).
+        Notify(kHexNotifyModified, 0);
+    } else if (result != SetByteResult::ReadFailed) {
+        // The change list is full: nothing changed. An unreadable byte is
+        // already reported by ReportFileState.
+        StandardBeep();
+    }
 }
 
 void HexEdit::UndoAtCursor() {
@@ -422,9 +408,8 @@ void HexEdit::keyPressEvent(QKeyEvent* event) {
     const bool modeKey = event->key() == Qt::Key_Insert;
     if (!text.isEmpty() && !modeKey && editMode_ == wasEditMode &&
         (mods & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
-        unsigned char ch = 0;
-        if (AnsiByteFor(text.at(0).unicode(), &ch)) {
-            TypeCharacter(ch);
+        if (const std::optional<unsigned char> ch = UnicodeToCp1252(text.at(0).unicode())) {
+            TypeCharacter(*ch);
         }
     }
     event->accept();

@@ -70,6 +70,15 @@ ButtonSet ButtonsOf(unsigned flags) {
     }
 }
 
+// A box or dialog with an owner blocks only the owner's window and its
+// ancestors: exec() alone would block every window of the program, the help
+// window opened from the dialog's Help button included.
+int ExecModal(QDialog& dialog) {
+    if (dialog.parentWidget() != nullptr)
+        dialog.setWindowModality(Qt::WindowModal);
+    return dialog.exec();
+}
+
 }  // namespace
 
 int MessageBoxFor(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
@@ -87,7 +96,7 @@ int MessageBoxFor(QWidget* owner, const QString& text, const QString& caption, u
     box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
     if ((flags & kMbButtonMask) == kMbOk)
         box.setEscapeButton(answers.front().first);
-    box.exec();
+    ExecModal(box);
     const QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, answer] : answers) {
         if (button == clicked)
@@ -103,7 +112,7 @@ void SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
 int RunModal(QDialog& dialog) {
     if (const ModalDialogHandler& handler = DialogHandler())
         return handler(dialog);
-    return dialog.exec();
+    return ExecModal(dialog);
 }
 
 void SetModalDialogHandlerForTesting(ModalDialogHandler handler) {

@@ -54,7 +54,9 @@ using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
 
 // Runs the dialog modally and returns its result (QDialog::exec). The dialog
-// stays owned by the caller.
+// stays owned by the caller. A dialog with a parent is modal to the parent's
+// window only (as are message boxes with an owner), so windows of their own,
+// such as the help window, stay usable.
 int RunModal(QDialog& dialog);
 
 // The answer of a test for modal dialogs: it may fill the dialog's fields and

@@ -6,6 +6,12 @@
 // owner died is found by connecting (nobody answers) and removed. Senders
 // connect, write whole frames and close; the receiver decodes them with the
 // pure decoder and refuses peers of other users.
+//
+// No signal of the channel is emitted from inside a socket's or the server's
+// signal: a receiver may run a nested event loop (a "save changes?" box), in
+// which the sender's disconnection or the idle timer deletes the socket, so
+// every message and every drop is delivered from a queued call of its own
+// instead.
 #include "platform/ui/InstanceChannel.h"
 
 #include <QDir>
@@ -13,6 +19,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -24,6 +32,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcChannel, "scrivo.channel", QtInfoMsg)
@@ -371,13 +380,14 @@ void InstanceChannel::OnReadyRead(QLocalSocket* socket) {
     buffer.append(socket->readAll());
 
     std::vector<ChannelMessage> received;
+    std::optional<QString> malformed;
     qsizetype offset = 0;
     for (;;) {
         const DecodeResult result = DecodeChannelMessage(
             reinterpret_cast<const unsigned char*>(buffer.constData()) + offset,
             static_cast<size_t>(buffer.size() - offset));
         if (result.status == DecodeStatus::Malformed) {
-            Drop(socket, QString::fromLatin1(result.reason));
+            malformed = QString::fromLatin1(result.reason);
             break;
         }
         if (result.status == DecodeStatus::NeedMore) {
@@ -387,11 +397,11 @@ void InstanceChannel::OnReadyRead(QLocalSocket* socket) {
         received.push_back(result.message);
         offset += static_cast<qsizetype>(result.consumed);
     }
-    // The frames before a malformed one were whole and are delivered; the
-    // state is settled before any slot runs, so a slot may run a nested
-    // event loop safely.
-    for (const ChannelMessage& message : received) {
-        Dispatch(message);
+    // The frames before a malformed one were whole and are delivered, and
+    // before the drop is reported.
+    Deliver(std::move(received));
+    if (malformed) {
+        Drop(socket, *malformed);
     }
 }
 
@@ -409,8 +419,46 @@ void InstanceChannel::OnDisconnected(QLocalSocket* socket) {
     socket->deleteLater();
     if (truncated) {
         qCDebug(lcChannel) << "dropped a truncated message";
-        emit MessageDropped(QStringLiteral("truncated message"));
+        ReportDrop(QStringLiteral("truncated message"));
     }
+}
+
+void InstanceChannel::Deliver(std::vector<ChannelMessage> messages) {
+    if (messages.empty()) {
+        return;
+    }
+    pending_.insert(pending_.end(), std::make_move_iterator(messages.begin()),
+                    std::make_move_iterator(messages.end()));
+    if (!deliveryPosted_) {
+        deliveryPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                deliveryPosted_ = false;
+                DeliverPending();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void InstanceChannel::DeliverPending() {
+    // A slot that runs a nested event loop may let this run again; the
+    // outer call goes on with the rest once that slot returns, so the
+    // messages still arrive one at a time and in order.
+    if (delivering_) {
+        return;
+    }
+    delivering_ = true;
+    const QPointer<InstanceChannel> alive(this);
+    while (!pending_.empty()) {
+        const ChannelMessage message = std::move(pending_.front());
+        pending_.pop_front();
+        Dispatch(message);
+        if (alive.isNull()) {
+            return;  // a slot destroyed the channel
+        }
+    }
+    delivering_ = false;
 }
 
 void InstanceChannel::Dispatch(const ChannelMessage& message) {
@@ -440,5 +488,10 @@ void InstanceChannel::Drop(QLocalSocket* socket, const QString& reason) {
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
-    emit MessageDropped(reason);
+    ReportDrop(reason);
+}
+
+void InstanceChannel::ReportDrop(const QString& reason) {
+    QMetaObject::invokeMethod(
+        this, [this, reason] { emit MessageDropped(reason); }, Qt::QueuedConnection);
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <sys/types.h>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,7 +46,9 @@ bool HandOverFile(const QByteArray& fileName, bool printOnStart);
 // The receiving end of one instance, alive as long as its main window.
 // Messages from peers of another user, and malformed, truncated or oversized
 // frames, are dropped (logged in the category "scrivo.channel" at debug
-// level, which is off unless enabled).
+// level, which is off unless enabled). Every signal comes from a queued call
+// of its own, never from inside a socket's signal, and the messages arrive
+// one at a time in order: a slot may run a nested event loop.
 class InstanceChannel : public QObject {
     Q_OBJECT
 
@@ -87,8 +90,12 @@ private:
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
     void OnDisconnected(QLocalSocket* socket);
+    // Queues the decoded messages and posts their delivery.
+    void Deliver(std::vector<ChannelMessage> messages);
+    void DeliverPending();
     void Dispatch(const ChannelMessage& message);
     void Drop(QLocalSocket* socket, const QString& reason);
+    void ReportDrop(const QString& reason);
 
     std::unique_ptr<QLocalServer> server_;
     QString socketPath_;
@@ -100,6 +107,11 @@ private:
     };
     std::vector<Connection> connections_;
     std::vector<Connection>::iterator Find(QLocalSocket* socket);
+    // Decoded messages not yet emitted, oldest first; one queued call
+    // delivers them (deliveryPosted_), one message at a time (delivering_).
+    std::deque<ChannelMessage> pending_;
+    bool deliveryPosted_ = false;
+    bool delivering_ = false;
 };
 
 // Whether the peer of a connected local socket runs as the expected user

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "platform/Charset.h"
 
@@ -28,13 +29,8 @@ const std::array<char32_t, kByteValues>& CodePoints() {
 }
 
 char ByteOf(char32_t code) {
-    const auto& points = CodePoints();
-    for (size_t b = 1; b < points.size(); ++b) {
-        if (points[b] == code) {
-            return static_cast<char>(b);
-        }
-    }
-    return kUnmappable;
+    const std::optional<unsigned char> byte = UnicodeToCp1252(code);
+    return byte && *byte != 0 ? static_cast<char>(*byte) : kUnmappable;
 }
 
 }  // namespace

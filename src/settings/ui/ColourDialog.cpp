@@ -2,8 +2,6 @@
 #include "settings/ui/ColourDialog.h"
 
 #include <QColorDialog>
-#include <QDialogButtonBox>
-#include <QPushButton>
 
 #include "platform/ui/Dialogs.h"
 
@@ -32,17 +30,7 @@ std::optional<QColor> ColourDialog(QWidget* owner, const QColor& initial, const 
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setCurrentColor(initial);
     dialog.setWindowTitle(title);
-    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
-        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
-            ok->setObjectName(ControlName(kCtlOk));
-        if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
-            cancel->setObjectName(ControlName(kCtlCancel));
-        QPushButton* help = box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-        help->setObjectName(ControlName(kCtlHelp));
-        ConnectHelp(dialog, help, onHelp, kHelpContextColour);
-    } else {
-        ConnectHelp(dialog, nullptr, onHelp, kHelpContextColour);
-    }
+    AddHelpButton(dialog, onHelp, kHelpContextColour);
     ApplyDialogLook(dialog);
     const int result = RunModal(dialog);
     // Custom colours set in a cancelled dialog stay too, as they did.

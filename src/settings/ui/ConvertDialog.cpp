@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -33,17 +32,6 @@ std::optional<ConvertChoice> ConvertDialog(QWidget* owner, bool selectionExists,
     selectedOnly->setObjectName(ControlName(kCtlSelectedOnly));
     selectedOnly->setChecked(selectionExists);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(ControlName(kCtlOk));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(ControlName(kCtlCancel));
-    auto* help = new QPushButton(QStringLiteral("&Help"));
-    help->setObjectName(ControlName(kCtlHelp));
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    ConnectHelp(dialog, help, onHelp, kHelpContextConvert);
-
     auto* group = new QGroupBox;
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(text);
@@ -53,8 +41,7 @@ std::optional<ConvertChoice> ConvertDialog(QWidget* owner, bool selectionExists,
     groupLayout->addWidget(selectedOnly);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : {ok, cancel, help})
-        buttons->addWidget(button);
+    AddOkCancelHelp(dialog, *buttons, onHelp, kHelpContextConvert);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(group);
     layout->addLayout(buttons);

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QPalette>
 #include <QPointer>
@@ -75,4 +77,48 @@ void ConnectHelp(QDialog& dialog, QAbstractButton* helpButton, HelpCallback onHe
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
     f1->setContext(Qt::WindowShortcut);
     QObject::connect(f1, &QShortcut::activated, &dialog, ask);
+}
+
+DialogButtons MakeOkCancelHelp(QDialog& dialog, HelpCallback onHelp, int context,
+                               CancelButton cancel, const QString& helpLabel) {
+    // Made without a parent: the dialog takes them when the caller lays them
+    // out, so they follow the controls laid out before them in the focus
+    // order.
+    DialogButtons buttons;
+    buttons.ok = new QPushButton(QStringLiteral("OK"));
+    buttons.ok->setObjectName(ControlName(kCtlOk));
+    buttons.ok->setDefault(true);
+    QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    if (cancel == CancelButton::With) {
+        buttons.cancel = new QPushButton(QStringLiteral("Cancel"));
+        buttons.cancel->setObjectName(ControlName(kCtlCancel));
+        QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    }
+    buttons.help = new QPushButton(helpLabel);
+    buttons.help->setObjectName(ControlName(kCtlHelp));
+    ConnectHelp(dialog, buttons.help, std::move(onHelp), context);
+    return buttons;
+}
+
+DialogButtons AddOkCancelHelp(QDialog& dialog, QBoxLayout& layout, HelpCallback onHelp,
+                              int context) {
+    const DialogButtons buttons = MakeOkCancelHelp(dialog, std::move(onHelp), context);
+    for (QPushButton* button : {buttons.ok, buttons.cancel, buttons.help})
+        layout.addWidget(button);
+    return buttons;
+}
+
+void AddHelpButton(QDialog& dialog, HelpCallback onHelp, int context) {
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    if (box == nullptr) {
+        ConnectHelp(dialog, nullptr, std::move(onHelp), context);
+        return;
+    }
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+        ok->setObjectName(ControlName(kCtlOk));
+    if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
+        cancel->setObjectName(ControlName(kCtlCancel));
+    QPushButton* help = box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    help->setObjectName(ControlName(kCtlHelp));
+    ConnectHelp(dialog, help, std::move(onHelp), context);
 }

@@ -7,7 +7,9 @@
 #include <functional>
 
 class QAbstractButton;
+class QBoxLayout;
 class QDialog;
+class QPushButton;
 class QWidget;
 
 // The standard buttons of every dialog, with the old platform's ids.
@@ -44,3 +46,28 @@ void ApplyDialogLook(QWidget& widget);
 // Makes the help button and F1 in the dialog call onHelp with context; the
 // dialog stays open. helpButton may be null (F1 only).
 void ConnectHelp(QDialog& dialog, QAbstractButton* helpButton, HelpCallback onHelp, int context);
+
+// The standard buttons of one of the editor's dialogs; cancel is null when
+// the dialog has none.
+struct DialogButtons {
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* help = nullptr;
+};
+
+enum class CancelButton { With, Without };
+
+// Makes the OK (the default; accepts), Cancel (rejects) and Help (with F1,
+// as ConnectHelp) buttons of the dialog, named by their ids; the caller lays
+// them out in the dialog, which then owns them.
+DialogButtons MakeOkCancelHelp(QDialog& dialog, HelpCallback onHelp, int context,
+                               CancelButton cancel = CancelButton::With,
+                               const QString& helpLabel = QStringLiteral("&Help"));
+// Same, placed in layout in that order.
+DialogButtons AddOkCancelHelp(QDialog& dialog, QBoxLayout& layout, HelpCallback onHelp,
+                              int context);
+
+// For a toolkit dialog (colours, fonts): names the OK and Cancel of its
+// button box by their ids and adds a Help button to the box; F1 asks for
+// help too, and is all there is when the dialog has no button box.
+void AddHelpButton(QDialog& dialog, HelpCallback onHelp, int context);

@@ -31,9 +31,6 @@ constexpr int kDeleteTabSpaces = 5;
 // A character the file specification check never accepts, for characters
 // the ANSI set does not have.
 constexpr unsigned char kUnmappable = 0x7F;
-constexpr int kFirstAnsiExtra = 0x80;
-constexpr int kLastAnsiExtra = 0x9F;
-constexpr int kLatin1Last = 0xFF;
 
 QString Caption() {
     return LoadResString(kStrProgramTitle) + QStringLiteral(": ") + ResString(kStrCapFileFilters);
@@ -47,19 +44,7 @@ std::string AnsiBytes(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(text.size()));
     for (const QChar ch : text) {
-        const char16_t code = ch.unicode();
-        unsigned char byte = kUnmappable;
-        if (code < kFirstAnsiExtra || (code > kLastAnsiExtra && code <= kLatin1Last)) {
-            byte = static_cast<unsigned char>(code);
-        } else {
-            for (int candidate = kFirstAnsiExtra; candidate <= kLastAnsiExtra; ++candidate) {
-                if (Cp1252ToUnicode(static_cast<unsigned char>(candidate)) == code) {
-                    byte = static_cast<unsigned char>(candidate);
-                    break;
-                }
-            }
-        }
-        bytes.push_back(static_cast<char>(byte));
+        bytes.push_back(static_cast<char>(UnicodeToCp1252(ch.unicode()).value_or(kUnmappable)));
     }
     return bytes;
 }
@@ -130,12 +115,9 @@ public:
         add_->setObjectName(ControlName(kCtlFilterAdd));
         delete_ = new QPushButton(QStringLiteral("&Delete"));
         delete_->setObjectName(ControlName(kCtlFilterDelete));
-        auto* ok = new QPushButton(QStringLiteral("OK"));
-        ok->setObjectName(ControlName(kCtlOk));
-        ok->setDefault(true);
-        auto* help = new QPushButton(QStringLiteral("&Help"));
-        help->setObjectName(ControlName(kCtlHelp));
-        for (QPushButton* button : {add_, delete_, help})
+        const DialogButtons standard =
+            MakeOkCancelHelp(*this, onHelp, kHelpContextFilters, CancelButton::Without);
+        for (QPushButton* button : {add_, delete_})
             button->setAutoDefault(false);
 
         auto* frame = new QFrame;
@@ -145,7 +127,7 @@ public:
         frameLayout->addWidget(label);
         frameLayout->addWidget(list_);
         auto* column = new QVBoxLayout;
-        for (QPushButton* button : {add_, delete_, ok, help})
+        for (QPushButton* button : {add_, delete_, standard.ok, standard.help})
             column->addWidget(button);
         column->addStretch();
         auto* layout = new QHBoxLayout(this);
@@ -163,8 +145,6 @@ public:
         connect(list_, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
         connect(add_, &QPushButton::clicked, this, [this] { Add(); });
         connect(delete_, &QPushButton::clicked, this, [this] { Delete(); });
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        ConnectHelp(*this, help, onHelp, kHelpContextFilters);
         ApplyDialogLook(*this);
         list_->setFocus();
     }

@@ -2,11 +2,9 @@
 #include "settings/ui/FontChoice.h"
 
 #include <QAbstractItemModel>
-#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Resources.h"
@@ -81,17 +79,7 @@ bool FontDialog(const FontRequest& request, LogFontRecord& font) {
         if (edit->text() == QLatin1String(kToolkitSample))
             edit->setText(QString::fromLatin1(kSample));
     }
-    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
-        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
-            ok->setObjectName(ControlName(kCtlOk));
-        if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
-            cancel->setObjectName(ControlName(kCtlCancel));
-        QPushButton* help = box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-        help->setObjectName(ControlName(kCtlHelp));
-        ConnectHelp(dialog, help, request.onHelp, kHelpContextFont);
-    } else {
-        ConnectHelp(dialog, nullptr, request.onHelp, kHelpContextFont);
-    }
+    AddHelpButton(dialog, request.onHelp, kHelpContextFont);
     ApplyDialogLook(dialog);
     if (RunModal(dialog) != QDialog::Accepted)
         return false;

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -64,23 +63,11 @@ bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) 
     dialog.setObjectName(DialogName(kDlgOptions));
     dialog.setWindowTitle(LoadResString(kStrProgramTitle) + QStringLiteral(": More options ..."));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(ControlName(kCtlOk));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(ControlName(kCtlCancel));
-    auto* help = new QPushButton(QStringLiteral("&Help"));
-    help->setObjectName(ControlName(kCtlHelp));
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    ConnectHelp(dialog, help, onHelp, kHelpContextOptions);
-
     auto* boxes = new QVBoxLayout;
     boxes->addWidget(SwitchGroup(" Backup:", kBackupBoxes, words));
     boxes->addWidget(SwitchGroup(" Restore at startup:", kRestoreBoxes, words));
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {ok, cancel, help})
-        buttons->addWidget(button);
+    AddOkCancelHelp(dialog, *buttons, onHelp, kHelpContextOptions);
     buttons->addStretch();
     auto* layout = new QHBoxLayout(&dialog);
     layout->addLayout(boxes, 1);

@@ -114,26 +114,17 @@ public:
         auto* paperLayout = new QVBoxLayout(paperGroup);
         paperLayout->addWidget(paper_);
 
-        auto* ok = new QPushButton(QStringLiteral("OK"));
-        ok->setObjectName(ControlName(kCtlOk));
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-        cancel->setObjectName(ControlName(kCtlCancel));
+        const DialogButtons standard = MakeOkCancelHelp(
+            *this, onHelp, kHelpContextPrinterSetup, CancelButton::With, QStringLiteral("&Hilfe"));
         auto* options = new QPushButton(QStringLiteral("Options..."));
         options->setObjectName(ControlName(kCtlPrinterOptions));
-        auto* help = new QPushButton(QStringLiteral("&Hilfe"));
-        help->setObjectName(ControlName(kCtlHelp));
-        for (QPushButton* button : {options, help})
-            button->setAutoDefault(false);
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        options->setAutoDefault(false);
         connect(options, &QPushButton::clicked, this, [this] { Options(); });
         // A PDF file has no printer options of its own.
         options->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
         // "Options..." has no mnemonic of its own; Alt+O presses it.
         auto* altO = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_O), this);
         connect(altO, &QShortcut::activated, options, &QPushButton::click);
-        ConnectHelp(*this, help, onHelp, kHelpContextPrinterSetup);
         connect(specificPrinter_, &QRadioButton::toggled, printers_, &QComboBox::setEnabled);
 
         auto* groups = new QGridLayout;
@@ -141,7 +132,7 @@ public:
         groups->addWidget(orientationGroup, 1, 0);
         groups->addWidget(paperGroup, 1, 1);
         auto* buttons = new QVBoxLayout;
-        for (QPushButton* button : {ok, cancel, options, help})
+        for (QPushButton* button : {standard.ok, standard.cancel, options, standard.help})
             buttons->addWidget(button);
         buttons->addStretch();
         auto* layout = new QHBoxLayout(this);

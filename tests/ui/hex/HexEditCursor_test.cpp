@@ -84,10 +84,12 @@ TEST_F(HexEditTest, TabAndInvalidKeysKeepThePendingChange) {
     Key(Qt::Key_Tab, Qt::NoModifier, "\t");
     EXPECT_FALSE(edit_->CharPane());
     EXPECT_EQ(edit_->Cursor().Column, HexColumnOf(0));
+    notes_.clear();
     Type("z");
     Key(Qt::Key_Escape, Qt::NoModifier, "\x1b");
     EXPECT_EQ(edit_->Doc().ValueAt(0), 0x70);
     EXPECT_EQ(edit_->CursorOffset(), 0);
+    EXPECT_FALSE(Sent(kHexNotifyModified, 0)) << "nothing changed";
 }
 
 TEST_F(HexEditTest, CharacterPaneTypesCharacters) {
@@ -106,6 +108,14 @@ TEST_F(HexEditTest, CharacterPaneTypesCharacters) {
     edit_->SetDosMode(true);
     Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x00E4)));
     EXPECT_EQ(edit_->Doc().ValueAt(3), 0x84);
+    edit_->SetDosMode(false);
+    // A byte that code page 1252 leaves undefined reads as its C1 control;
+    // a character the code page lacks is no edit.
+    Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x0081)));
+    EXPECT_EQ(edit_->Doc().ValueAt(4), 0x81);
+    Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x4E2D)));
+    EXPECT_EQ(edit_->Doc().ValueAt(5), 0);
+    EXPECT_EQ(edit_->CursorOffset(), 5);
     // Typing runs on across the line end.
     edit_->MoveTo(CharColumnOf(15), 0, false);
     Type("xy");
@@ -268,8 +278,10 @@ TEST_F(HexEditTest, AFullChangeListBeepsAndChangesNothing) {
     edit_->MoveTo(HexColumnOf(kMaxChanges % 16), kMaxChanges / 16, false);
     ASSERT_EQ(edit_->CursorOffset(), kMaxChanges);
     const int beeps = BeepCount();
+    notes_.clear();
     Type("7");
     EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_FALSE(Sent(kHexNotifyModified, 0)) << "a refused edit changes nothing";
     EXPECT_EQ(edit_->Doc().ValueAt(kMaxChanges), 0);
     EXPECT_EQ(edit_->CursorOffset(), kMaxChanges) << "a refused edit does not move";
     // A byte that is already changed can still be overwritten.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -174,6 +176,77 @@ TEST(ModalDialogHook, RealRunReturnsTheDialogsResult) {
     NameDialog dialog;
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
     EXPECT_EQ(RunModal(dialog), QDialog::Rejected);
+}
+
+// Counts the WindowBlocked events a window gets: a modal window that blocks
+// it sends one.
+class BlockWatch : public QObject {
+public:
+    explicit BlockWatch(QWidget& window) { window.installEventFilter(this); }
+    int blocked = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked)
+            ++blocked;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// An owner window and a window of its own (as the help window is), both
+// shown; a dialog of the owner blocks the owner only.
+class OwnedModality : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.show();
+        helpLike.show();
+    }
+    // Runs run() with a timer that records what is blocked while it runs,
+    // then calls close on the modal widget.
+    void RunAndInspect(const std::function<void()>& run, const std::function<void()>& close) {
+        QTimer::singleShot(0, [&] {
+            modal = QApplication::activeModalWidget();
+            if (modal != nullptr)
+                modalClass = QString::fromLatin1(modal->metaObject()->className());
+            ownerBlocked = ownerWatch.blocked;
+            helpBlocked = helpWatch.blocked;
+            close();
+        });
+        run();
+    }
+    QWidget owner;
+    QWidget helpLike;
+    BlockWatch ownerWatch{owner};
+    BlockWatch helpWatch{helpLike};
+    // The modal widget while it ran (gone after it, for a message box).
+    QWidget* modal = nullptr;
+    QString modalClass;
+    int ownerBlocked = -1;
+    int helpBlocked = -1;
+};
+
+TEST_F(OwnedModality, ARunModalDialogLeavesOtherWindowsUsable) {
+    auto* dialog = new NameDialog;
+    dialog->setParent(&owner, dialog->windowFlags());
+    RunAndInspect([dialog] { EXPECT_EQ(RunModal(*dialog), QDialog::Rejected); },
+                  [dialog] { dialog->reject(); });
+    EXPECT_EQ(modal, dialog);
+    EXPECT_GT(ownerBlocked, 0);
+    EXPECT_EQ(helpBlocked, 0);
+    delete dialog;
+}
+
+TEST_F(OwnedModality, AMessageBoxLeavesOtherWindowsUsable) {
+    RunAndInspect(
+        [this] {
+            EXPECT_EQ(MessageBoxFor(&owner, QStringLiteral("Save now ?"), QStringLiteral("c"),
+                                    kMbYesNo | kMbIconQuestion),
+                      kIdNo);
+        },
+        [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    EXPECT_EQ(modalClass, QStringLiteral("QMessageBox"));
+    EXPECT_GT(ownerBlocked, 0);
+    EXPECT_EQ(helpBlocked, 0);
 }
 
 TEST(WaitCursorScope, NestsAndRestores) {

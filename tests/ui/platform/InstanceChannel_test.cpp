@@ -8,10 +8,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +299,36 @@ TEST_F(RawPeerTest, FramesBeforeAMalformedOneAreDelivered) {
     ASSERT_TRUE(WaitFor([&] { return dropped.count() == 1; }));
     EXPECT_EQ(colour.count(), 1);
     EXPECT_EQ(printed.count(), 0);
+}
+
+// The receiving window may ask "save changes?" when a file is handed over:
+// its slot runs a nested event loop, in which the sender sends more and
+// leaves, and the receiving socket is deleted. No slot may run inside that
+// socket's signal, and what else arrives waits until the open has returned.
+TEST_F(RawPeerTest, AReceiverRunningANestedLoopOutlivesTheSendersSocket) {
+    constexpr int kNestedLoopMs = 100;
+    QStringList events;
+    QObject::connect(&channel_, &InstanceChannel::OpenFileRequested, &channel_,
+                     [&](const QByteArray& name) {
+                         events << QStringLiteral("open ") + QString::fromLatin1(name);
+                         raw_.write(Frame(MakeBackgroundMessage(0x00C0C0C0)));
+                         raw_.waitForBytesWritten(kWaitMs);
+                         raw_.disconnectFromServer();
+                         QEventLoop nested;
+                         QTimer::singleShot(kNestedLoopMs, &nested, &QEventLoop::quit);
+                         nested.exec();
+                         events << QStringLiteral("open done");
+                     });
+    QObject::connect(&channel_, &InstanceChannel::PrintFileRequested, &channel_,
+                     [&] { events << QStringLiteral("print"); });
+    QObject::connect(&channel_, &InstanceChannel::BackgroundChanged, &channel_,
+                     [&] { events << QStringLiteral("colour"); });
+    Send(Frame(MakeOpenFileMessage("/nested.txt", true)) + Frame(MakePrintFileMessage()), true);
+    ASSERT_TRUE(WaitFor([&] { return events.size() == 4; }));
+    EXPECT_EQ(events.join(QStringLiteral(", ")).toStdString(),
+              "open /nested.txt, open done, print, colour");
+    EXPECT_EQ(raw_.state(), QLocalSocket::UnconnectedState);
+    ExpectStillWorking();
 }
 
 TEST_F(RawPeerTest, AFrameInPiecesIsPutTogether) {
