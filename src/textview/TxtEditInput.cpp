@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "platform/Charset.h"

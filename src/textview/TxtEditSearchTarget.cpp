@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-#include "app/PumpOneMessage.h"
+#include "platform/ui/PumpOneMessage.h"
 #include "textview/CancelRequest.h"
 #include "textview/TxtEdit.h"
 

@@ -1,5 +1,5 @@
 // One round of pending messages for long loops.
-#include "app/PumpOneMessage.h"
+#include "platform/ui/PumpOneMessage.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
