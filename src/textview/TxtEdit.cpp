@@ -16,6 +16,7 @@
 #include "app/AppIds.h"
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/ScrollAction.h"
 #include "search/LineSearcher.h"
 #include "text/UndoRecorder.h"
 #include "textview/ViewGeometry.h"
@@ -458,30 +459,12 @@ void TxtEdit::OnBarAction(QScrollBar* bar, bool vertical, int action) {
     const int64_t range = vertical ? scroller_.YRange() : scroller_.XRange();
     const int64_t page = std::max<int64_t>(1, vertical ? scroller_.YPage() : scroller_.XPage());
     int64_t target = pos;
-    switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            target = pos + 1;
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            target = pos - 1;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            target = pos + page;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            target = pos - page;
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            target = 0;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            target = range;
-            break;
-        case QAbstractSlider::SliderMove:
-            target = ViewScroller::PosFromBar(bar->sliderPosition(), range);
-            break;
-        default:
-            return;
+    if (action == QAbstractSlider::SliderMove) {
+        target = ViewScroller::PosFromBar(bar->sliderPosition(), range);
+    } else if (const std::optional<int64_t> step = ScrollActionTarget(action, pos, page, range)) {
+        target = *step;
+    } else {
+        return;
     }
     if (action == QAbstractSlider::SliderMove)
         draggedBar_ = bar;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "platform/Charset.h"
+#include "platform/ui/ScrollAction.h"
 #include "search/FileScanner.h"
 
 namespace {
@@ -256,29 +257,11 @@ void HexEdit::OnBarAction(QScrollBar* bar, bool vertical, int action) {
     const int64_t page = vertical ? view_.YPage : view_.XPage;
     const int64_t pos = vertical ? view_.YPos : view_.XPos;
     const int64_t range = vertical ? yRange_ : xRange_;
-    int64_t target = pos;
-    switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            target = pos + 1;
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            target = pos - 1;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            target = pos + std::max<int64_t>(page, 1);
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            target = pos - std::max<int64_t>(page, 1);
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            target = 0;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            target = range;
-            break;
-        default:
-            return;  // thumb moves arrive as valueChanged on release
+    const std::optional<int64_t> step = ScrollActionTarget(action, pos, page, range);
+    if (!step) {
+        return;  // thumb moves arrive as valueChanged on release
     }
+    const int64_t target = *step;
     // Steps count in lines even when the bar is scaled; the bar only follows.
     if (vertical) {
         ScrollByInViewMode(0, target - pos);
