@@ -11,7 +11,6 @@ constexpr const char* kSeparators = " ,;/-|";
 constexpr size_t kMaxDigits = 2;
 constexpr int kNotHex = -1;
 constexpr int kRadix = 16;
-constexpr int kTen = 10;
 
 bool IsSeparator(char c) { return c != '\0' && std::strchr(kSeparators, c) != nullptr; }
 

@@ -11,30 +11,10 @@
 #include "platform/Memory.h"
 #include "text/EditCommands.h"
 #include "text/EditOps.h"
+#include "StoreLines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::unique_ptr<LineStore> Make(const Lines& lines) {
-    auto store = LineStore::Create(static_cast<int32_t>(lines.size()) + 1, 4);
-    for (const std::string& s : lines) {
-        Line line = nullptr;
-        EXPECT_TRUE(MakeLine(s.data(), s.size(), &line));
-        store->Append(line);
-    }
-    return store;
-}
-
-Lines Text(const LineStore& store) {
-    Lines out;
-    for (int32_t i = 0; i < store.Count(); ++i) {
-        const char* s = store.Get(i);
-        EXPECT_TRUE(s == nullptr || s[0] != '\0') << "line " << i << " is an empty string";
-        out.emplace_back(s ? s : "");
-    }
-    return out;
-}
 
 // A document with the caret and selection a text control would keep.
 class EditCommandsTest : public ::testing::Test {

@@ -13,32 +13,9 @@
 #include <vector>
 
 #include "platform/Memory.h"
+#include "StoreLines.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-std::unique_ptr<LineStore> Make(const Lines& lines) {
-    auto store = LineStore::Create(4, 4);
-    for (const std::string& s : lines) {
-        Line line = nullptr;
-        EXPECT_TRUE(MakeLine(s.data(), s.size(), &line));
-        store->Append(line);
-    }
-    return store;
-}
-
-// The text of every line; fails the test when an empty line is stored as ""
-// instead of as no line.
-Lines Text(const LineStore& store) {
-    Lines out;
-    for (int32_t i = 0; i < store.Count(); ++i) {
-        const char* s = store.Get(i);
-        EXPECT_TRUE(s == nullptr || s[0] != '\0') << "line " << i << " is an empty string";
-        out.emplace_back(s ? s : "");
-    }
-    return out;
-}
 
 // Resets the test hooks whatever a test did.
 class EditOpsTest : public ::testing::Test {
@@ -451,7 +428,7 @@ TEST_F(EditOpsTest, DeleteRangeOfALargeMiddleBlock) {
 
 // The block forms that fragment moves and range deletion rely on.
 TEST_F(EditOpsTest, StoreBlockInsertAndRemove) {
-    auto store = Make({"a", "b"});  // capacity 4, growth 4
+    auto store = Make({"a", "b"}, 4);  // capacity 4, growth 4
     ASSERT_TRUE(store->InsertEmpty(1, 5));
     EXPECT_EQ(store->Capacity(), 8);  // whole growth steps
     EXPECT_EQ(Text(*store), (Lines{"a", "", "", "", "", "", "b"}));
