@@ -12,20 +12,10 @@
 #include <vector>
 
 #include "platform/ui/FontRecord.h"
-#include "settings/SettingsFile.h"  // FileFilter, PageSetupValues, WindowRect
+#include "settings/SettingsFile.h"  // Settings, FileFilter, PageSetupValues, WindowRect
 
-struct MainSettings {
-    // The nine words of the settings record, with their defaults.
-    int16_t SIZ = 1;  // restore window size and position
-    int16_t FNT = 0;  // restore fonts
-    int16_t COL = 0;  // restore colours
-    int16_t FIL = 1;  // reopen the last file when none is named
-    int16_t SOP = 0;  // restore search and grep options
-    int16_t IND = 1;  // auto indent on
-    int16_t BAK = 0;  // backup files when saving
-    int16_t TAB = 8;  // tab width
-    int16_t STP = 0;  // restore page setup
-
+// The nine words of the settings record (SIZ ... STP) come from Settings.
+struct MainSettings : Settings {
     // Read only when SIZ is on; nothing keeps the system's default placement.
     // The window's geometry without the window manager's frame; written back
     // at exit unless the window is maximised or minimised.

@@ -119,27 +119,13 @@ void MainWin::CmFileFilters(int) {
 }
 
 void MainWin::CmMoreOptions(int) {
-    ::Settings words;
-    words.SIZ = settings_.SIZ;
-    words.FNT = settings_.FNT;
-    words.COL = settings_.COL;
-    words.FIL = settings_.FIL;
-    words.SOP = settings_.SOP;
-    words.IND = settings_.IND;
-    words.BAK = settings_.BAK;
-    words.TAB = settings_.TAB;
-    words.STP = settings_.STP;
+    ::Settings words = settings_;
     if (!OptionsDialog(this, words, HelpForDialogs())) {
         return;
     }
     // The switches act at exit and at the next start; BAK at the next save.
-    settings_.BAK = words.BAK;
-    settings_.SIZ = words.SIZ;
-    settings_.FIL = words.FIL;
-    settings_.FNT = words.FNT;
-    settings_.COL = words.COL;
-    settings_.STP = words.STP;
-    settings_.SOP = words.SOP;
+    // The dialog changes only its seven switches.
+    static_cast<::Settings&>(settings_) = words;
 }
 
 void MainWin::CmInfo(int) {

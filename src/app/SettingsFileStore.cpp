@@ -49,19 +49,6 @@ std::optional<std::string> CurrentDirectory() {
     return dir;
 }
 
-Settings WordsOf(const MainSettings& s) {
-    Settings w;
-    w.SIZ = s.SIZ;
-    w.FNT = s.FNT;
-    w.COL = s.COL;
-    w.FIL = s.FIL;
-    w.SOP = s.SOP;
-    w.IND = s.IND;
-    w.BAK = s.BAK;
-    w.TAB = s.TAB;
-    w.STP = s.STP;
-    return w;
-}
 
 }  // namespace
 
@@ -73,15 +60,7 @@ void SettingsFileStore::Read(MainSettings& settings) {
     file.Load(path_);
     const StartSettings s = ReadSettings(file, PrimaryScreenSize());
     settings = MainSettings{};
-    settings.SIZ = s.words.SIZ;
-    settings.FNT = s.words.FNT;
-    settings.COL = s.words.COL;
-    settings.FIL = s.words.FIL;
-    settings.SOP = s.words.SOP;
-    settings.IND = s.words.IND;
-    settings.BAK = s.words.BAK;
-    settings.TAB = s.words.TAB;
-    settings.STP = s.words.STP;
+    static_cast<Settings&>(settings) = s.words;
     if (s.haveWindow) {
         settings.windowRect = QRect(s.mainRect.X, s.mainRect.Y, s.mainRect.W, s.mainRect.H);
         settings.maximized = s.maximized;
@@ -120,7 +99,7 @@ void SettingsFileStore::Write(const MainSettings& settings) {
     }
     file.SetPath(path_);
     ExitSettings v;
-    v.words = WordsOf(settings);
+    v.words = settings;
     v.windowState = settings.minimized   ? WindowState::Minimized
                     : settings.maximized ? WindowState::Maximized
                                          : WindowState::Normal;

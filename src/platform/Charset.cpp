@@ -251,17 +251,42 @@ constexpr unsigned char kUpperAGrave = 0xC0;
 constexpr unsigned char kUpperThorn = 0xDE;
 constexpr unsigned char kMultiplication = 0xD7;
 
-struct CasePair {
-    unsigned char upper;
-    unsigned char lower;
-};
-constexpr CasePair kAnsiExtraPairs[] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
+// The code page 1252 letters outside the two shifted ranges.
+constexpr DosLetterPair kAnsiExtraPairs[] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
 
 constexpr bool IsAsciiLower(unsigned char ch) {
     return ch >= 'a' && ch <= 'z';
 }
 constexpr bool IsAsciiUpper(unsigned char ch) {
     return ch >= 'A' && ch <= 'Z';
+}
+
+// A letter of a shifted range moves by kCaseOffset; any other character
+// changes only when it is one side of a pair.
+template <size_t N>
+unsigned char ToUpperBy(unsigned char ch, bool shifted, const DosLetterPair (&pairs)[N]) {
+    if (shifted) {
+        return static_cast<unsigned char>(ch - kCaseOffset);
+    }
+    for (const DosLetterPair& pair : pairs) {
+        if (pair.lower == ch) {
+            return pair.upper;
+        }
+    }
+    return ch;
+}
+
+template <size_t N>
+unsigned char ToLowerBy(unsigned char ch, bool shifted, const DosLetterPair (&pairs)[N]) {
+    if (shifted) {
+        return static_cast<unsigned char>(ch + kCaseOffset);
+    }
+    for (const DosLetterPair& pair : pairs) {
+        if (pair.upper == ch) {
+            return pair.lower;
+        }
+    }
+    return ch;
 }
 
 }  // namespace
@@ -275,52 +300,18 @@ unsigned char AnsiToOem(unsigned char ch) {
 }
 
 unsigned char AnsiUpper(unsigned char ch) {
-    if (IsAsciiLower(ch) || (ch >= kLowerAGrave && ch <= kLowerThorn && ch != kDivision)) {
-        return static_cast<unsigned char>(ch - kCaseOffset);
-    }
-    for (const CasePair& pair : kAnsiExtraPairs) {
-        if (pair.lower == ch) {
-            return pair.upper;
-        }
-    }
-    return ch;
+    return ToUpperBy(ch, IsAsciiLower(ch) || (ch >= kLowerAGrave && ch <= kLowerThorn && ch != kDivision),
+                     kAnsiExtraPairs);
 }
 
 unsigned char AnsiLower(unsigned char ch) {
-    if (IsAsciiUpper(ch) || (ch >= kUpperAGrave && ch <= kUpperThorn && ch != kMultiplication)) {
-        return static_cast<unsigned char>(ch + kCaseOffset);
-    }
-    for (const CasePair& pair : kAnsiExtraPairs) {
-        if (pair.upper == ch) {
-            return pair.lower;
-        }
-    }
-    return ch;
+    return ToLowerBy(ch, IsAsciiUpper(ch) || (ch >= kUpperAGrave && ch <= kUpperThorn && ch != kMultiplication),
+                     kAnsiExtraPairs);
 }
 
-unsigned char DosUpper(unsigned char ch) {
-    if (IsAsciiLower(ch)) {
-        return static_cast<unsigned char>(ch - kCaseOffset);
-    }
-    for (const DosLetterPair& pair : kDosLetterPairs) {
-        if (pair.lower == ch) {
-            return pair.upper;
-        }
-    }
-    return ch;
-}
+unsigned char DosUpper(unsigned char ch) { return ToUpperBy(ch, IsAsciiLower(ch), kDosLetterPairs); }
 
-unsigned char DosLower(unsigned char ch) {
-    if (IsAsciiUpper(ch)) {
-        return static_cast<unsigned char>(ch + kCaseOffset);
-    }
-    for (const DosLetterPair& pair : kDosLetterPairs) {
-        if (pair.upper == ch) {
-            return pair.lower;
-        }
-    }
-    return ch;
-}
+unsigned char DosLower(unsigned char ch) { return ToLowerBy(ch, IsAsciiUpper(ch), kDosLetterPairs); }
 
 namespace {
 
