@@ -10,7 +10,10 @@ packages=(
     clang libclang-rt-dev
     libmspack-dev
     xxd vim vim-common ripgrep hyperfine
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core openbox xclip xdotool x11-utils
+    clang-format
+    poppler-utils enscript ghostscript
+    mscompress desktop-file-utils
 )
 
 missing=()
