@@ -14,6 +14,7 @@ inline constexpr int kStrItemCount = 300;
 inline constexpr int kStrFirstItem = 301;
 inline constexpr int kStrFileCount = 400;
 inline constexpr int kStrFirstFile = 401;
+inline constexpr int kStrIconFile = 402;  // the file entry of the program's icon
 inline constexpr int kStrTotalBytes = 500;
 inline constexpr int kStrSetupCaption = 1001;
 inline constexpr int kStrInformation = 1002;
