@@ -47,6 +47,9 @@ public:
     // Hex mode: the selected bytes as a half-open range [Start, End), or
     // nothing when no byte is selected.
     virtual std::optional<ByteRange> HexSelection() const = 0;
+    // Hex mode: whether the character pane shows every byte value but 0
+    // (the view's show-all switch), so the printed rows match the screen.
+    virtual bool ShowAllChars() const = 0;
 
     // The first row shown in the view of the current mode (text line, or
     // 16-byte hex row) and the number of rows that fit into the view
