@@ -25,9 +25,6 @@ constexpr size_t kBlockSize = 512 * 1024;
 constexpr size_t kPageSize = 4096;
 constexpr size_t kBufferSize =
     (kBlockSize + static_cast<size_t>(MaxLineLength) + 2 + kPageSize - 1) / kPageSize * kPageSize;
-// The rule for large files without a line end near their start.
-constexpr int64_t kSampledFileSize = 200000;
-constexpr size_t kSampleLength = 32764;
 
 // Closes the descriptor when the scan of the file ends, whichever way.
 class Fd {
@@ -241,13 +238,6 @@ GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, MatchList& 
             return TextOutcome::NotText;
         }
         const bool atEnd = static_cast<size_t>(got) < kBlockSize;
-        if (readPos == 0 && size >= kSampledFileSize) {
-            const size_t sample =
-                static_cast<size_t>(got) < kSampleLength ? static_cast<size_t>(got) : kSampleLength;
-            if (std::find_if(buf, buf + sample, IsLineEnd) == buf + sample) {
-                return TextOutcome::NotText;
-            }
-        }
         check.Feed(buf + carry, static_cast<size_t>(got), readPos);
         readPos += got;
         if (atEnd) {

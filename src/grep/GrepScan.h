@@ -4,9 +4,9 @@
 //
 // The file is read in large blocks and never held whole. Whether it is a
 // text file follows the rules of loading a text document: a NUL byte, a line
-// longer than MaxLineLength, more than MaxLines lines, a read failure, or a
-// file of 200,000 bytes or more without a line end in its first 32,764 bytes
-// make it a raw file. Since that is known only at its end, the entries of a
+// longer than MaxLineLength, more than MaxLines lines or a read failure make
+// it a raw file (a large file without a line end near its start, which the
+// loader refuses at once, has such a line). Since that is known only at its end, the entries of a
 // text scan are provisional until then; a file that turns out not to be text
 // is scanned again as raw bytes, and the list is as if it had been so from
 // the start.
