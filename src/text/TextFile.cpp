@@ -284,7 +284,8 @@ int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& s
     return AppendLine(tail, len, store, state);
 }
 
-bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest) {
+bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
+              TextTraits* traits) {
     LoadStatus = kLoadOk;
     store.reset();
     longest = -1;
@@ -325,6 +326,8 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
         LoadStatus = kLoadNotText;
         return false;
     }
+    TextTraitsScanner scanner;
+    scanner.Feed(buf, n);
     int64_t estimate = 0;
     if (size < kSamplingThreshold) {
         estimate = size / kSmallFileBytesPerLine + kSmallFileExtraLines;
@@ -374,6 +377,7 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
             LoadStatus = kLoadNotText;
             return false;
         }
+        scanner.Feed(buf + tailLength, got);
     }
     const int rc = AppendLastLine(tailStart, tailLength, *lines, state);
     if (rc != kSplitOk) {
@@ -381,6 +385,9 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
         return false;
     }
     longest = state.Longest;
+    if (traits) {
+        *traits = scanner.Result();
+    }
     store = std::move(lines);
     return true;
 }

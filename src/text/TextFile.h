@@ -57,7 +57,10 @@ int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& s
 // destroyed); on success it holds the new store, longest the length of the
 // longest line and LoadStatus is 0. On failure store stays empty and
 // LoadStatus says why. A NUL byte anywhere in the file refuses it as not text.
-bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest);
+// traits, when given, receives what the file's bytes say (line end, UTF-8),
+// learnt in the same pass; it is left alone when the load fails.
+bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
+              TextTraits* traits = nullptr);
 
 // Writes the whole document (range nullptr) or the range with lineEnd between
 // lines; a range outside the document is clamped to it. The text goes to a
