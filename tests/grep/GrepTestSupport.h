@@ -14,29 +14,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/TempDir.h"
+
+// A temporary directory (removed with everything in it) to build files in.
 class TestTree {
 public:
-    TestTree() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = (base != nullptr && *base != '\0') ? base : "/tmp";
-        pattern += "/scrivo-grep-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            root_ = pattern;
-        }
-    }
-    TestTree(const TestTree&) = delete;
-    TestTree& operator=(const TestTree&) = delete;
-    ~TestTree() {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored)) {
-            if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-                ::chmod(entry.path().c_str(), S_IRWXU);
-            }
-        }
-        std::filesystem::remove_all(root_, ignored);
-    }
-    const std::string& Root() const { return root_; }
-    std::string Path(std::string_view rel) const { return root_ + "/" + std::string(rel); }
+    const std::string& Root() const { return dir_.Path(); }
+    std::string Path(std::string_view rel) const { return dir_.Path() + "/" + std::string(rel); }
 
     // Writes bytes to rel, making the directories on the way.
     std::string Write(std::string_view rel, std::string_view bytes) const {
@@ -65,7 +49,7 @@ public:
     }
 
 private:
-    std::string root_;
+    TempDir dir_;
 };
 
 // Runs argv (argv[0] looked up in PATH) with LC_ALL=C and returns what it
