@@ -150,7 +150,8 @@ inline std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& line
     }
     std::unique_ptr<LineStore> store;
     int32_t longest = 0;
-    SetLoadBlockBytesForTesting(1 + rng() % 90);
+    // Mostly tiny blocks; a third of the stores in blocks of the normal size.
+    SetLoadBlockBytesForTesting(rng() % 3 == 0 ? 0 : 1 + rng() % 90);
     const bool loaded = LoadText(("/proc/self/fd/" + std::to_string(fd)).c_str(), store, longest);
     SetLoadBlockBytesForTesting(0);
     ::close(fd);
