@@ -146,6 +146,10 @@ TEST_F(PrintRunTest, PdfFilesNeverReplaceOthersAndNeedAFolder) {
     qputenv("HOME", home + "/missing");
     Print(PrintResult::NoPrinter);
     qputenv("HOME", home);
+
+    // A printer that does not start.
+    printer.setOutputFileName(TestHome().path() + QStringLiteral("/missing/out.pdf"));
+    EXPECT_EQ(PrintTo(printer, source, options, page), PrintResult::NoPrinter);
 }
 
 TEST_F(PrintRunTest, CancelInTheAbortDialogStopsBetweenPages) {
