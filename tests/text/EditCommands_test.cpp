@@ -276,6 +276,37 @@ TEST_F(EditCommandsTest, UndoWithFailingAllocations) {
     }
 }
 
+// An Undo that fails for want of memory keeps the deleted text: once memory
+// is back, Undo brings the document back as it was before the change, both
+// after a plain deletion and after typing over a selection.
+TEST_F(EditCommandsTest, FailedUndoKeepsTheDeletedText) {
+    const Lines original{"l0", "abc", "def", "l3"};
+    struct Case {
+        const char* name;
+        bool typeOver;
+    };
+    for (const Case& c : {Case{"deletion", false}, Case{"typing over a selection", true}}) {
+        bool succeeded = false;
+        for (int32_t allowed = 0; !succeeded; ++allowed) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(allowed));
+            ASSERT_LT(allowed, 20);
+            Load(original);
+            ASSERT_TRUE(Delete({1, 2, 2, 2}));
+            if (c.typeOver) {
+                Type("X\nY");
+            }
+            FailEditAllocationsAfterForTesting(allowed);
+            succeeded = Undo();
+            FailEditAllocationsAfterForTesting(-1);
+            if (!succeeded) {
+                ASSERT_TRUE(undo->CanUndo());
+                ASSERT_TRUE(Undo());
+            }
+            EXPECT_EQ(Text(*doc), original);
+        }
+    }
+}
+
 TEST_F(EditCommandsTest, NewDocumentCannotUndo) {
     Load({"abc"}, 0, 3);
     Type("d");
