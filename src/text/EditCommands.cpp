@@ -54,6 +54,12 @@ bool DeleteSelectionIn(LineStore& doc, UndoRecorder& undo, TextRange& sel) {
     if (!RangeInDoc(doc, sel)) {
         return false;
     }
+    // A deletion across lines joins what is left of its first and last line;
+    // refused before anything is noted when that would be too long a line.
+    if (sel.FromLine != sel.ToLine &&
+        static_cast<int64_t>(sel.FromCol) + LengthOfLine(doc, sel.ToLine) - sel.ToCol > MaxLineLength) {
+        return false;
+    }
     int32_t savedLine = sel.FromLine;
     int32_t savedCol = sel.FromCol;
     undo.NoteDelete(savedLine, savedCol, sel.ToLine, sel.ToCol);
