@@ -200,8 +200,10 @@ TextRange ClampRange(const LineStore& store, const TextRange* range) {
     return r;
 }
 
-void WriteRange(const LineStore& store, const TextRange& r, BufferedWriter& out) {
+void WriteRange(const LineStore& store, const TextRange& r, LineEnd lineEnd, BufferedWriter& out) {
     static constexpr char kCrLf[] = {'\r', '\n'};
+    const char* const ending = lineEnd == LineEnd::CrLf ? kCrLf : kCrLf + 1;
+    const size_t endingLength = lineEnd == LineEnd::CrLf ? sizeof kCrLf : 1;
     if (r.FromLine == r.ToLine) {
         if (r.ToCol > r.FromCol) {
             out.Put(store.Get(r.FromLine) + r.FromCol, static_cast<size_t>(r.ToCol - r.FromCol));
@@ -213,12 +215,12 @@ void WriteRange(const LineStore& store, const TextRange& r, BufferedWriter& out)
         const size_t len = std::strlen(first);
         out.Put(first + r.FromCol, len - static_cast<size_t>(r.FromCol));
     }
-    out.Put(kCrLf, sizeof kCrLf);
+    out.Put(ending, endingLength);
     for (int32_t i = r.FromLine + 1; i < r.ToLine && !out.Failed(); ++i) {
         if (const char* line = store.Get(i)) {
             out.Put(line, std::strlen(line));
         }
-        out.Put(kCrLf, sizeof kCrLf);
+        out.Put(ending, endingLength);
     }
     if (r.ToCol > 0) {
         out.Put(store.Get(r.ToLine), static_cast<size_t>(r.ToCol));
@@ -282,7 +284,8 @@ int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& s
     return AppendLine(tail, len, store, state);
 }
 
-bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest) {
+bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
+              TextTraits* traits) {
     LoadStatus = kLoadOk;
     store.reset();
     longest = -1;
@@ -323,6 +326,8 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
         LoadStatus = kLoadNotText;
         return false;
     }
+    TextTraitsScanner scanner;
+    scanner.Feed(buf, n);
     int64_t estimate = 0;
     if (size < kSamplingThreshold) {
         estimate = size / kSmallFileBytesPerLine + kSmallFileExtraLines;
@@ -372,6 +377,7 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
             LoadStatus = kLoadNotText;
             return false;
         }
+        scanner.Feed(buf + tailLength, got);
     }
     const int rc = AppendLastLine(tailStart, tailLength, *lines, state);
     if (rc != kSplitOk) {
@@ -379,6 +385,9 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
         return false;
     }
     longest = state.Longest;
+    if (traits) {
+        *traits = scanner.Result();
+    }
     store = std::move(lines);
     return true;
 }
@@ -389,7 +398,7 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
 // halfway. Only where the directory refuses that (no write permission on it,
 // a file mounted on its own, another user's file in a sticky directory) is a
 // file the user may write written in place.
-bool SaveText(const char* fileName, const LineStore* store, const TextRange* range) {
+bool SaveText(const char* fileName, const LineStore* store, const TextRange* range, LineEnd lineEnd) {
     LoadStatus = kLoadOk;
     if (!store || store->Count() == 0) {
         return false;
@@ -412,7 +421,7 @@ bool SaveText(const char* fileName, const LineStore* store, const TextRange* ran
     options.writeInPlaceWhenRefused = true;
     const ReplaceResult result = ReplaceFileAtomically(fileName, options, [&](int fd) {
         BufferedWriter out(fd, buffer.get(), kWriteBuffer);
-        WriteRange(*store, r, out);
+        WriteRange(*store, r, lineEnd, out);
         if (out.Flush()) {
             return 0;
         }

@@ -9,6 +9,7 @@
 
 #include "text/LineStore.h"
 #include "text/TextRange.h"
+#include "text/TextTraits.h"
 
 // The result of the last LoadText or SaveText, read by the callers right after
 // the call. One program-wide value; only the text document code sets it.
@@ -56,9 +57,12 @@ int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& s
 // destroyed); on success it holds the new store, longest the length of the
 // longest line and LoadStatus is 0. On failure store stays empty and
 // LoadStatus says why. A NUL byte anywhere in the file refuses it as not text.
-bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest);
+// traits, when given, receives what the file's bytes say (line end, UTF-8),
+// learnt in the same pass; it is left alone when the load fails.
+bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
+              TextTraits* traits = nullptr);
 
-// Writes the whole document (range nullptr) or the range with CR LF between
+// Writes the whole document (range nullptr) or the range with lineEnd between
 // lines; a range outside the document is clamped to it. The text goes to a
 // temporary file beside the target (the end of a symbolic link's chain, so
 // the link survives), which gets the old file's permission bits, is synced
@@ -71,7 +75,8 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
 // be created, or the target is not a regular file or may not be written; 2:
 // a write, sync, close or the rename failed (the temporary file is removed).
 // False with LoadStatus 0 when there is nothing to save (no store, no lines).
-bool SaveText(const char* fileName, const LineStore* store, const TextRange* range);
+bool SaveText(const char* fileName, const LineStore* store, const TextRange* range,
+              LineEnd lineEnd = LineEnd::CrLf);
 
 // The backup name of a file: the extension replaced by "~" and its first two
 // characters (README.TXT -> README.~TX, "name." -> "name.~"), or ".~" appended

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "TextFileTestSupport.h"
 #include "text/TextFile.h"
 
@@ -267,6 +269,39 @@ TEST(LoadText, ShortLinesThatDoNotFitAreRefused) {
     Loaded loaded = LoadBytes(dir, longLines);
     EXPECT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.status, kLoadOk);
+}
+
+// The traits learnt while loading are those of the whole file, also where
+// the telling byte comes late or a sequence straddles a read.
+TEST(LoadText, TraitsOfTheWholeFile) {
+    const std::string plain = MixedText(3 * kChunk, 5, 60);
+    std::string lfOnly = plain;
+    std::replace(lfOnly.begin(), lfOnly.end(), '\r', '\n');
+    std::string lateCr = lfOnly;
+    lateCr[lateCr.size() - 2] = '\r';
+    std::string utf8 = lfOnly;
+    utf8.replace(kChunk - 1, 2, "\xc3\xa9");  // across the end of the first read
+    std::string lateBad = utf8;
+    lateBad[lateBad.size() - 3] = '\xff';
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty", ""},       {"LF only", lfOnly}, {"late CR", lateCr},
+        {"UTF-8", utf8},     {"late invalid byte", lateBad},
+    };
+    TempDir dir;
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File("t.txt");
+        WriteFile(path, bytes);
+        std::unique_ptr<LineStore> store;
+        int32_t longest = 0;
+        TextTraits traits;
+        traits.lineEnd = LineEnd::CrLf;
+        traits.utf8 = true;
+        ASSERT_TRUE(LoadText(path.c_str(), store, longest, &traits));
+        const TextTraits expected = ScanTextTraits(bytes.data(), bytes.size());
+        EXPECT_EQ(traits.lineEnd, expected.lineEnd);
+        EXPECT_EQ(traits.utf8, expected.utf8);
+    }
 }
 
 TEST(LoadText, CannotOpen) {

@@ -86,6 +86,16 @@ TEST(SaveText, Ranges) {
     }
 }
 
+TEST(SaveText, LfBetweenLinesWhenAsked) {
+    const auto store = StoreOf({"one", "", "xyz"});
+    TempDir dir;
+    ASSERT_TRUE(SaveText(dir.File("w").c_str(), store.get(), nullptr, LineEnd::Lf));
+    EXPECT_EQ(ReadFile(dir.File("w")), "one\n\nxyz");
+    const TextRange range{0, 2, 1, 1};
+    ASSERT_TRUE(SaveText(dir.File("r").c_str(), store.get(), &range, LineEnd::Lf));
+    EXPECT_EQ(ReadFile(dir.File("r")), "ne\n\nx");
+}
+
 TEST(SaveText, NothingToSave) {
     TempDir dir;
     LoadStatus = kLoadNotText;

@@ -1,0 +1,40 @@
+// TextTraits: what a text file's bytes say about how it is saved and shown:
+// its line end and whether it reads as UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The line end written between the lines of a document.
+enum class LineEnd : uint8_t { Lf, CrLf };
+
+struct TextTraits {
+    // Lf when every line end of the file was a lone LF, or it had none;
+    // CrLf as soon as a CR ended a line (CR LF, lone CR or a mix).
+    LineEnd lineEnd = LineEnd::Lf;
+    // The whole file is valid UTF-8 and holds at least one byte above 127.
+    bool utf8 = false;
+};
+
+// Learns the traits of a file fed to it chunk by chunk, in order. A UTF-8
+// sequence or a CR LF may be split between two chunks.
+class TextTraitsScanner {
+public:
+    void Feed(const char* bytes, size_t length);
+    // The traits of everything fed so far, as if the file ended there.
+    TextTraits Result() const;
+
+private:
+    bool sawCr_ = false;
+    bool sawHigh_ = false;
+    bool valid_ = true;
+    // Continuation bytes still owed by the sequence being read, and the
+    // range the next one must lie in (narrower after E0, ED, F0 and F4, so
+    // overlong forms, surrogates and values above U+10FFFF are refused).
+    uint8_t pending_ = 0;
+    uint8_t nextLow_ = 0x80;
+    uint8_t nextHigh_ = 0xBF;
+};
+
+// The traits of one complete buffer.
+TextTraits ScanTextTraits(const char* bytes, size_t length);
