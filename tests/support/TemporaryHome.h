@@ -11,9 +11,13 @@
 #include <cstdlib>
 #include <string>
 
-class TestHome {
+// The construction priority of the test programs' home: the first one a
+// program may use.
+inline constexpr int kTemporaryHomePriority = 101;
+
+class TemporaryHome {
 public:
-    TestHome() {
+    TemporaryHome() {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/scrivo-test-home-XXXXXX";
@@ -29,9 +33,9 @@ public:
         Set("XDG_RUNTIME_DIR", "/runtime");
         Set("SCRIVO_HOME", "/scrivo");
     }
-    ~TestHome() { nftw(root_.c_str(), RemoveEntry, kOpenDirs, FTW_DEPTH | FTW_PHYS); }
-    TestHome(const TestHome&) = delete;
-    TestHome& operator=(const TestHome&) = delete;
+    ~TemporaryHome() { nftw(root_.c_str(), RemoveEntry, kOpenDirs, FTW_DEPTH | FTW_PHYS); }
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
 
 private:
     static constexpr int kOpenDirs = 16;
