@@ -146,5 +146,6 @@ size_t TxtEdit::WordAtCaret(char* buffer) const {
 }
 
 QPoint TxtEdit::CaretPoint() const {
-    return Geometry().Caret(caretLine_, caretCol_, CaretWidth()).topLeft();
+    const PixelRect caret = Geometry().Caret(caretLine_, caretCol_, CaretWidth());
+    return QPoint(caret.X, caret.Y);
 }
