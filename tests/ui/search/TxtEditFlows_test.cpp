@@ -12,8 +12,8 @@
 #include "search/ui/SearchFlows.h"
 #include "text/LineStore.h"
 #include "textview/CancelRequest.h"
-#include "textview/TxtEdit.h"
-#include "textview/TxtEditSearchTarget.h"
+#include "textview/ui/TxtEdit.h"
+#include "textview/ui/TxtEditSearchTarget.h"
 
 namespace {
 

@@ -1,11 +1,15 @@
 // Measuring, scrolling and redraw geometry of the text view, without painting.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "TxtEditFixture.h"
+#include "text/LineStore.h"
+#include "text/TextRange.h"
 #include "textview/CaretLogic.h"
 #include "textview/TextLayout.h"
 #include "textview/ViewGeometry.h"
@@ -19,6 +23,20 @@ inline void PrintTo(const PixelRect& area, std::ostream* out) {
 namespace {
 
 constexpr int kCw = 8;
+
+std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& lines) {
+    auto store = LineStore::Create(static_cast<int32_t>(lines.size()) + 1, 4);
+    for (const std::string& text : lines) {
+        Line line = nullptr;
+        EXPECT_TRUE(MakeLine(text.data(), text.size(), &line));
+        store->Append(line);
+    }
+    return store;
+}
+
+TextRange Range(int32_t fromLine, int32_t fromCol, int32_t toLine, int32_t toCol) {
+    return TextRange{fromLine, toLine, fromCol, toCol};
+}
 
 TextLayout Fixed(int tabSize = 8) {
     TextLayout layout;

@@ -1,6 +1,6 @@
 // TxtEdit: construction, document, caret placement, selection, notifications,
 // fonts and scrolling of the text editor control.
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

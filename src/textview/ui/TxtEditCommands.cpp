@@ -11,7 +11,7 @@
 #include "text/EditCommands.h"
 #include "text/EditOps.h"
 #include "text/UndoRecorder.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

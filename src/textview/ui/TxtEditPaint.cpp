@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Charset.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "search/LineSearcher.h"
 #include "search/SearchChars.h"
 #include "search/SearchOpts.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
 
 // ---------------------------------------------------------------- finding
