@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/AppIds.h"
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/ScrollAction.h"
+#include "platform/ui/ViewNotify.h"
 #include "search/LineSearcher.h"
 #include "text/UndoRecorder.h"
 #include "textview/ViewGeometry.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/AppIds.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ViewNotify.h"
 #include "platform/ui/WaitCursor.h"
 #include "text/EditCommands.h"
 #include "text/EditOps.h"
