@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DialogDriver.h"
-#include "app/AppIds.h"
+#include "platform/ui/ViewNotify.h"
 #include "search/ui/SearchDialogIds.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QScrollBar>
 
-#include "app/AppIds.h"
+#include "platform/ui/ViewNotify.h"
 
 #include "DialogDriver.h"
 #include "search/ui/SearchDialog.h"

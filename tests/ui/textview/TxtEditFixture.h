@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppIds.h"
+#include "platform/ui/ViewNotify.h"
 #include "platform/Memory.h"
 #include "platform/ui/Beep.h"
 #include "text/LineStore.h"
