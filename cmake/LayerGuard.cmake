@@ -10,8 +10,8 @@
 # As a script: cmake -DSCRIVO_LAYER_ROOT=<source dir> [-DSCRIVO_LAYER_STAMP=<file>]
 #              -P cmake/LayerGuard.cmake
 
-set(SCRIVO_CORE_FOLDERS text hex search grep print settings platform textview)
-set(SCRIVO_VIEW_FOLDERS platform hex textview search grep print settings)
+set(SCRIVO_CORE_FOLDERS text hex search grep print settings platform textview setup)
+set(SCRIVO_VIEW_FOLDERS platform hex textview search grep print settings setup)
 
 # Fails with the rule's name when a file of files includes a header that
 # matches pattern (a regular expression on the quoted include path).
