@@ -3,7 +3,8 @@
 # runs this file as a script whenever a source changes) with the rule's name.
 #
 #   core-includes-no-ui   src/<sub>/*.{h,cpp} include no src/<any>/ui/ header
-#                         and nothing from app/
+#                         and nothing from app/ (a program's main.cpp is
+#                         not part of the core)
 #   views-include-no-app  src/platform/ui and the views (src/<sub>/ui) include
 #                         nothing from app/
 #
@@ -30,6 +31,7 @@ function(scrivo_check_layers root)
     set(core_files)
     foreach(sub ${SCRIVO_CORE_FOLDERS})
         file(GLOB found ${root}/src/${sub}/*.cpp ${root}/src/${sub}/*.h)
+        list(FILTER found EXCLUDE REGEX "/main\\.cpp$")  # a program's entry, not the library
         list(APPEND core_files ${found})
     endforeach()
     scrivo_layer_rule(core-includes-no-ui "core folders include no ui/ header"
