@@ -48,7 +48,10 @@ int64_t TextLayout::Advance(const char* line, size_t len, size_t& i, int64_t x) 
         return NextTabStop(x);
     }
     if (!utf8_ || ch < kAsciiEnd) {
-        ++i;
+        // In the UTF-8 view combining marks may follow an ASCII letter.
+        i = utf8_ && i + 1 < len && static_cast<unsigned char>(line[i + 1]) >= kAsciiEnd
+                ? CaretStepFrom(line, len, i)
+                : i + 1;
         return x + widths_[ch];
     }
     const Utf8Char first = DecodeUtf8(line, len, i);
@@ -94,9 +97,7 @@ int64_t TextLayout::DisplayColumn(const char* line, size_t len, size_t col) cons
             column = (column / tabSize_ + 1) * tabSize_;
             ++i;
         } else {
-            i = utf8_ && static_cast<unsigned char>(line[i]) >= kAsciiEnd
-                    ? CaretStepFrom(line, len, i)
-                    : i + 1;
+            i = utf8_ ? CaretStepFrom(line, len, i) : i + 1;
             ++column;
         }
     }
