@@ -145,20 +145,20 @@ TEST_F(TxtEditUtf8Test, SwitchingTheViewKeepsTheBytesAndMovesTheCaretToABoundary
 
 TEST_F(TxtEditUtf8Test, ALongLineOfThreeByteCharactersIsUsableToItsEnd) {
     std::string line;
-    while (line.size() + kEuro.size() <= static_cast<size_t>(MaxLineLength) - 6)
+    constexpr int kRepeats = 4570;  // 31,990 bytes of euro, 'a' and a wide character
+    for (int i = 0; i < kRepeats; ++i)
         line += kEuro + "a" + kSun;
-    line.resize(line.size() - line.size() % 7);
     OpenUtf8({line});
     Key(Qt::Key_End);
     EXPECT_EQ(edit_->CaretCol(), static_cast<int32_t>(line.size()));
     Type(QString::fromUtf8("é€"));
     const std::string typed = line + kEAcute + kEuro;
-    EXPECT_EQ(Doc()[0], typed);
+    EXPECT_TRUE(Doc()[0] == typed);  // (not printed: too long)
     Key(Qt::Key_Home, Qt::ShiftModifier);
     ASSERT_TRUE(edit_->CopySelection());
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->text().toUtf8().toStdString(), typed);
+    EXPECT_TRUE(data->text().toUtf8().toStdString() == typed);
     Key(Qt::Key_End);
     Key(Qt::Key_Left);
     EXPECT_EQ(edit_->CaretCol(), static_cast<int32_t>(typed.size() - kEuro.size()));
