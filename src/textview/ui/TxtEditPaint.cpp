@@ -7,7 +7,7 @@
 
 #include "platform/Charset.h"
 #include "text/Utf8Text.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
 
 namespace {
@@ -157,8 +157,8 @@ void TxtEdit::paintEvent(QPaintEvent* event) {
     }
 
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    for (const QRect& highlight : Geometry().Highlight(selection_))
-        Invert(painter, highlight);
+    for (const PixelRect& highlight : Geometry().Highlight(selection_))
+        Invert(painter, ToQRect(highlight));
     if (caretShown_ && caretBlinkOn_ && hasFocus())
         Invert(painter, drawnCaret_);
 }

@@ -12,7 +12,7 @@
 #include "text/EditCommands.h"
 #include "text/Utf8Text.h"
 #include "textview/CancelRequest.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "search/SearchChars.h"
 #include "search/SearchOpts.h"
 #include "text/Utf8Text.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
 
 // ---------------------------------------------------------------- finding
@@ -144,5 +144,6 @@ size_t TxtEdit::WordAtCaret(char* buffer) const {
 }
 
 QPoint TxtEdit::CaretPoint() const {
-    return Geometry().Caret(caretLine_, caretCol_, CaretWidth()).topLeft();
+    const PixelRect caret = Geometry().Caret(caretLine_, caretCol_, CaretWidth());
+    return QPoint(caret.X, caret.Y);
 }
