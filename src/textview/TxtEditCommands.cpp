@@ -50,8 +50,10 @@ void TxtEdit::OverwriteChar(unsigned char ch) {
         return;
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
-    if (!OverwriteCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch)))
+    if (!OverwriteCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch))) {
+        StandardBeep();
         return;
+    }
     WidenForLine(line);
     RedrawLineFrom(line, col);
     MoveCaret(1, 0, false);
@@ -204,6 +206,8 @@ void TxtEdit::IndentBlock(bool unindent) {
         TextPos{caretLine_, caretCol_} == TextPos{selection_.FromLine, selection_.FromCol};
     TextRange sel = selection_;
     const int32_t changed = IndentBlockIn(*lines_, *recorder_, sel, unindent);
+    if (changed == kIndentRefused)
+        StandardBeep();
     if (changed <= 0)
         return;
     const int32_t last = std::min(sel.ToLine, lines_->Count() - 1);
