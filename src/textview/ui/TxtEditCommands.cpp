@@ -3,15 +3,18 @@
 // editing sequences that keep the undo recorder's notes.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
-#include "app/AppIds.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ViewNotify.h"
 #include "platform/ui/WaitCursor.h"
+#include "text/ClipText.h"
 #include "text/EditCommands.h"
 #include "text/EditOps.h"
 #include "text/UndoRecorder.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 
@@ -228,7 +231,8 @@ bool TxtEdit::CopySelection() {
     if (!HasSelection())
         return false;
     const bool hadText = ClipboardHasText();
-    if (!CopyToClipboard(lines_, &selection_)) {
+    std::string text;
+    if (!ClipTextFromStore(lines_, &selection_, text) || !PutClipboardBytes(text)) {
         StandardBeep();
         return false;
     }
@@ -248,7 +252,9 @@ bool TxtEdit::InsertStore(LineStore* store, bool extend) {
     if (store == nullptr) {
         if (!ClipboardHasText())
             return false;
-        fromClipboard = ReadClipboard();
+        const std::optional<std::string> bytes = ReadClipboardBytes();
+        if (bytes && !bytes->empty())
+            fromClipboard = StoreFromClipText(bytes->data(), bytes->size());
         if (!fromClipboard) {
             StandardBeep();
             Notify(kNotifyError, kErrorCannotInsert);
