@@ -77,6 +77,8 @@ public:
     // What the document's bytes said when it was loaded (a new document: LF
     // and UTF-8).
     const TextTraits& Traits() const { return traits_; }
+    // The user's choice of reading the document's bytes as UTF-8 or not.
+    void SetUtf8View(bool utf8) { traits_.utf8 = utf8; }
     TxtEdit* TextView() const { return textView_; }
     HexEdit* HexView() const { return hexView_; }
 

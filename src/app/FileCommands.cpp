@@ -64,10 +64,22 @@ LineEnd MainWin::SaveLineEnd() const {
     return settings_.CRLF != 0 ? LineEnd::CrLf : session_->Traits().lineEnd;
 }
 
+void MainWin::ShowDocumentTraits() {
+    if (TextView() != nullptr) {
+        TextView()->SetUtf8View(session_->Traits().utf8);
+    }
+    CheckItem(kCmdUtf8View, session_->Traits().utf8);
+    ShowTitle();
+}
+
 void MainWin::ShowTitle() {
     setWindowTitle(LoadResString(kStrProgramTitle) + QStringLiteral(":  ") +
                    QString::fromLocal8Bit(CurrentFileName().c_str()));
     status_.fileInfo = FileInfoFor(CurrentFileName());
+    if (!HexMode() && !status_.fileInfo.isEmpty()) {
+        status_.fileInfo += QLatin1String(session_->Traits().utf8 ? "   UTF-8" : "   ANSI") +
+                            QLatin1String(SaveLineEnd() == LineEnd::Lf ? "   LF" : "   CR LF");
+    }
     client_->UpdateInfo();
 }
 
@@ -208,6 +220,7 @@ bool MainWin::OpenInCurrentMode() {
         ShowFileError(this, pending, FileErrorKind::Open);
     } else if (result == FileResult::Ok) {
         session_->SetCurrentFileName(pending);
+        ShowDocumentTraits();
     }
     ShowTitle();
     return true;
@@ -221,6 +234,7 @@ bool MainWin::OpenTextOrHex() {
         if (HexMode() && !SwitchToTextMode()) {
             return false;
         }
+        ShowDocumentTraits();
         ShowTitle();
         return true;
     }

@@ -65,6 +65,7 @@ void MainWin::CmFile(int command) {
             }
             session_->NewDocument();
             session_->GiveDocumentToView();
+            ShowDocumentTraits();
             ShowTitle();
             break;
         case kCmdOpen:
@@ -133,7 +134,12 @@ void MainWin::CmOpen() {
         }
     } else {
         session_->SetCurrentFileName(pending);
-        opened = wasHex ? SwitchToTextMode() : true;
+        if (wasHex) {
+            opened = SwitchToTextMode();
+        } else {
+            ShowDocumentTraits();
+            opened = true;
+        }
     }
     if (opened) {
         ShowTitle();

@@ -255,6 +255,7 @@ bool MainWin::SwitchToTextMode() {
     Button(kPasteButton)->Enable();
     client_->UpdateStatusStrip();
     session_->GiveDocumentToView();
+    ShowDocumentTraits();
     SearchFlows::ForgetHexString(*searchOpts_);
     view->SetTabSize(tabWidth_);
     CheckItem(kCmdDosMode, textDosMode_);

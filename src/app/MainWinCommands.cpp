@@ -40,6 +40,7 @@ const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdBeginOfFile, kCmdEndOfFile, &MainWin::CmBeginEnd},
     {kCmdGrep, kCmdShowSearches, &MainWin::CmLater},
     {kCmdDosMode, kCmdDosMode, &MainWin::CmDosMode},
+    {kCmdUtf8View, kCmdUtf8View, &MainWin::CmUtf8View},
     {kCmdShowAllChars, kCmdShowAllChars, &MainWin::CmHexView},
     {kCmdChooseFont, kCmdChooseFont, &MainWin::CmChooseFont},
     {kCmdHexMode, kCmdTextModeNew, &MainWin::CmModeSwitch},
@@ -184,6 +185,14 @@ void MainWin::CmDosMode(int) {
         TextView()->SetFont(textDosMode_ ? OemFont() : textFont_);
         TextView()->SetDosMode(textDosMode_);
     }
+}
+
+void MainWin::CmUtf8View(int) {
+    if (HexMode() || TextView() == nullptr) {
+        return;
+    }
+    session_->SetUtf8View(!session_->Traits().utf8);
+    ShowDocumentTraits();
 }
 
 void MainWin::CmHexView(int command) {
