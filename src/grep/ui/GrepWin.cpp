@@ -298,9 +298,9 @@ void GrepWin::Copy() {
         const std::string text(CopyTextOf(ShownEntry(row)));
         store->Append(text.empty() ? nullptr : DupString(text.c_str()));
     }
-    std::string clipText;
-    if (ClipTextFromStore(store.get(), nullptr, clipText)) {
-        PutClipboardBytes(clipText);
+    std::string text;
+    if (ClipTextFromStore(store.get(), nullptr, text)) {
+        PutClipboardBytes(text);
     }
     list_->setFocus();
 }
