@@ -299,8 +299,8 @@ void GrepWin::Copy() {
         store->Append(text.empty() ? nullptr : DupString(text.c_str()));
     }
     std::string text;
-    if (!ClipTextFromStore(store.get(), nullptr, text) || !PutClipboardBytes(text)) {
-        StandardBeep();
+    if (ClipTextFromStore(store.get(), nullptr, text)) {
+        PutClipboardBytes(text);
     }
     list_->setFocus();
 }
