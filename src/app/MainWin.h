@@ -26,6 +26,10 @@
 #include "text/TextTraits.h"
 
 class BMButtonN;
+class GrepFlow;
+class GrepOpenTarget;
+struct GrepOpenRequest;
+struct GrepOptions;
 class HexEdit;
 class SearchFlows;
 struct SearchOpts;
@@ -106,6 +110,10 @@ public:
     const TextTraits& DocumentTraits() const { return documentTraits_; }
     LineEnd SaveLineEnd() const;
     const QString& FileInfoText() const { return status_.fileInfo; }
+    // UM_GREPNOTIFY 1021: opens the file of a global search's match and
+    // selects the match (GrepOpenTarget's contract).
+    bool OpenFoundFile(const GrepOpenRequest& request);
+    GrepFlow* Grep() const { return grepFlow_.get(); }
     // The grep results window once it exists; commands are ignored while the
     // focus is in it.
     void SetGrepWindow(QWidget* window) { grepWindow_ = window; }
@@ -177,6 +185,13 @@ private:
     void CmMoreOptions(int command);
     void CmInfo(int command);
     void CmSearch(int command);
+    // Global search (GrepCommands.cpp): the flow made at set-up, its settings
+    // stored before they are written, and a found file opened at its match.
+    void CmGrep(int command);
+    void SetUpGrep();
+    void StoreGrepSettings();
+    bool GrepRunning() const;
+    bool CanShowSearches() const;
     // Whether Search Next has something to search again in the current view.
     bool CanSearchNext() const;
     // Help of the dialogs: the context in the help window.
@@ -265,4 +280,7 @@ private:
     // flows of the search commands over them.
     std::unique_ptr<SearchOpts> searchOpts_;
     std::unique_ptr<SearchFlows> searchFlows_;
+    std::unique_ptr<GrepOptions> grepOptions_;
+    std::unique_ptr<GrepOpenTarget> grepTarget_;
+    std::unique_ptr<GrepFlow> grepFlow_;
 };

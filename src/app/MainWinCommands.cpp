@@ -38,7 +38,7 @@ const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdCopyHexDump, kCmdCopyHexDump, &MainWin::CmHexView},
     {kCmdSearch, kCmdGoTo, &MainWin::CmSearch},
     {kCmdBeginOfFile, kCmdEndOfFile, &MainWin::CmBeginEnd},
-    {kCmdGrep, kCmdShowSearches, &MainWin::CmLater},
+    {kCmdGrep, kCmdShowSearches, &MainWin::CmGrep},
     {kCmdDosMode, kCmdDosMode, &MainWin::CmDosMode},
     {kCmdUtf8View, kCmdUtf8View, &MainWin::CmUtf8View},
     {kCmdShowAllChars, kCmdShowAllChars, &MainWin::CmHexView},

@@ -133,7 +133,7 @@ TEST_F(MainWinTest, MenuItemsAndAcceleratorsRunTheirCommands) {
 
 TEST_F(MainWinTest, LaterCommandsBeep) {
     MainWin* win = StartWith("text\r\n");
-    for (int command : {kCmdPrint, kCmdGrep}) {
+    for (int command : {kCmdPrint}) {
         const int before = BeepCount();
         win->Command(command);
         EXPECT_EQ(BeepCount(), before + 1) << command;
