@@ -3,6 +3,7 @@
 // a found file at its match (UM_GREPNOTIFY 1021).
 #include <QFontDatabase>
 
+#include "app/DocumentSession.h"
 #include "app/MainWin.h"
 #include "app/OemFont.h"
 #include "grep/GrepOptions.h"
@@ -43,7 +44,7 @@ void MainWin::SetUpGrep() {
     host.openTarget = grepTarget_.get();
     host.notify = [this](int code) { GrepNotify(code); };
     host.help = [this](int context) { HelpRequest(kHelpRequestContext, context); };
-    host.dosMode = [this] { return hexMode_ ? hexDosMode_ : textDosMode_; };
+    host.dosMode = [this] { return HexMode() ? hexDosMode_ : textDosMode_; };
     host.listFont = [](bool dos) {
         return dos ? OemFont() : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     };
@@ -87,12 +88,11 @@ void MainWin::CmGrep(int command) {
 }
 
 bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
-    pendingFileName_ = request.fileName;
-    if (request.fileName != currentFileName_) {
+    if (request.fileName != CurrentFileName()) {
         if (CloseQuery(true)) {
             return false;
         }
-        pendingFileName_ = request.fileName;
+        session_->SetPendingFileName(request.fileName);
         if (!OpenTextOrHex()) {
             StandardBeep();
             return false;
@@ -102,22 +102,23 @@ bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
         return true;
     }
     if (request.hexMode) {
-        if (!hexMode_ || hexView_ == nullptr) {
+        if (!HexMode() || HexView() == nullptr) {
             return true;
         }
-        HexEditSearchTarget target(*hexView_);
+        HexEditSearchTarget target(*HexView());
         target.ShowMatch(request.position, std::max<int32_t>(request.matchLength, 1), false, true);
         return true;
     }
-    if (hexMode_ || textView_ == nullptr || document_ == nullptr ||
-        request.position >= document_->Count()) {
+    LineStore* lines = Document();
+    if (HexMode() || TextView() == nullptr || lines == nullptr ||
+        request.position >= lines->Count()) {
         return true;
     }
     // The found line selected, with the caret at its start.
-    TxtEditSearchTarget target(*textView_);
+    TxtEditSearchTarget target(*TextView());
     const int32_t line = request.position;
-    if (line == document_->Count() - 1) {
-        target.SetCaret(static_cast<int32_t>(document_->LengthAt(line)), line, false);
+    if (line == lines->Count() - 1) {
+        target.SetCaret(static_cast<int32_t>(lines->LengthAt(line)), line, false);
     } else {
         target.SetCaret(0, line + 1, false);
     }
