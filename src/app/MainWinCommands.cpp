@@ -23,13 +23,11 @@ bool ShiftHeld() {
 
 }  // namespace
 
-// Every command and where it goes. Printing, searching, the global search
-// and the dialogs of the options are not part of the program yet; their
-// commands beep (CmLater).
+// Every command and where it goes.
 const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdNew, kCmdInsertFile, &MainWin::CmFile},
     {kCmdSave, kCmdSaveAs, &MainWin::CmFile},
-    {kCmdPrint, kCmdPrint, &MainWin::CmLater},
+    {kCmdPrint, kCmdPrint, &MainWin::CmPrint},
     {kCmdBlockSaveAs, kCmdBlockSaveAs, &MainWin::CmFile},
     {kCmdRecentFirst, kCmdRecentLast, &MainWin::CmRecentFile},
     {kCmdUndo, kCmdSelectAll, &MainWin::CmEdit},
@@ -87,10 +85,6 @@ void MainWin::ShowMenuHelp(int command) {
     }
     WinHelp(this, QString::fromLatin1(kProgramHelpFile), HELP_CONTEXT,
             static_cast<uint32_t>(context));
-}
-
-void MainWin::CmLater(int) {
-    StandardBeep();
 }
 
 void MainWin::CmExit(int) {

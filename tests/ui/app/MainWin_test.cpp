@@ -131,16 +131,6 @@ TEST_F(MainWinTest, MenuItemsAndAcceleratorsRunTheirCommands) {
     EXPECT_EQ(HelpWindow::Instance()->CurrentTopic(), kHelpContentsPage);
 }
 
-TEST_F(MainWinTest, LaterCommandsBeep) {
-    MainWin* win = StartWith("text\r\n");
-    for (int command : {kCmdPrint}) {
-        const int before = BeepCount();
-        win->Command(command);
-        EXPECT_EQ(BeepCount(), before + 1) << command;
-    }
-    EXPECT_EQ(win->CurrentFileName(), path_);
-}
-
 TEST_F(MainWinTest, OptionsCommandsChangeTheView) {
     MainWin* win = StartWith("a\tb\r\n");
     const bool indent = win->TextView()->AutoIndent();
@@ -420,7 +410,8 @@ TEST_F(MainWinTest, PrintRequestOfTheCommandLineArrivesWhenTheLoopRuns) {
     const int beeps = BeepCount();
     MainWin* win = Start({path, "-P"});
     ASSERT_NE(win, nullptr);
-    EXPECT_EQ(BeepCount(), beeps + 1);  // the print flow beeps for now
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_GT(std::filesystem::file_size(dir_ + "/home/p.pdf"), 0u);  // no printer: a PDF file
 }
 
 }  // namespace
