@@ -1,31 +1,15 @@
 // The global search commands of the main window: Global Search (151) and
-// Show Searches (152) through the grep flow, the grep settings, and opening
-// a found file at its match (UM_GREPNOTIFY 1021).
+// Show Searches (152) through the grep flow, and the grep settings; found
+// files open through the window's FoundFiles target.
 #include <QFontDatabase>
 
-#include "app/DocumentSession.h"
 #include "app/MainWin.h"
 #include "app/OemFont.h"
 #include "grep/GrepOptions.h"
 #include "grep/ui/GrepFlow.h"
-#include "grep/ui/GrepOpenTarget.h"
 #include "grep/ui/GrepWin.h"
-#include "hex/ui/HexEdit.h"
-#include "hex/ui/HexEditSearchTarget.h"
 #include "platform/Paths.h"
 #include "platform/ui/Beep.h"
-#include "textview/ui/TxtEdit.h"
-#include "textview/ui/TxtEditSearchTarget.h"
-
-// The main window as the results window's "&Open file" sees it.
-class MainWinGrepTarget : public GrepOpenTarget {
-public:
-    explicit MainWinGrepTarget(MainWin& win) : win_(win) {}
-    bool OpenFound(const GrepOpenRequest& request) override { return win_.OpenFoundFile(request); }
-
-private:
-    MainWin& win_;
-};
 
 void MainWin::SetUpGrep() {
     grepOptions_ = std::make_unique<GrepOptions>();
@@ -39,9 +23,8 @@ void MainWin::SetUpGrep() {
         opts.specHistory.push_back(filter.second);
     }
     opts.directory = CurrentWorkingDirectory().value_or(std::string());
-    grepTarget_ = std::make_unique<MainWinGrepTarget>(*this);
     GrepFlow::Host host;
-    host.openTarget = grepTarget_.get();
+    host.openTarget = &FoundFiles();
     host.notify = [this](int code) { GrepNotify(code); };
     host.help = [this](int context) { HelpRequest(kHelpRequestContext, context); };
     host.dosMode = [this] { return HexMode() ? hexDosMode_ : textDosMode_; };
@@ -85,43 +68,4 @@ void MainWin::CmGrep(int command) {
     } else {
         grepFlow_->ShowSearches();
     }
-}
-
-bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
-    if (request.fileName != CurrentFileName()) {
-        if (CloseQuery(true)) {
-            return false;
-        }
-        session_->SetPendingFileName(request.fileName);
-        if (!OpenTextOrHex()) {
-            StandardBeep();
-            return false;
-        }
-    }
-    if (request.position == GrepOpenRequest::kNoPosition) {
-        return true;
-    }
-    if (request.hexMode) {
-        if (!HexMode() || HexView() == nullptr) {
-            return true;
-        }
-        HexEditSearchTarget target(*HexView());
-        target.ShowMatch(request.position, std::max<int32_t>(request.matchLength, 1), false, true);
-        return true;
-    }
-    LineStore* lines = Document();
-    if (HexMode() || TextView() == nullptr || lines == nullptr ||
-        request.position >= lines->Count()) {
-        return true;
-    }
-    // The found line selected, with the caret at its start.
-    TxtEditSearchTarget target(*TextView());
-    const int32_t line = request.position;
-    if (line == lines->Count() - 1) {
-        target.SetCaret(static_cast<int32_t>(lines->LengthAt(line)), line, false);
-    } else {
-        target.SetCaret(0, line + 1, false);
-    }
-    target.SetCaret(0, line, true);
-    return true;
 }

@@ -121,9 +121,6 @@ public:
     const TextTraits& DocumentTraits() const { return session_->Traits(); }
     LineEnd SaveLineEnd() const;
     const QString& FileInfoText() const { return status_.fileInfo; }
-    // UM_GREPNOTIFY 1021: opens the file of a global search's match and
-    // selects the match (GrepOpenTarget's contract).
-    bool OpenFoundFile(const GrepOpenRequest& request);
     GrepFlow* Grep() const { return grepFlow_.get(); }
     // The grep results window once it exists; commands are ignored while the
     // focus is in it.
@@ -299,6 +296,5 @@ private:
     std::unique_ptr<SearchOpts> searchOpts_;
     std::unique_ptr<SearchFlows> searchFlows_;
     std::unique_ptr<GrepOptions> grepOptions_;
-    std::unique_ptr<GrepOpenTarget> grepTarget_;
     std::unique_ptr<GrepFlow> grepFlow_;
 };
