@@ -283,7 +283,8 @@ TEST_F(HexModeMoreTest, RecentFileThatIsGoneReportsInHexMode) {
     win->Command(kCmdRecentFirst);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "data.bin\ncannot be opened !\n\nFile is deleted or access is denied.");
+              "data.bin\ncannot be opened !\n\nFile is deleted or access is denied.\n"
+              "No such file or directory");
     EXPECT_EQ(win->CurrentFileName(), other);
     EXPECT_EQ(win->HexView()->Doc().Size(), 2);
 }
