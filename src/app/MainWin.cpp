@@ -145,7 +145,8 @@ void MainWin::BuildMenus() {
             }
         }
     }
-    InstallAccelerators(*this, kAcceleratorTable, [this](int command) { Command(command); });
+    InstallAccelerators(*this, kAcceleratorTable,
+                        [this](int command) { AcceleratorCommand(command); });
 }
 
 void MainWin::BuildToolbar() {

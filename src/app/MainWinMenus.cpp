@@ -51,6 +51,11 @@ QStyle* SharedMenuStyle() {
     return style;
 }
 
+std::function<void(int)>& AcceleratorHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
 bool FileReadable(const std::string& path) {
     FileObj file(path.c_str(), kFileRead, false);
     return file.Status() == kFileOk;
@@ -140,6 +145,32 @@ void MainWin::InitMenuPopup(int position) {
         default:
             break;
     }
+}
+
+bool MainWin::CommandEnabled(int command) {
+    for (int position = kFilePopup; position <= kOptionsPopup; ++position) {
+        QMenu* popup = Popup(position);
+        QAction* action = popup != nullptr ? FindCommandAction(*popup, command) : nullptr;
+        if (action != nullptr) {
+            InitMenuPopup(position);
+            return action->isEnabled();
+        }
+    }
+    return true;
+}
+
+void MainWin::AcceleratorCommand(int command) {
+    if (!CommandEnabled(command)) {
+        return;
+    }
+    if (AcceleratorHook()) {
+        AcceleratorHook()(command);
+    }
+    Command(command);
+}
+
+void MainWin::SetAcceleratorHookForTesting(std::function<void(int)> hook) {
+    AcceleratorHook() = std::move(hook);
 }
 
 void MainWin::MenuHovered(QAction* action, bool inMenuBar, bool inOptions,
