@@ -7,6 +7,9 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 
+#include <utility>
+#include <vector>
+
 #include "app/BMButtonN.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
@@ -152,8 +155,18 @@ bool MainWin::CommandEnabled(int command) {
         QMenu* popup = Popup(position);
         QAction* action = popup != nullptr ? FindCommandAction(*popup, command) : nullptr;
         if (action != nullptr) {
+            // The rules run as if the popup opened; the items keep the
+            // states they had, which the next opening sets anyway.
+            std::vector<std::pair<QAction*, bool>> kept;
+            for (QAction* item : popup->actions()) {
+                kept.emplace_back(item, item->isEnabled());
+            }
             InitMenuPopup(position);
-            return action->isEnabled();
+            const bool enabled = action->isEnabled();
+            for (const auto& [item, on] : kept) {
+                item->setEnabled(on);
+            }
+            return enabled;
         }
     }
     return true;
