@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppIds.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/ViewNotify.h"
 #include "search/ui/AnsiText.h"
 #include "search/ui/FieldChars.h"
 #include "search/ui/SearchDialogIds.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "DialogDriver.h"
-#include "app/AppIds.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/ViewNotify.h"
 #include "search/ui/SearchDialogIds.h"
 
 namespace {
