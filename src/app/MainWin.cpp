@@ -22,6 +22,7 @@
 #include "search/SearchOpts.h"
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
+#include "settings/SettingsFile.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 
@@ -55,6 +56,9 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     // 2. Window rectangle when the size switch is on.
     if (settings_.SIZ != 0 && settings_.windowRect) {
         setGeometry(*settings_.windowRect);
+    } else {
+        // The default size of the settings; the window manager places it.
+        resize(kDefaultMainRect.W, kDefaultMainRect.H);
     }
 
     client_ = new ClientArea(this, status_);
@@ -136,6 +140,7 @@ void MainWin::BuildMenus() {
     FillMenuBar(*hexMenu_, kMenuHex);
     for (QMenuBar* bar : {textMenu_, hexMenu_}) {
         bar->hide();
+        bar->installEventFilter(this);  // the highlight leaving the bar clears the hint
         connect(bar, &QMenuBar::hovered, this,
                 [this, bar](QAction* action) { MenuHovered(action, true, false, bar->actions()); });
         const QList<QAction*> top = bar->actions();

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProxyStyle>
 
 #include <utility>
@@ -221,6 +222,29 @@ void MainWin::MenuClosed() {
 }
 
 bool MainWin::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+        switch (event->type()) {
+            case QEvent::Leave:
+            case QEvent::FocusOut:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonRelease:
+            case QEvent::Hide:
+                // The menu is closed once the bar has let go of its
+                // highlight, which it does in its own handler of the event.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, bar = QPointer<QMenuBar>(bar)] {
+                        if (bar != nullptr && bar->activeAction() == nullptr) {
+                            ClearHint();
+                        }
+                    },
+                    Qt::QueuedConnection);
+                break;
+            default:
+                break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* menu = qobject_cast<QMenu*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);

@@ -3,6 +3,8 @@
 // status line after caret moves and edits, and the toolbar.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,34 @@ TEST_F(MainWinTest, HintsOfMenuItemsAndErrors) {
     EXPECT_EQ(boxes[0].caption, "Tarn Quillet: Error ...");
     EXPECT_EQ(boxes[0].Icon(), kMbIconExclamation);
     EXPECT_EQ(win->Status().hint, "");
+}
+
+// A menu title's hint goes when the highlight leaves the menu bar: the
+// mouse moving off the title, or Esc leaving the bar.
+TEST_F(MainWinTest, MenuBarHintClearedWhenTheBarLetsGo) {
+    MainWin* win = StartWith("text\r\n");
+    QMenuBar* bar = win->CurrentMenu();
+    ASSERT_TRUE(bar->isVisible());
+    QAction* file = bar->actions().value(kFile);
+    ASSERT_NE(file, nullptr);
+    const QPoint title = bar->actionGeometry(file).center();
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "mouse leaves");
+        QMouseEvent move(QEvent::MouseMove, QPointF(title), QPointF(bar->mapToGlobal(title)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        ui::Settle();
+        ASSERT_EQ(win->Status().hint, "Open, save, print files, ...");
+        if (byEscape) {
+            bar->setFocus();
+            ui::Key(bar, Qt::Key_Escape);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(bar, &leave);
+        }
+        ui::Settle();
+        EXPECT_EQ(win->Status().hint, "");
+    }
 }
 
 TEST_F(MainWinTest, NarrowWindowShowsNoHint) {
