@@ -66,8 +66,6 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     session_ = std::make_unique<DocumentSession>(
         client_, [this](int code, int64_t value) { EditNotify(code, value); });
     connect(client_, &ClientArea::Resized, this, [this](int, int) { PlaceView(); });
-    client_->SetSidewaysQuery(
-        [this] { return TextView() != nullptr && TextView()->Scroller().XRange() > 0; });
     AttachMenu(textMenu_);
 
     // 3. Toolbar.
@@ -104,7 +102,6 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     searchFlows_ = std::make_unique<SearchFlows>(*searchOpts_, ProgramSearchHistories(), this,
                                                  [this](int code) { HelpRequest(code, 0); });
 
-    status_.scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     setAcceptDrops(true);
 }
 
@@ -268,6 +265,7 @@ bool MainWin::SwitchToTextMode() {
     view->SetAutoIndent(settings_.IND != 0);
     CheckItem(kCmdAutoIndent, view->AutoIndent());
     view->show();
+    UpdateToolbarTips();
     RefreshPanesFromView();
     return true;
 }
@@ -295,8 +293,18 @@ bool MainWin::SwitchToHexMode() {
     CheckItem(kCmdEditMode, false);
     view->show();
     view->setFocus();
+    UpdateToolbarTips();
     RefreshPanesFromView();
     return true;
+}
+
+void MainWin::UpdateToolbarTips() {
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        BMButtonN* button = Button(i);
+        const int hint = HintStringId(ToolbarHintId(kToolbarFirstId + i, button->Command(), HexMode()),
+                                      HexMode());
+        button->setToolTip(ResString(hint));
+    }
 }
 
 void MainWin::RefreshPanesFromView() {

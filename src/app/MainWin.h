@@ -164,6 +164,8 @@ private:
     void ShowHint(int stringId, bool show, bool isError);
     void ClearHint() { ShowHint(0, false, false); }
     void RefreshPanesFromView();
+    // Each toolbar button's tooltip is its hint in the current mode.
+    void UpdateToolbarTips();
 
     // Command handlers (one per command or range).
     void ShowMenuHelp(int command);

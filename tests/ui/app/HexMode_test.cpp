@@ -1,6 +1,9 @@
 // Hexadecimal mode in the main window: the mode switches with their
 // questions, the file commands that end in or start from hexadecimal mode,
 // the edit and view commands of menu 201 and the status values of the view.
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -202,6 +205,25 @@ TEST_F(HexModeTest, BlockSaveAsCopiesTheSelectionWithItsChanges) {
     EXPECT_EQ(ReadAll(block), "bCc");
     EXPECT_EQ(win->CurrentFileName(), path_);
     EXPECT_TRUE(win->HexView()->IsModified());
+}
+
+// After "Copy as Hex Dump" the window owns the clipboard: the first time
+// another program takes it, the beep sounds, once.
+TEST_F(HexModeTest, ClipboardTakenFromTheHexDumpBeepsOnce) {
+    MainWin* win = StartInHex("data.bin", kBinary);
+    win->Command(kCmdEditMode);
+    win->HexView()->ShowMatch(0, 4, false, false);
+    ASSERT_TRUE(win->HexView()->HasSelection());
+    const int beeps = BeepCount();
+    win->Command(kCmdCopyHexDump);
+    ui::Settle();
+    EXPECT_EQ(BeepCount(), beeps);
+    QGuiApplication::clipboard()->setText(QStringLiteral("another program's text"));
+    ui::Settle();
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("and more"));
+    ui::Settle();
+    EXPECT_EQ(BeepCount(), beeps + 1);
 }
 
 TEST_F(HexModeTest, EditAndViewCommandsOfTheHexMenu) {

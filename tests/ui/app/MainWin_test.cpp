@@ -3,6 +3,7 @@
 // status line after caret moves and edits, and the toolbar.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <QMouseEvent>
 
@@ -309,6 +310,43 @@ TEST_F(MainWinTest, MinimumSizeAndViewLayout) {
     ui::Settle();
     const QSize client = win->Client()->size();
     EXPECT_EQ(win->TextView()->geometry(), QRect(9, 31, client.width() - 15, client.height() - 58));
+}
+
+// Hovering a toolbar button shows its hint as a tooltip too, in the words
+// of the current mode.
+// A text wider than the view has a horizontal scroll bar, and the frame
+// beside it stays the plain frame: no black bar at its left.
+TEST_F(MainWinTest, NoBlackBarBesideTheHorizontalScrollBar) {
+    MainWin* win = StartWith(std::string(2000, 'w') + "\r\n");
+    ASSERT_GT(win->TextView()->Scroller().XRange(), 0);
+    const QImage image = win->Client()->grab().toImage();
+    const int h = image.height();
+    for (int x = 6; x <= 8; ++x) {
+        for (int y = h - 45; y < h - 29; ++y) {
+            ASSERT_NE(image.pixelColor(x, y), QColor(Qt::black)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(MainWinTest, ToolbarButtonsHaveTheirHintsAsTooltips) {
+    MainWin* win = StartWith("Hello world\r\n");
+    const char* const textTips[] = {"Create an empty file",
+                                    "Select and open file",
+                                    "Save current file",
+                                    "Print file, print and page setup",
+                                    "Move selected text to clipboard",
+                                    "Copy selected text to clipboard",
+                                    "Copy selected text from clipboard at the cursor position",
+                                    "Search for text",
+                                    "Repeat last search",
+                                    "Search for text or files in several directories"};
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        EXPECT_EQ(win->Button(i)->toolTip().toStdString(), textTips[i]) << i;
+    }
+    win->Command(kCmdHexMode);
+    ASSERT_TRUE(win->HexMode());
+    EXPECT_EQ(win->Button(0)->toolTip().toStdString(), "Switch to text mode and create new file");
+    EXPECT_EQ(win->Button(1)->toolTip().toStdString(), "Select and open file");
 }
 
 TEST_F(MainWinTest, ToolbarButtonsShowHintsAndRunOnRelease) {
