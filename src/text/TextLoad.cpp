@@ -27,10 +27,11 @@ int LoadStatus = kLoadOk;
 
 namespace {
 
-constexpr size_t kSampleBytes = 32766;          // the first read, the sample of a large file
-constexpr size_t kReadStep = 256 * 1024;        // one read, split while it is in the cache
-constexpr size_t kBlockBytes = 8u << 20;        // the bytes of a file one block takes
-constexpr size_t kGrowingFileBytes = 64 * 1024;  // a block for what a file gained since its size was taken
+constexpr size_t kSampleBytes = 32766;    // the first read, the sample of a large file
+constexpr size_t kReadStep = 256 * 1024;  // one read, split while it is in the cache
+constexpr size_t kBlockBytes = 8u << 20;  // the bytes of a file one block takes
+constexpr size_t kGrowingFileBytes =
+    64 * 1024;  // a block for what a file gained since its size was taken
 constexpr int64_t kSamplingThreshold = 200000;  // files this large get a sampled estimate
 constexpr int64_t kMemoryReserve = 200000;      // kept free beyond the file's size
 constexpr size_t kSampleWalkLimit = 32764;      // the sample walk stops at this offset
@@ -225,12 +226,12 @@ int64_t SampledEstimate(const char* sample, size_t n, int64_t size) {
 
 int LoadStatusOf(int splitResult) {
     switch (splitResult) {
-    case kSplitTooManyLines:
-        return kLoadTooManyLines;
-    case kSplitNoMemory:
-        return kLoadNoMemory;
-    default:
-        return kLoadNotText;
+        case kSplitTooManyLines:
+            return kLoadTooManyLines;
+        case kSplitNoMemory:
+            return kLoadNoMemory;
+        default:
+            return kLoadNotText;
     }
 }
 
@@ -258,10 +259,10 @@ private:
     const int64_t size_;
     std::unique_ptr<LineStore> lines_;
     LineBlock* block_ = nullptr;
-    size_t used_ = 0;    // bytes of the block filled
-    size_t room_ = 0;    // bytes of the file the block still takes
-    size_t tail_ = 0;    // where the unfinished line starts in the block
-    int64_t read_ = 0;   // bytes of the file read
+    size_t used_ = 0;   // bytes of the block filled
+    size_t room_ = 0;   // bytes of the file the block still takes
+    size_t tail_ = 0;   // where the unfinished line starts in the block
+    int64_t read_ = 0;  // bytes of the file read
     SplitState state_;
     TextTraitsScanner scanner_;
 };
@@ -400,13 +401,35 @@ int BlockReader::Run(std::unique_ptr<LineStore>& out, int32_t& longest, TextTrai
 
 int SplitLines(const char* buffer, size_t length, LineStore& store, SplitState& state,
                size_t& tailLength, const char*& tailStart) {
-    return Split(buffer, length, state, tailLength, tailStart, [&store, &state](const char* text, size_t len) {
-        return AppendCopy(text, len, store, state);
-    });
+    return Split(buffer, length, state, tailLength, tailStart,
+                 [&store, &state](const char* text, size_t len) {
+                     return AppendCopy(text, len, store, state);
+                 });
 }
 
 int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& state) {
     return AppendCopy(tail, len, store, state);
+}
+
+int AppendTextAsBlock(const char* text, size_t length, LineStore& store, SplitState& state) {
+    LineBlock* block = NewLineBlock(length + 1);
+    if (!block) {
+        return kSplitNoMemory;
+    }
+    if (length > 0) {
+        std::memcpy(block->bytes, text, length);
+    }
+    size_t tailLength = 0;
+    char* tailStart = nullptr;
+    int rc = Split(block->bytes, length, state, tailLength, tailStart, [block, &store, &state](char* line, size_t len) {
+        return AppendInPlace(line, len, *block, store, state);
+    });
+    if (rc == kSplitOk) {
+        // The last line ends in the byte the block keeps beyond the text.
+        rc = AppendInPlace(tailStart ? tailStart : block->bytes + length, tailLength, *block, store, state);
+    }
+    DropLineBlockIfUnused(block);
+    return rc;
 }
 
 bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
@@ -448,4 +471,6 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
     return true;
 }
 
-void SetLoadBlockBytesForTesting(size_t bytes) { gBlockBytes = bytes == 0 ? kBlockBytes : bytes; }
+void SetLoadBlockBytesForTesting(size_t bytes) {
+    gBlockBytes = bytes == 0 ? kBlockBytes : bytes;
+}
