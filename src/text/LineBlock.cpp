@@ -163,6 +163,36 @@ bool ReleaseBlockLine(const char* line) {
     return true;
 }
 
+void ReleaseLines(char* const* lines, size_t n) {
+    LineBlock* current = nullptr;
+    int64_t taken = 0;  // lines of current not yet taken off it
+    auto settle = [&current, &taken] {
+        if (current && (current->lines -= taken) <= 0) {
+            Release(current);
+        }
+        current = nullptr;
+        taken = 0;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        char* line = lines[i];
+        if (!line) {
+            continue;
+        }
+        if (current && Holds(current, line)) {
+            ++taken;
+            continue;
+        }
+        settle();
+        current = Find(line);
+        if (current) {
+            taken = 1;
+        } else {
+            std::free(line);
+        }
+    }
+    settle();
+}
+
 size_t LiveLineBlocks() {
     return Table().size();
 }
