@@ -23,7 +23,7 @@
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
 #include "text/TextFile.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 
@@ -264,6 +264,7 @@ bool MainWin::SwitchToTextMode() {
     Button(kPasteButton)->Enable();
     client_->UpdateStatusStrip();
     view->SetLines(document_.get(), std::max(longestLine_, 0));
+    ShowDocumentTraits();
     SearchFlows::ForgetHexString(*searchOpts_);
     view->SetTabSize(tabWidth_);
     CheckItem(kCmdDosMode, textDosMode_);

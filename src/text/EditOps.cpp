@@ -8,6 +8,7 @@
 
 #include "platform/Charset.h"
 #include "platform/Memory.h"
+#include "text/Utf8Text.h"
 
 namespace {
 
@@ -30,9 +31,14 @@ char* AllocateLine(size_t length) {
 }
 
 // Builds a line from up to three pieces into *out: nullptr for no text at
-// all (an empty line, no allocation). False when the allocation fails.
+// all (an empty line, no allocation). False when the line would be longer
+// than MaxLineLength (such a line could not be loaded again) or the
+// allocation fails.
 bool BuildLine(Line* out, Piece a, Piece b = {}, Piece c = {}) {
     const size_t length = a.length + b.length + c.length;
+    if (length > static_cast<size_t>(MaxLineLength)) {
+        return false;
+    }
     if (length == 0) {
         *out = nullptr;
         return true;
@@ -327,7 +333,7 @@ bool DeleteRange(LineStore& store, TextRange& range, bool movedOut) {
 }
 
 bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
-    if (kind < kConvertOemToAnsi || kind > kConvertLower) {
+    if (kind < kConvertOemToAnsi || kind > kConvertUtf8Lower) {
         return false;
     }
     if (!text || n <= 0) {
@@ -335,6 +341,10 @@ bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
     }
     const size_t length = static_cast<size_t>(n);
     switch (kind) {
+    case kConvertUtf8Upper:
+    case kConvertUtf8Lower:
+        Utf8CaseBuf(text, length, kind == kConvertUtf8Upper);
+        break;
     case kConvertOemToAnsi:
         OemToAnsiBuf(text, length);
         break;
@@ -364,7 +374,7 @@ bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
 }
 
 bool ConvertLines(LineStore* store, int kind, bool dosMode) {
-    if (!store || store->Count() == 0 || kind < kConvertOemToAnsi || kind > kConvertLower) {
+    if (!store || store->Count() == 0 || kind < kConvertOemToAnsi || kind > kConvertUtf8Lower) {
         return false;
     }
     for (int32_t i = 0; i < store->Count(); ++i) {
@@ -378,6 +388,15 @@ bool ConvertLines(LineStore* store, int kind, bool dosMode) {
 int32_t IndentLines(LineStore& store, TextRange& range, bool unindent) {
     const int32_t first = std::max(range.FromLine, 0);
     const int32_t last = std::min(range.ToCol > 0 ? range.ToLine : range.ToLine - 1, store.Count() - 1);
+    if (!unindent) {
+        // The block moves as one: when one line is already as long as a
+        // line may be, no line is indented.
+        for (int32_t i = first; i <= last; ++i) {
+            if (store.LengthAt(i) >= static_cast<size_t>(MaxLineLength)) {
+                return kIndentRefused;
+            }
+        }
+    }
     int32_t changed = 0;
     bool firstChanged = false;
     bool toLineChanged = false;

@@ -15,6 +15,8 @@
 //  3. Lines never hold a zero byte: a NUL character is refused.
 //  4. Whole lines that move between stores (InsertFragment, DeleteRange with
 //     movedOut) are moved, never copied: one slot move per line.
+//  5. No operation builds a line longer than MaxLineLength (the longest line
+//     a text file may have to load as text): such an edit is refused.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,9 @@ inline constexpr int kConvertOemToAnsi = 1;
 inline constexpr int kConvertAnsiToOem = 2;
 inline constexpr int kConvertUpper = 3;
 inline constexpr int kConvertLower = 4;
+// Letter case of UTF-8 text (the UTF-8 view); lengths never change.
+inline constexpr int kConvertUtf8Upper = 5;
+inline constexpr int kConvertUtf8Lower = 6;
 
 // True when store is not null and 0 <= line < Count().
 bool LineExists(const LineStore* store, int32_t line);
@@ -113,7 +118,9 @@ bool ConvertChars(char* text, int32_t n, int kind, bool dosMode);
 // text: a column moves by one when its own line changed (FromCol always,
 // ToCol only when above 0; unindenting never takes a column below 0).
 // Returns the number of lines changed. Lines past the end of the store are
-// ignored.
+// ignored. An indent is refused whole (kIndentRefused, nothing changed) when
+// one of its lines already has MaxLineLength characters.
+inline constexpr int32_t kIndentRefused = -1;
 int32_t IndentLines(LineStore& store, TextRange& range, bool unindent);
 
 // Tests make the line allocations of these operations fail: after `allowed`

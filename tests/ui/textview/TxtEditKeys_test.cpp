@@ -5,6 +5,7 @@
 
 #include "TxtEditFixture.h"
 #include "platform/Charset.h"
+#include "platform/ui/Clipboard.h"
 #include "textview/CancelRequest.h"
 
 namespace {
@@ -319,14 +320,13 @@ TEST_F(TxtEditTest, CharactersOutsideTheCodePageAreRefusedWithABeep) {
     EXPECT_FALSE(edit_->IsModified());
 }
 
-TEST_F(TxtEditTest, TypingOnALineWiderThan32000PixelsBeeps) {
-    const std::string wide(kMaxLinePixels / 8 + 10, 'w');
+TEST_F(TxtEditTest, TypingAtTheEndOfALineWiderThan32000PixelsWorks) {
+    const std::string wide(static_cast<size_t>(MaxLineLength) - 2, 'w');
     Open({wide});
-    const int beeps = BeepCount();
-    Type("x");
-    EXPECT_EQ(BeepCount(), beeps + 1);
-    EXPECT_EQ(Doc(), (std::vector<std::string>{wide}));
-    EXPECT_FALSE(edit_->IsModified());
+    Key(Qt::Key_End);
+    Type("xy");
+    EXPECT_EQ(Doc(), (std::vector<std::string>{wide + "xy"}));
+    EXPECT_EQ(Caret(), (TextPos{0, MaxLineLength}));
 }
 
 TEST_F(TxtEditTest, TypingWidensTheHorizontalRangeByFifty) {
@@ -377,12 +377,12 @@ TEST_F(TxtEditTest, InsertTextAtCaretIsOneUndoableInsertion) {
     EXPECT_TRUE(edit_->IsModified());
     EXPECT_TRUE(edit_->Undo());
     EXPECT_EQ(Doc(), (std::vector<std::string>{"abef"}));
-    const std::string wide(kMaxLinePixels / 8 + 1, 'w');
+    // Far along a line wider than 32,000 pixels as well.
+    const std::string wide(static_cast<size_t>(MaxLineLength) / 2, 'w');
     Open({wide});
-    const int beeps = BeepCount();
-    EXPECT_FALSE(edit_->InsertTextAtCaret("x"));
-    EXPECT_EQ(BeepCount(), beeps + 1);
-    EXPECT_EQ(Doc(), (std::vector<std::string>{wide}));
+    Key(Qt::Key_End);
+    EXPECT_TRUE(edit_->InsertTextAtCaret("xy"));
+    EXPECT_EQ(Doc(), (std::vector<std::string>{wide + "xy"}));
 }
 
 TEST_F(TxtEditTest, InputMethodCommitsAreTyped) {
@@ -397,6 +397,50 @@ TEST_F(TxtEditTest, InputMethodCommitsAreTyped) {
     EXPECT_EQ(Doc(), (std::vector<std::string>{"a\xe9\xe8"
                                                "b"}));
     EXPECT_EQ(Caret(), (TextPos{0, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// The keys that would build a line over MaxLineLength beep and change
+// nothing; a paste also reports that no text could be inserted.
+TEST_F(TxtEditTest, KeysThatWouldBuildATooLongLineBeepAndChangeNothing) {
+    const std::string head(20000, 'a');
+    const std::string rest(static_cast<size_t>(MaxLineLength) - head.size() + 1, 'b');
+    const std::vector<std::string> doc{head, rest, std::string(MaxLineLength, 'c')};
+    struct Case {
+        const char* Name;
+        TextPos Start;
+        std::function<void()> Act;
+        bool ReportsCannotInsert;
+    };
+    const Case cases[] = {
+        {"Backspace joins", {1, 0}, [this] { Key(Qt::Key_Backspace); }, false},
+        {"paste", {2, 5},
+         [this] {
+             ASSERT_TRUE(PutClipboardBytes("xy"));
+             edit_->InsertStore(nullptr, false);
+         },
+         true},
+        {"block indent", {1, 1},
+         [this] {
+             edit_->SetCaret(1, 2, true);
+             Key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(doc);
+        edit_->SetCaret(c.Start.Col, c.Start.Line, false);
+        const int beeps = BeepCount();
+        c.Act();
+        EXPECT_EQ(BeepCount(), beeps + 1);
+        EXPECT_TRUE(Doc() == doc);  // lines too long to print
+        EXPECT_FALSE(edit_->IsModified());
+        EXPECT_EQ(LastValue(kNotifyError), c.ReportsCannotInsert ? kErrorCannotInsert : kNoNotice);
+    }
 }
 
 }  // namespace

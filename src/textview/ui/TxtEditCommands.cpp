@@ -3,15 +3,18 @@
 // editing sequences that keep the undo recorder's notes.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
-#include "app/AppIds.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ViewNotify.h"
 #include "platform/ui/WaitCursor.h"
+#include "text/ClipText.h"
 #include "text/EditCommands.h"
 #include "text/EditOps.h"
 #include "text/UndoRecorder.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 
@@ -29,10 +32,6 @@ int32_t FirstNonBlank(const char* text, int32_t len) {
 void TxtEdit::TypeChar(unsigned char ch) {
     if (!CanEdit())
         return;
-    if (LineWidth(caretLine_) > kMaxLinePixels) {
-        StandardBeep();
-        return;
-    }
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
     if (!TypeCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch))) {
@@ -50,11 +49,35 @@ void TxtEdit::OverwriteChar(unsigned char ch) {
         return;
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
-    if (!OverwriteCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch)))
+    if (!OverwriteCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch))) {
+        StandardBeep();
         return;
+    }
     WidenForLine(line);
     RedrawLineFrom(line, col);
     MoveCaret(1, 0, false);
+    MarkModified();
+}
+
+void TxtEdit::TypeUtf8(const char* bytes) {
+    if (!CanEdit())
+        return;
+    DeleteSelection();
+    if (insertMode_) {
+        InsertTextAtCaret(bytes);
+        return;
+    }
+    const int32_t line = caretLine_;
+    const int32_t col = caretCol_;
+    const int32_t oldEnd = StepColumn(line, col, 1);
+    const int32_t oldLength = std::min(oldEnd, LineLength(line)) - col;
+    if (!OverwriteTextIn(*lines_, *recorder_, line, col, oldLength, bytes)) {
+        StandardBeep();
+        return;
+    }
+    WidenForLine(line);
+    RedrawLineFrom(line, col);
+    SetCaret(col + static_cast<int32_t>(std::strlen(bytes)), line, false);
     MarkModified();
 }
 
@@ -90,10 +113,6 @@ void TxtEdit::EnterOverwrite() {
 bool TxtEdit::InsertTextAtCaret(const char* text) {
     if (!CanEdit())
         return false;
-    if (LineWidth(caretLine_) > kMaxLinePixels) {
-        StandardBeep();
-        return false;
-    }
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
     if (!InsertTextIn(*lines_, *recorder_, line, col, text)) {
@@ -156,7 +175,10 @@ void TxtEdit::Backspace() {
     if (caretCol_ == 0 && caretLine_ == 0)
         return;
     const TextPos keep{caretLine_, caretCol_};
-    if (!SelectAndDelete(CharLeftRange(*lines_, caretLine_, caretCol_)))
+    TextRange range = CharLeftRange(*lines_, caretLine_, caretCol_);
+    if (layout_.Utf8() && caretCol_ > 0)
+        range.FromCol = StepColumn(caretLine_, caretCol_, -1);
+    if (!SelectAndDelete(range))
         SetCaret(keep.Col, keep.Line, false);
 }
 
@@ -168,8 +190,11 @@ void TxtEdit::DeleteForward(bool word) {
         return;
     }
     const bool atEnd = caretCol_ >= LineLength(caretLine_);
-    SelectAndDelete(word && !atEnd ? WordRightRange(*lines_, caretLine_, caretCol_)
-                                   : CharRightRange(*lines_, caretLine_, caretCol_));
+    TextRange range = word && !atEnd ? WordRightRange(*lines_, caretLine_, caretCol_)
+                                     : CharRightRange(*lines_, caretLine_, caretCol_);
+    if (layout_.Utf8() && !word && !atEnd)
+        range.ToCol = StepColumn(caretLine_, caretCol_, 1);
+    SelectAndDelete(range);
 }
 
 void TxtEdit::DeleteWordLeft() {
@@ -204,6 +229,8 @@ void TxtEdit::IndentBlock(bool unindent) {
         TextPos{caretLine_, caretCol_} == TextPos{selection_.FromLine, selection_.FromCol};
     TextRange sel = selection_;
     const int32_t changed = IndentBlockIn(*lines_, *recorder_, sel, unindent);
+    if (changed == kIndentRefused)
+        StandardBeep();
     if (changed <= 0)
         return;
     const int32_t last = std::min(sel.ToLine, lines_->Count() - 1);
@@ -224,7 +251,8 @@ bool TxtEdit::CopySelection() {
     if (!HasSelection())
         return false;
     const bool hadText = ClipboardHasText();
-    if (!CopyToClipboard(lines_, &selection_)) {
+    std::string text;
+    if (!ClipTextFromStore(lines_, &selection_, text) || !PutClipboardBytes(text)) {
         StandardBeep();
         return false;
     }
@@ -244,7 +272,9 @@ bool TxtEdit::InsertStore(LineStore* store, bool extend) {
     if (store == nullptr) {
         if (!ClipboardHasText())
             return false;
-        fromClipboard = ReadClipboard();
+        const std::optional<std::string> bytes = ReadClipboardBytes();
+        if (bytes && !bytes->empty())
+            fromClipboard = StoreFromClipText(bytes->data(), bytes->size());
         if (!fromClipboard) {
             StandardBeep();
             Notify(kNotifyError, kErrorCannotInsert);
@@ -293,6 +323,11 @@ bool TxtEdit::ConvertText(int kind, bool selectionOnly) {
         const int32_t last = lines_->Count() - 1;
         range = TextRange{0, last, 0, LineLength(last)};
     }
+    // The UTF-8 view changes the case of whole characters.
+    if (Utf8Active() && kind == kConvertUpper)
+        kind = kConvertUtf8Upper;
+    else if (Utf8Active() && kind == kConvertLower)
+        kind = kConvertUtf8Lower;
     if (!ConvertTextIn(*lines_, *recorder_, range, kind, dosMode_))
         return false;
     RedrawLineRows(range.FromLine, range.ToLine);
