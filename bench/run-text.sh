@@ -96,12 +96,16 @@ if [[ -n "$vim_cmd" ]]; then
 fi
 
 echo "== peak memory of one load (resident set, KiB)"
+# The program's own share: scrivo-bench without a command (its libraries).
+base="$(peak_kb "$bench")"
+printf '   %-44s %8s KiB\n' "scrivo-bench without a command" "$base"
 for file in "$text" "$short"; do
     lines_of="$("$bench" load "$file" 2>/dev/null | awk '{ print $2 }')"
     ours="$(peak_kb "$bench" load "$file")"
     printf '   %-44s %8s KiB\n' "scrivo-bench load $(basename "$file")" "$ours"
     if [[ "$file" == "$text" ]]; then
-        check "  file size + 10 bytes a line" "$ours" "$((($(stat -c %s "$file") + 10 * lines_of) / 1024))" KiB
+        check "  the program's + file size + 10 bytes a line" "$ours" \
+            "$((base + ($(stat -c %s "$file") + 10 * lines_of) / 1024))" KiB
     fi
     if [[ -n "$vim_cmd" ]]; then
         theirs="$(peak_kb $vim_cmd -c q! "$file")"

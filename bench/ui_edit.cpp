@@ -15,7 +15,7 @@
 #include "UiEditBench.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 
