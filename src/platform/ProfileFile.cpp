@@ -453,6 +453,7 @@ int ProfileFile::Save() {
     options.newFileMode = kNewFileMode;
     options.exactNewFileMode = true;
     const std::string text = Text();
+    options.contentSize = [&text] { return static_cast<int64_t>(text.size()); };
     const ReplaceResult result = ReplaceFileAtomically(
         path_, options, [&text](int fd) { return WriteAllBytes(fd, text.data(), text.size()); });
     if (result.Ok()) {

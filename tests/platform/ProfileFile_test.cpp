@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "support/HermeticHome.h"
 
 namespace {
 
@@ -422,7 +423,9 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(ProfileFileFailure, ReadOnlyDirectoryLeavesTheOldFile) {
+// A directory that refuses the temporary file: the file is rewritten in
+// place, and the copy kept meanwhile is gone afterwards.
+TEST_F(ProfileFileFailure, ReadOnlyDirectoryIsWrittenInPlace) {
     const std::string sub = Sub();
     const std::string ini = Ini();
     const int result = InChild(dir_.Path(), [&] {
@@ -439,8 +442,11 @@ TEST_F(ProfileFileFailure, ReadOnlyDirectoryLeavesTheOldFile) {
     if (result == kUnreachable) {
         GTEST_SKIP() << "the temporary directory is out of reach of an unprivileged user";
     }
-    EXPECT_EQ(result, EACCES);
-    ExpectUntouched();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadAll(Ini()), "[Flags]\nSIZ=0\n");
+    ::chmod(Sub().c_str(), 0700);
+    EXPECT_EQ(EntryCount(Sub()), 1);
+    EXPECT_EQ(EntryCount(std::getenv("SCRIVO_HOME")), 0) << "the kept copy is removed";
 }
 
 TEST_F(ProfileFileFailure, ReadOnlyFileIsLeftAlone) {
