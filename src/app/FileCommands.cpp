@@ -74,6 +74,11 @@ void MainWin::NewDocument() {
         document_->Append(nullptr);
     }
     longestLine_ = 0;
+    documentTraits_ = TextTraits{LineEnd::Lf, true};
+}
+
+LineEnd MainWin::SaveLineEnd() const {
+    return settings_.CRLF != 0 ? LineEnd::CrLf : documentTraits_.lineEnd;
 }
 
 void MainWin::GiveDocumentToView() {
@@ -177,7 +182,7 @@ int32_t MainWin::OpenAsText(const std::string& path, std::unique_ptr<LineStore>&
     bool loaded = false;
     {
         WaitCursor wait;
-        loaded = LoadText(path.c_str(), store, longest);
+        loaded = LoadText(path.c_str(), store, longest, &documentTraits_);
     }
     if (loaded) {
         return longest;
@@ -246,7 +251,7 @@ bool MainWin::OpenTextOrHex() {
     bool loaded = false;
     {
         WaitCursor wait;
-        loaded = LoadText(pendingFileName_.c_str(), store, longest);
+        loaded = LoadText(pendingFileName_.c_str(), store, longest, &documentTraits_);
     }
     if (loaded) {
         if (textView_ != nullptr) {

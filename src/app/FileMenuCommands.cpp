@@ -222,9 +222,11 @@ bool MainWin::SaveDocument(bool saveAs) {
         if (hexMode_) {
             saved = hexView_->SaveChanges(currentFileName_.c_str());
         } else {
-            saved = SaveText(currentFileName_.c_str(), document_.get(), nullptr);
+            const LineEnd lineEnd = SaveLineEnd();
+            saved = SaveText(currentFileName_.c_str(), document_.get(), nullptr, lineEnd);
             if (saved) {
                 textView_->SetModified(false);
+                documentTraits_.lineEnd = lineEnd;  // what a reload would now find
             }
         }
     }
@@ -263,7 +265,7 @@ void MainWin::CmBlockSave() {
             saved = hexView_->Doc().CopyFile(hexView_->Doc().Path().c_str(), chosen.c_str(), range);
         } else {
             const TextRange range = textView_->SelectionRange();
-            saved = SaveText(chosen.c_str(), document_.get(), &range);
+            saved = SaveText(chosen.c_str(), document_.get(), &range, SaveLineEnd());
         }
     }
     if (!saved) {

@@ -210,7 +210,7 @@ void MainWin::SetUp() {
     if (currentFileName_ != kNoNameText) {
         std::unique_ptr<LineStore> store;
         int32_t longest = 0;
-        if (LoadText(currentFileName_.c_str(), store, longest)) {
+        if (LoadText(currentFileName_.c_str(), store, longest, &documentTraits_)) {
             document_ = std::move(store);
             longestLine_ = longest;
             loaded = true;

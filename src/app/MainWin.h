@@ -23,6 +23,7 @@
 #include "platform/CommandLine.h"
 #include "platform/ui/FontRecord.h"
 #include "text/LineStore.h"
+#include "text/TextTraits.h"
 
 class BMButtonN;
 class HexEdit;
@@ -100,6 +101,10 @@ public:
     int32_t LongestLine() const { return longestLine_; }
     const QColor& BackgroundColor() const { return backColor_; }
     const MainSettings& Settings() const { return settings_; }
+    // What the document's bytes said when it was loaded (a new document: LF
+    // and UTF-8), and the line end its saves write.
+    const TextTraits& DocumentTraits() const { return documentTraits_; }
+    LineEnd SaveLineEnd() const;
     const QString& FileInfoText() const { return status_.fileInfo; }
     // The grep results window once it exists; commands are ignored while the
     // focus is in it.
@@ -223,6 +228,7 @@ private:
     static constexpr int kHandOverRetryMs = 100;
     std::unique_ptr<LineStore> document_;
     int32_t longestLine_ = 0;
+    TextTraits documentTraits_{LineEnd::Lf, true};  // set by every load and new document
 
     QVBoxLayout* layout_ = nullptr;
     QMenuBar* textMenu_ = nullptr;  // both children of the window

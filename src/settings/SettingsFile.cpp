@@ -158,6 +158,7 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
     w.SOP = word(kFlags, "SOP", defaults.SOP);
     w.IND = word(kFlags, "IND", defaults.IND);
     w.BAK = word(kFlags, "BAK", defaults.BAK);
+    w.CRLF = word(kFlags, "CRLF", defaults.CRLF);
     w.TAB = word(kValues, "TAB", defaults.TAB);
 
     if (On(w.SIZ)) {
@@ -307,5 +308,6 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
     file.SetInt(kFlags, "SOP", w.SOP);
     file.SetInt(kFlags, "IND", w.IND);
     file.SetInt(kFlags, "BAK", w.BAK);
+    file.SetInt(kFlags, "CRLF", w.CRLF);
     file.SetInt(kValues, "TAB", w.TAB);
 }

@@ -24,7 +24,7 @@ inline constexpr uint16_t kMarginMax = 5000;
 inline constexpr int kMinWindowSide = 140;
 inline constexpr const char* kDefaultFilter = "All Files@*.*";
 
-// The nine words of the settings record.
+// The words of the settings record.
 struct Settings {
     int16_t SIZ = 1;  // restore window size and position
     int16_t FNT = 0;  // restore fonts
@@ -35,6 +35,7 @@ struct Settings {
     int16_t BAK = 0;  // backup files when saving
     int16_t TAB = 8;  // tab width, stored as read
     int16_t STP = 0;  // restore page setup
+    int16_t CRLF = 0;  // write CR LF line ends whatever the file had
 };
 
 struct WindowRect {

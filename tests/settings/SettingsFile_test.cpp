@@ -27,6 +27,7 @@ TEST(SettingsRead, NoFileGivesEveryDefault) {
     EXPECT_EQ(s.words.SOP, 0);
     EXPECT_EQ(s.words.IND, 1);
     EXPECT_EQ(s.words.BAK, 0);
+    EXPECT_EQ(s.words.CRLF, 0);
     EXPECT_EQ(s.words.TAB, 8);
     EXPECT_EQ(s.words.STP, 0);
     EXPECT_TRUE(s.haveWindow);
@@ -185,7 +186,7 @@ TEST(SettingsWrite, FirstExitWritesTheDocumentedKeysOnly) {
               "\n[LastFiles]\nFILE1=/home/u/a.txt\n"
               "\n[Paths]\nOPEN=/home/u\n"
               "\n[Filter]\nFLT1=All Files@*.*\n"
-              "\n[Flags]\nSIZ=1\nFNT=0\nCOL=0\nFIL=1\nSTP=0\nSOP=0\nIND=1\nBAK=0\n"
+              "\n[Flags]\nSIZ=1\nFNT=0\nCOL=0\nFIL=1\nSTP=0\nSOP=0\nIND=1\nBAK=0\nCRLF=0\n"
               "\n[Values]\nTAB=8\n");
 }
 

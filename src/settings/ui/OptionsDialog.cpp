@@ -25,6 +25,10 @@ constexpr std::array<SwitchBox, 1> kBackupBoxes{{
     {kCtlBackup, "Create &backup files", &Settings::BAK},
 }};
 
+constexpr std::array<SwitchBox, 1> kLineEndBoxes{{
+    {kCtlAlwaysCrLf, "Always write C&R LF", &Settings::CRLF},
+}};
+
 constexpr std::array<SwitchBox, 6> kRestoreBoxes{{
     {kCtlRestoreSize, "&Window size && position", &Settings::SIZ},
     {kCtlRestoreFile, "&Last file", &Settings::FIL},
@@ -65,6 +69,7 @@ bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) 
 
     auto* boxes = new QVBoxLayout;
     boxes->addWidget(SwitchGroup(" Backup:", kBackupBoxes, words));
+    boxes->addWidget(SwitchGroup(" Line ends:", kLineEndBoxes, words));
     boxes->addWidget(SwitchGroup(" Restore at startup:", kRestoreBoxes, words));
     auto* buttons = new QVBoxLayout;
     AddOkCancelHelp(dialog, *buttons, onHelp, kHelpContextOptions);
@@ -77,6 +82,7 @@ bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) 
     if (RunModal(dialog) != QDialog::Accepted)
         return false;
     StoreSwitches(dialog, kBackupBoxes, words);
+    StoreSwitches(dialog, kLineEndBoxes, words);
     StoreSwitches(dialog, kRestoreBoxes, words);
     return true;
 }

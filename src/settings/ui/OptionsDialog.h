@@ -1,4 +1,4 @@
-// The more options dialog (408): the backup switch and the restore switches.
+// The more options dialog (408): the saving switches and the restore switches.
 #pragma once
 
 #include "settings/SettingsFile.h"  // Settings
@@ -14,9 +14,10 @@ inline constexpr int kCtlRestoreFonts = 294;
 inline constexpr int kCtlRestoreColours = 295;
 inline constexpr int kCtlRestorePage = 296;
 inline constexpr int kCtlRestoreSearch = 297;
+inline constexpr int kCtlAlwaysCrLf = 298;
 
-// Runs dialog 408 through RunModal: the boxes show BAK, SIZ, FIL, FNT, COL,
-// STP and SOP (checked when not 0); on OK all seven are stored back as 0 or
-// 1 and true is returned. Cancel changes nothing. The other words are never
+// Runs dialog 408 through RunModal: the boxes show BAK, CRLF, SIZ, FIL, FNT,
+// COL, STP and SOP (checked when not 0); on OK all eight are stored back as 0
+// or 1 and true is returned. Cancel changes nothing. The other words are never
 // touched.
 bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp = {});

@@ -25,8 +25,9 @@ struct SwitchBoxCase {
     int16_t Settings::*word;
 };
 
-const std::array<SwitchBoxCase, 7> kBoxes{{
+const std::array<SwitchBoxCase, 8> kBoxes{{
     {kCtlBackup, "Create backup files", &Settings::BAK},
+    {kCtlAlwaysCrLf, "Always write CR LF", &Settings::CRLF},
     {kCtlRestoreSize, "Window size & position", &Settings::SIZ},
     {kCtlRestoreFile, "Last file", &Settings::FIL},
     {kCtlRestoreFonts, "Fonts (name, style, size)", &Settings::FNT},

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Global search benchmarks: scrivo-bench grep beside grep and rg, in one run,
+# over /usr/include with subdirectories (a text that occurs a few hundred
+# times) and over the 1 GiB text of gen-data.sh, after checking that the
+# matches are the same lines.
+# Builds nothing: uses $SCRIVO_BENCH, else build/bench/scrivo-bench.
+# Prints each figure with its goal; exits 1 when a check or a goal is missed.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
+data="$here/data"
+out="$here/out"
+text="$data/text-1g.txt"
+tree="${GREP_BENCH_TREE:-/usr/include}"
+word="${GREP_BENCH_WORD:-EINVAL}"
+bigword="${GREP_BENCH_BIGWORD:-zqx}"
+runs="${GREP_BENCH_RUNS:-10}"
+mkdir -p "$out"
+export LC_ALL=C
+
+if [[ ! -x "$bench" ]]; then
+    echo "run-grep.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
+    exit 2
+fi
+for tool in hyperfine grep rg awk sort; do
+    command -v "$tool" >/dev/null || { echo "run-grep.sh: $tool missing" >&2; exit 2; }
+done
+[[ -f "$text" ]] || bash "$here/gen-data.sh"
+failed=0
+
+# median_ms CSV ROW: the median of row ROW of hyperfine's CSV export, in ms.
+median_ms() { awk -F, -v row="$2" 'NR == row + 1 { printf "%.0f", $4 * 1000 }' "$1"; }
+check() {  # check NAME VALUE LIMIT UNIT
+    local verdict=ok
+    if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v > l) }'; then
+        verdict=FAIL
+        failed=1
+    fi
+    printf '   %-52s %8s %s (goal <= %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
+}
+# ours ARGS...: scrivo-bench grep's matches as "path:line:text", sorted.
+ours() {
+    "$bench" grep "$@" | awk '
+        /^[-+] / { path = substr($0, 3); next }
+        /^-?[0-9]+ [0-9]+ [0-9]+$/ { next }
+        { n = index($0, "\t"); num = substr($0, 1, n - 2); sub(/^ +/, "", num)
+          print path ":" num ":" substr($0, n + 1) }' | sort
+}
+
+echo "== matches: scrivo-bench grep against grep -n -F"
+# by_name: "path:line:text" with the path cut to its name, sorted. The walk
+# enters a directory that links reach once, by the first path to it, where
+# grep -r enters only the real path, so the trees compare by file name.
+by_name() { awk '{ i = index($0, ":"); p = substr($0, 1, i - 1); sub(/.*\//, "", p); print p substr($0, i) }' | sort; }
+if [[ -d "$tree" ]]; then
+    if cmp -s <(ours "$tree" "$word" --subdirs --case | by_name) \
+              <(grep -r -n -F -- "$word" "$tree" | by_name); then
+        echo "   $tree '$word': same lines"
+    else
+        echo "   $tree '$word': DIFFERENT"
+        failed=1
+    fi
+fi
+if cmp -s <(ours "$data" "$bigword" --case) <(grep -H -n -F -- "$bigword" "$text" | tr -d '\r' | sort); then
+    echo "   $(basename "$text") '$bigword': same lines"
+else
+    echo "   $(basename "$text") '$bigword': DIFFERENT"
+    failed=1
+fi
+
+if [[ -d "$tree" ]]; then
+    echo
+    echo "== $tree with subdirectories, '$word' ($(grep -r -o -F -- "$word" "$tree" | wc -l) times), median of $runs runs"
+    hyperfine -N -i --output=pipe --warmup 2 --runs "$runs" --export-csv "$out/grep-tree.csv" \
+        "$bench grep $tree $word --subdirs --case" "grep -r -n -F $word $tree" \
+        "rg -j1 -n -F -uuu $word $tree" >/dev/null 2>"$out/grep-hyperfine.log"
+    ours_ms="$(median_ms "$out/grep-tree.csv" 1)"
+    grep_ms="$(median_ms "$out/grep-tree.csv" 2)"
+    rg_ms="$(median_ms "$out/grep-tree.csv" 3)"
+    printf '   grep -r -n -F: %s ms, rg -j1 -n -F -uuu: %s ms\n' "$grep_ms" "$rg_ms"
+    check "scrivo-bench grep --subdirs --case" "$ours_ms" "$grep_ms" ms
+    check "scrivo-bench grep --subdirs --case vs 2 x rg" "$ours_ms" "$((2 * rg_ms))" ms
+fi
+
+echo
+echo "== $(basename "$text"): '$bigword' ($(grep -c -F -- "$bigword" "$text") lines), median of $runs runs"
+hyperfine -N -i --output=pipe --warmup 1 --runs "$runs" --export-csv "$out/grep-big.csv" \
+    "$bench grep $data $bigword --case" "grep -n -F $bigword $text" \
+    "$bench grep $data $bigword" "grep -n -i -F $bigword $text" >/dev/null 2>>"$out/grep-hyperfine.log"
+ours_ms="$(median_ms "$out/grep-big.csv" 1)"
+grep_ms="$(median_ms "$out/grep-big.csv" 2)"
+oursi_ms="$(median_ms "$out/grep-big.csv" 3)"
+grepi_ms="$(median_ms "$out/grep-big.csv" 4)"
+printf '   grep -n -F: %s ms, grep -n -i -F: %s ms\n' "$grep_ms" "$grepi_ms"
+check "scrivo-bench grep --case" "$ours_ms" "$((grep_ms * 3 / 2))" ms
+check "scrivo-bench grep (case folded) vs grep -i" "$oursi_ms" "$((grepi_ms * 3 / 2))" ms
+exit "$failed"

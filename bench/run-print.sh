@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Printing benchmarks: scrivo-bench print (the text print flow onto a PDF
+# file) beside a plain-text-to-PDF peer from Debian, enscript piped into
+# ghostscript's ps2pdf, on the same generated 100,000-line text in one run.
+# Uses $SCRIVO_BENCH, else build/bench/scrivo-bench. Prints each figure with
+# its goal; exits 1 when a goal is missed.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
+data="$here/data"
+out="$here/out"
+mkdir -p "$data" "$out"
+
+if [[ ! -x "$bench" ]]; then
+    echo "run-print.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
+    exit 2
+fi
+for tool in hyperfine enscript ps2pdf pdfinfo /usr/bin/time awk; do
+    command -v "$tool" >/dev/null || { echo "run-print.sh: $tool missing" >&2; exit 2; }
+done
+
+readonly kLines=100000
+readonly kMaxRatio=3
+failed=0
+
+text="$data/print-100k.txt"
+if [[ ! -f "$text" || "$(wc -l <"$text")" != "$kLines" ]]; then
+    awk -v n="$kLines" 'BEGIN { for (i = 1; i <= n; i++)
+        printf "%06d the quick brown fox jumps over the lazy dog, line %d of many\n", i, i }' >"$text"
+fi
+
+median_ms() { awk -F, -v row="$2" 'NR == row + 1 { printf "%.1f", $4 * 1000 }' "$1"; }
+max_rss_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'; }
+check() {  # check NAME VALUE LIMIT UNIT
+    local verdict=ok
+    if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v > l) }'; then
+        verdict=FAIL
+        failed=1
+    fi
+    printf '%-40s %10s %s (goal <= %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
+}
+
+ours="$out/print-ours.pdf"
+peer="$out/print-peer.pdf"
+echo "== printing $kLines lines to PDF"
+hyperfine -N --warmup 1 --runs 5 --export-csv "$out/print.csv" \
+    "$bench print $text $ours --header \"&N page &P\"" \
+    "bash -c \"enscript -q -p - $text | ps2pdf - $peer\"" >/dev/null
+ours_ms="$(median_ms "$out/print.csv" 1)"
+peer_ms="$(median_ms "$out/print.csv" 2)"
+ratio="$(awk -v a="$ours_ms" -v b="$peer_ms" 'BEGIN { printf "%.2f", a / b }')"
+echo "   scrivo-bench print: $ours_ms ms, $(pdfinfo "$ours" | awk '/^Pages:/ { print $2 }') pages"
+echo "   peer enscript | ps2pdf: $peer_ms ms, $(pdfinfo "$peer" | awk '/^Pages:/ { print $2 }') pages"
+check "print / peer (median)" "$ratio" "$kMaxRatio" x
+
+# The same document either way, so the difference is what the pages cost.
+few_kb="$(max_rss_kb "$bench" print "$text" "$out/print-few.pdf" --from 1 --to 100)"
+all_kb="$(max_rss_kb "$bench" print "$text" "$out/print-all.pdf")"
+grow_kb=$((all_kb - few_kb))
+echo "   max RSS: 100 lines $few_kb KB, $kLines lines $all_kb KB"
+check "RSS growth, 2 to all pages" "$grow_kb" 2048 KB
+rm -f "$out/print-few.pdf" "$out/print-all.pdf"
+
+exit "$failed"

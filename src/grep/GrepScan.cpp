@@ -1,0 +1,351 @@
+// GrepScan: the block-wise text and raw scans of one file.
+#include "grep/GrepScan.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "text/LineStore.h"
+
+namespace {
+
+// Bytes read per block. A text block carries the unfinished last line over
+// to the next one, so the buffer holds a block beside the longest line.
+constexpr size_t kBlockSize = 512 * 1024;
+constexpr size_t kPageSize = 4096;
+constexpr size_t kBufferSize =
+    (kBlockSize + static_cast<size_t>(MaxLineLength) + 2 + kPageSize - 1) / kPageSize * kPageSize;
+
+// Closes the descriptor when the scan of the file ends, whichever way.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to n bytes at offset; a short count means the end of the file.
+// -1 when the read fails.
+ssize_t ReadAt(int fd, char* buf, size_t n, int64_t offset) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r =
+            ::pread(fd, buf + got, n - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        if (r < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        got += static_cast<size_t>(r);
+        // A regular file reads short only at its end, so no further call is
+        // spent on learning that.
+        if (r == 0 || got < n) {
+            break;
+        }
+    }
+    return static_cast<ssize_t>(got);
+}
+
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The number of line ends in [p, end): every CR, and every LF that does not
+// complete a CR LF; prev is the byte before p (0 when there is none).
+int64_t CountLineEnds(const char* p, const char* end, char prev) {
+    int64_t count = 0;
+    if (p < end) {
+        count += (*p == '\r' || (*p == '\n' && prev != '\r')) ? 1 : 0;
+        ++p;
+    }
+#if defined(__SSE2__)
+    // Byte counters in a vector (each step subtracts the all-ones masks),
+    // summed before they can overflow.
+    constexpr ptrdiff_t kLane = 16;
+    constexpr int kMaxSteps = 255;
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= kLane) {
+        __m128i acc = _mm_setzero_si128();
+        for (int step = 0; step < kMaxSteps && end - p >= kLane; ++step, p += kLane) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+            const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
+            acc = _mm_sub_epi8(acc, _mm_or_si128(_mm_cmpeq_epi8(v, cr), lone));
+        }
+        const __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; p < end; ++p) {
+        count += (*p == '\r' || (*p == '\n' && p[-1] != '\r')) ? 1 : 0;
+    }
+    return count;
+}
+
+// The text checks over the bytes as they arrive.
+struct TextCheck {
+    int64_t lastEnd = -1;  // file offset of the last line-end byte seen
+    bool text = true;
+
+    // Checks the n bytes at file offset base.
+    void Feed(const char* p, size_t n, int64_t base) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        constexpr size_t kLane = 16;
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i nul = _mm_setzero_si128();
+        for (; i + kLane <= n; i += kLane) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)) != 0) {
+                text = false;
+                return;
+            }
+            const auto ends = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+            const int64_t at = base + static_cast<int64_t>(i);
+            if (ends == 0) {
+                if (at + static_cast<int64_t>(kLane) - lastEnd - 1 > MaxLineLength) {
+                    text = false;
+                    return;
+                }
+                continue;
+            }
+            const int64_t first = at + __builtin_ctz(ends);
+            if (first - lastEnd - 1 > MaxLineLength) {
+                text = false;
+                return;
+            }
+            lastEnd = at + (31 - __builtin_clz(ends));
+        }
+#endif
+        for (; i < n; ++i) {
+            const int64_t at = base + static_cast<int64_t>(i);
+            if (p[i] == '\0') {
+                text = false;
+                return;
+            }
+            if (IsLineEnd(p[i])) {
+                if (at - lastEnd - 1 > MaxLineLength) {
+                    text = false;
+                    return;
+                }
+                lastEnd = at;
+            }
+        }
+    }
+
+    // At the end of a file of size bytes: the last line's length.
+    void Finish(int64_t size) {
+        if (text && size - lastEnd - 1 > MaxLineLength) {
+            text = false;
+        }
+    }
+};
+
+}  // namespace
+
+GrepScanner::GrepScanner(const char* pattern, size_t patLen, uint16_t mode, bool filesOnly)
+    : BufferSearcher(pattern, patLen, mode), filesOnly_(filesOnly) {
+    matchesLines_ = Status() == kSearchUsable && PatLen() > 0 &&
+                    std::memchr(Pattern(), '\r', PatLen()) == nullptr &&
+                    std::memchr(Pattern(), '\n', PatLen()) == nullptr;
+    if (Status() == kSearchUsable) {
+        // Page-aligned, so the kernel's copy into it runs at full speed.
+        buffer_.reset(static_cast<char*>(std::aligned_alloc(kPageSize, kBufferSize)));
+        if (!buffer_) {
+            status_ = kSearchNoMemory;
+        }
+    }
+}
+
+GrepScanner::~GrepScanner() = default;
+
+bool GrepScanner::AddEntry(std::string entry, MatchList& list, GrepRunState& state) {
+    list.push_back(std::move(entry));
+    ++fileMatches_;
+    state.matches.fetch_add(1, std::memory_order_relaxed);
+    if (list.size() > kMatchListFull) {
+        state.listFull.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
+int GrepScanner::ScanFile(const std::string& path, MatchList& list, GrepRunState& state) {
+    if (Status() != kSearchUsable || PatLen() == 0) {
+        return kScanNoMatch;
+    }
+    // O_NONBLOCK: a FIFO put in the file's place after the listing must not
+    // stop the run waiting for a writer.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return kScanNoMatch;
+    }
+    const size_t mark = list.size();
+    const bool wasFull = state.listFull.load(std::memory_order_relaxed);
+    fileMatches_ = 0;
+    const TextOutcome text = ScanText(fd.get(), st.st_size, list, state);
+    if (text != TextOutcome::NotText) {
+        return text == TextOutcome::Matched ? kScanTextMatch : kScanNoMatch;
+    }
+    list.resize(mark);
+    state.matches.fetch_sub(fileMatches_, std::memory_order_relaxed);
+    state.listFull.store(wasFull, std::memory_order_relaxed);
+    fileMatches_ = 0;
+    return ScanBinary(fd.get(), list, state);
+}
+
+GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, MatchList& list,
+                                               GrepRunState& state) {
+    char* const buf = buffer_.get();
+    TextCheck check;
+    bool searching = matchesLines_;
+    bool matched = false;
+    int64_t lineNumber = 1;  // the number of the line that starts at buf[countFrom]
+    size_t countFrom = 0;
+    char prevByte = 0;    // the byte before buf[0]
+    size_t carry = 0;     // bytes of an unfinished line at the start of buf
+    int64_t readPos = 0;  // file offset of the next byte to read
+    for (;;) {
+        if (state.cancel.load(std::memory_order_relaxed)) {
+            return matched ? TextOutcome::Matched : TextOutcome::NoMatch;
+        }
+        const ssize_t got = ReadAt(fd, buf + carry, kBlockSize, readPos);
+        if (got < 0) {
+            return TextOutcome::NotText;
+        }
+        const bool atEnd = static_cast<size_t>(got) < kBlockSize;
+        check.Feed(buf + carry, static_cast<size_t>(got), readPos);
+        readPos += got;
+        if (atEnd) {
+            check.Finish(readPos);
+        }
+        if (!check.text) {
+            return TextOutcome::NotText;
+        }
+        const size_t n = carry + static_cast<size_t>(got);
+        // The lines complete in this block: up to the last line end, or all
+        // of it at the end of the file.
+        size_t end = n;
+        if (!atEnd) {
+            while (end > 0 && !IsLineEnd(buf[end - 1])) {
+                --end;
+            }
+        }
+        size_t from = 0;
+        while (searching && from < end) {
+            const char* hit = Search(buf + from, end - from);
+            if (!hit) {
+                break;
+            }
+            const auto at = static_cast<size_t>(hit - buf);
+            size_t lineStart = at;
+            while (lineStart > from && !IsLineEnd(buf[lineStart - 1])) {
+                --lineStart;
+            }
+            size_t lineEnd = at + PatLen();
+            while (lineEnd < end && !IsLineEnd(buf[lineEnd])) {
+                ++lineEnd;
+            }
+            lineNumber += CountLineEnds(buf + countFrom, buf + lineStart,
+                                        countFrom > 0 ? buf[countFrom - 1] : prevByte);
+            countFrom = lineStart;
+            matched = true;
+            if (filesOnly_) {
+                ++fileMatches_;
+                state.matches.fetch_add(1, std::memory_order_relaxed);
+                searching = false;
+                break;
+            }
+            if (!AddEntry(TextMatchEntry(lineNumber,
+                                         std::string_view(buf + lineStart, lineEnd - lineStart)),
+                          list, state)) {
+                searching = false;
+                break;
+            }
+            from = lineEnd;
+        }
+        // The line count goes on while matches may still come, and in a file
+        // large enough to hold more than MaxLines lines.
+        if ((searching && !atEnd) || size >= MaxLines) {
+            lineNumber += CountLineEnds(buf + countFrom, buf + end,
+                                        countFrom > 0 ? buf[countFrom - 1] : prevByte);
+            if (lineNumber > MaxLines) {
+                return TextOutcome::NotText;
+            }
+        }
+        if (atEnd) {
+            return matched ? TextOutcome::Matched : TextOutcome::NoMatch;
+        }
+        prevByte = end > 0 ? buf[end - 1] : prevByte;
+        carry = n - end;
+        std::memmove(buf, buf + end, carry);
+        countFrom = 0;
+    }
+}
+
+int GrepScanner::ScanBinary(int fd, MatchList& list, GrepRunState& state) {
+    char* const buf = buffer_.get();
+    const size_t overlap = PatLen() - 1;
+    int64_t pos = 0;  // file offset of buf[0]
+    int before = kNoByte;
+    bool matched = false;
+    for (;;) {
+        if (state.cancel.load(std::memory_order_relaxed)) {
+            break;
+        }
+        // One byte beyond the block tells whether a match at its very end
+        // ends a word.
+        const ssize_t got = ReadAt(fd, buf, kBlockSize + 1, pos);
+        if (got <= 0) {
+            break;
+        }
+        const bool atEnd = static_cast<size_t>(got) <= kBlockSize;
+        const size_t length = atEnd ? static_cast<size_t>(got) : kBlockSize;
+        const int after = atEnd ? kNoByte : static_cast<unsigned char>(buf[kBlockSize]);
+        int64_t next = pos + static_cast<int64_t>(length > overlap ? length - overlap : length);
+        for (const char* hit = SearchWithin(buf, length, before, after); hit; hit = Next()) {
+            const int64_t offset = pos + (hit - buf);
+            matched = true;
+            if (filesOnly_) {
+                state.matches.fetch_add(1, std::memory_order_relaxed);
+                return kScanBinaryMatch;
+            }
+            if (!AddEntry(BinaryMatchEntry(offset), list, state)) {
+                return kScanBinaryMatch;
+            }
+            if (offset + static_cast<int64_t>(PatLen()) > next) {
+                next = offset + static_cast<int64_t>(PatLen());
+            }
+        }
+        if (atEnd) {
+            break;
+        }
+        before = static_cast<unsigned char>(buf[next - pos - 1]);
+        pos = next;
+    }
+    return matched ? kScanBinaryMatch : kScanNoMatch;
+}

@@ -1,0 +1,64 @@
+// The install dialog: source and destination directories with their
+// lists, the menu group choice, and "Setup !" that runs one installation
+// attempt (checks, copy with progress, group, final message).
+#pragma once
+
+#include "setup/ui/CopyProgressDialog.h"
+#include "setup/ui/SetupHelpWindow.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QRadioButton;
+
+namespace setup {
+
+class InstallDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // backdrop (may be null) is disabled while the files are copied.
+    explicit InstallDialog(QWidget* backdrop = nullptr);
+    ~InstallDialog() override;
+
+    // The checked group choice: kGroupNew, kGroupNone or kGroupExisting.
+    int GroupChoice() const;
+    bool GroupsArePossible() const { return groupsPossible_; }
+    SetupHelpWindow* HelpWindow() const { return help_; }
+    // The copy progress dialog of the attempt running now, else null.
+    CopyProgressDialog* Progress() const { return progress_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Lists the subdirectories of dir (with the parent entry) and the
+    // drives into list, unless drivesOnly; on success dir goes into edit.
+    bool ListDirectory(QListWidget* list, QLineEdit* edit, const QString& dir, bool drivesOnly);
+    void EnterSelection(QListWidget* list, QLineEdit* edit);
+    void OnGroupChoice(int choice);
+    void RunSetup();
+    void OpenHelp();
+
+    QWidget* backdrop_;
+    QLineEdit* sourceEdit_;
+    QLineEdit* destEdit_;
+    QListWidget* sourceList_;
+    QListWidget* destList_;
+    QButtonGroup* groupChoice_;
+    QLineEdit* groupName_;
+    QComboBox* groupList_;
+    QPointer<SetupHelpWindow> help_;
+    QPointer<CopyProgressDialog> progress_;
+    bool groupsPossible_ = true;
+    bool centred_ = false;
+};
+
+}  // namespace setup

@@ -1,0 +1,223 @@
+// The run of a global search: how each file is scanned, the entries and
+// result codes, the limits and cancelling.
+#include "grep/GrepRun.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GrepTestSupport.h"
+#include "grep/FileList.h"
+#include "grep/GrepOptions.h"
+#include "text/LineStore.h"
+
+namespace {
+
+class GrepRunTest : public ::testing::Test {
+protected:
+    // Runs over the given files of the tree's top directory.
+    GrepRunResult Run(const std::string& text, const std::vector<std::string>& files) {
+        opts_.directory = tree_.Root();
+        opts_.searchText = text;
+        opts_.chosenFiles = files;
+        state_ = std::make_unique<GrepRunState>();
+        return RunGrep(opts_, *state_, {});
+    }
+    // The entries with the tree's path cut from the headers.
+    MatchList Short(const MatchList& list) const {
+        MatchList out;
+        for (const std::string& e : list) {
+            out.push_back(IsHeader(e) ? e.substr(0, kHeaderPrefix) +
+                                            e.substr(kHeaderPrefix + tree_.Root().size() + 1)
+                                      : e);
+        }
+        return out;
+    }
+
+    TestTree tree_;
+    GrepOptions opts_;
+    std::unique_ptr<GrepRunState> state_;
+};
+
+TEST_F(GrepRunTest, TextAndRawFilesGiveTheirEntriesInFileOrder) {
+    tree_.Write("a.txt", "one\r\nTwo needle\r\nthree\rneedle four\nfive\n\nNEEDLE\n");
+    tree_.Write("b.bin", std::string("xx\0needle", 9) + std::string(4087, 'y') + "needleneedle");
+    tree_.Write("c.txt", "nothing here\n");
+    tree_.Write("d.txt", "");
+    const GrepRunResult r = Run("needle", {"a.txt", "b.bin", "c.txt", "d.txt"});
+    EXPECT_EQ(r.code, kGrepDone);
+    EXPECT_EQ(Short(r.list),
+              (MatchList{"- a.txt", "    2:\tTwo needle", "    4:\tneedle four", "    7:\tNEEDLE",
+                         "+ b.bin", "  $00000003", "  $00001000", "  $00001006"}));
+    EXPECT_EQ(r.matchLength, 6);
+    EXPECT_EQ(state_->matches.load(), 6u);
+    EXPECT_EQ(state_->filesSelected.load(), 4u);
+    EXPECT_EQ(state_->filesDone.load(), 4u);
+}
+
+TEST_F(GrepRunTest, OptionsReachTheSearcher) {
+    tree_.Write("w.txt", "Word\nwording\nthe word.\nWORD_x\n");
+    opts_.caseSensitive = true;
+    EXPECT_EQ(Short(Run("word", {"w.txt"}).list),
+              (MatchList{"- w.txt", "    2:\twording", "    3:\tthe word."}));
+    opts_.caseSensitive = false;
+    opts_.wholeWords = true;
+    EXPECT_EQ(Short(Run("word", {"w.txt"}).list),
+              (MatchList{"- w.txt", "    1:\tWord", "    3:\tthe word."}));
+    // ASCII chars: the text is looked for in the DOS character set (an
+    // a-umlaut typed is byte 0x84 there), folding its umlauts.
+    opts_.wholeWords = false;
+    opts_.asciiChars = true;
+    tree_.Write("dos.txt", "gr\x8e\x61t\n");
+    EXPECT_EQ(Short(Run("gr\xe4", {"dos.txt"}).list),
+              (MatchList{"- dos.txt", "    1:\tgr\x8e\x61t"}));
+}
+
+TEST_F(GrepRunTest, WhatMakesAFileRaw) {
+    std::string nulLate = "needle\n";
+    while (nulLate.size() < 700000) {
+        nulLate += std::string(99, 'k') + "\n";
+    }
+    nulLate += std::string(1, '\0');
+    const std::string longLine(static_cast<size_t>(MaxLineLength) + 1, 'a');
+    const std::string maxLine(static_cast<size_t>(MaxLineLength), 'a');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool raw;
+    };
+    const Case cases[] = {
+        {"nul-late", nulLate, true},
+        {"long-line", "needle\n" + longLine + "\n", true},
+        {"long-last-line", "needle\n" + longLine, true},
+        {"longest-line", "needle\n" + maxLine + "\n" + maxLine, false},
+        {"small-without-end", "needle", false},
+    };
+    for (const Case& c : cases) {
+        tree_.Write(c.name, c.bytes);
+        const GrepRunResult r = Run("needle", {c.name});
+        ASSERT_EQ(r.code, kGrepDone) << c.name;
+        EXPECT_EQ(r.list.front()[0], c.raw ? '+' : '-') << c.name;
+        EXPECT_EQ(r.list.size(), 2u) << c.name;
+        EXPECT_EQ(state_->matches.load(), 1u) << c.name;
+    }
+}
+
+TEST_F(GrepRunTest, MatchesAroundBlockBoundariesAreFoundOnce) {
+    // Lines of varying length over several read blocks, CR LF line ends,
+    // with the text at the start and end of lines.
+    std::string text;
+    std::vector<std::string> expected;
+    for (int line = 1; line <= 30000; ++line) {
+        std::string body(static_cast<size_t>(line % 97), static_cast<char>('a' + line % 26));
+        if (line % 1013 == 0) {
+            body = "needle" + body;
+        } else if (line % 1019 == 0) {
+            body += "needle";
+        }
+        if (body.find("needle") != std::string::npos) {
+            expected.push_back(TextMatchEntry(line, body));
+        }
+        text += body + "\r\n";
+    }
+    tree_.Write("big.txt", text);
+    const GrepRunResult r = Run("needle", {"big.txt"});
+    ASSERT_FALSE(r.list.empty());
+    EXPECT_EQ(MatchList(r.list.begin() + 1, r.list.end()), expected);
+
+    // The raw scan: matches straddling every block boundary.
+    std::string bytes(3 * 524288 + 100, '\0');
+    std::vector<std::string> offsets;
+    for (size_t block = 1; block <= 3; ++block) {
+        const size_t at = block * 524288 - 3;
+        bytes.replace(at, 6, "needle");
+        offsets.push_back(BinaryMatchEntry(static_cast<int64_t>(at)));
+    }
+    tree_.Write("big.bin", bytes);
+    const GrepRunResult raw = Run("needle", {"big.bin"});
+    ASSERT_FALSE(raw.list.empty());
+    EXPECT_EQ(MatchList(raw.list.begin() + 1, raw.list.end()), offsets);
+}
+
+TEST_F(GrepRunTest, FilesOnlyAndListingWithoutText) {
+    tree_.Write("a.txt", "needle\nneedle\n");
+    tree_.Write("b.bin", std::string("\0needle needle", 14));
+    tree_.Write("c.txt", "hay\n");
+    opts_.filesOnly = true;
+    const GrepRunResult r = Run("needle", {"a.txt", "b.bin", "c.txt"});
+    EXPECT_EQ(Short(r.list), (MatchList{"- a.txt", "+ b.bin"}));
+    EXPECT_EQ(state_->matches.load(), 2u);  // one per matching file
+
+    const GrepRunResult all = Run("", {"a.txt", "b.bin", "c.txt"});
+    EXPECT_EQ(Short(all.list), (MatchList{"- a.txt", "- b.bin", "- c.txt"}));
+    EXPECT_EQ(all.code, kGrepDone);
+    EXPECT_EQ(state_->filesDone.load(), 0u);
+}
+
+TEST_F(GrepRunTest, ResultCodes) {
+    tree_.Write("a.txt", "hay\n");
+    EXPECT_EQ(Run("needle", {}).code, kGrepNoFiles);
+    EXPECT_EQ(Run("needle", {"a.txt", "absent"}).code, kGrepNoMatch);
+    // A cancelled run keeps what it found; one cancelled before any match has
+    // nothing to show.
+    tree_.Write("b.txt", "needle\n");
+    opts_.directory = tree_.Root();
+    opts_.searchText = "needle";
+    opts_.chosenFiles = {"b.txt", "a.txt"};
+    GrepRunState state;
+    int steps = 0;
+    const GrepRunResult r = RunGrep(opts_, state, [&] {
+        if (++steps == 2) {
+            state.cancel = true;
+        }
+    });
+    EXPECT_EQ(r.code, kGrepCancelled);
+    EXPECT_EQ(Short(r.list), (MatchList{"- b.txt", "    1:\tneedle"}));
+    EXPECT_TRUE(opts_.chosenFiles.empty());
+
+    opts_.chosenFiles = {"b.txt"};
+    GrepRunState early;
+    early.cancel = true;
+    EXPECT_EQ(RunGrep(opts_, early, {}).code, kGrepNoMatch);
+}
+
+TEST_F(GrepRunTest, AFullListStopsWithTheHeaderOfTheFileBeingScanned) {
+    std::string many;
+    for (size_t i = 0; i < kMatchListFull + 50; ++i) {
+        many += "needle\n";
+    }
+    tree_.Write("a.txt", "needle\n");
+    tree_.Write("b.txt", many);
+    tree_.Write("c.txt", "needle\n");
+    const GrepRunResult r = Run("needle", {"a.txt", "b.txt", "c.txt"});
+    EXPECT_EQ(r.code, kGrepDone);
+    ASSERT_EQ(r.list.size(), kMatchListFull + 2);
+    EXPECT_EQ(Short(r.list)[2], "- b.txt");
+    EXPECT_EQ(r.list.back(), TextMatchEntry(static_cast<int64_t>(kMatchListFull - 1), "needle"));
+    EXPECT_TRUE(state_->listFull.load());
+}
+
+TEST_F(GrepRunTest, WhatIsNoRegularFileIsNeverOpened) {
+    ASSERT_EQ(::mkfifo(tree_.Path("fifo").c_str(), 0600), 0);
+    tree_.Write("a.txt", "needle\n");
+    // Named directly (as a file that changed after the listing), the FIFO is
+    // passed over without waiting for a writer.
+    const GrepRunResult r = Run("needle", {"fifo", "a.txt", "absent"});
+    EXPECT_EQ(Short(r.list), (MatchList{"- a.txt", "    1:\tneedle"}));
+}
+
+TEST_F(GrepRunTest, UnreadableFilesArePassedOver) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not hold for the superuser";
+    }
+    ::chmod(tree_.Write("locked.txt", "needle\n").c_str(), 0);
+    tree_.Write("open.txt", "needle\n");
+    EXPECT_EQ(Short(Run("needle", {"locked.txt", "open.txt"}).list),
+              (MatchList{"- open.txt", "    1:\tneedle"}));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Every run of the global-search tests gets its own HOME and XDG and
+// settings directories, so nothing it starts reads or writes the user's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+class HermeticEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = "/tmp/scrivo-grep-home-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        home_ = pattern;
+        for (const char* sub : {"config", "runtime", "settings", "data"}) {
+            std::filesystem::create_directories(home_ + "/" + sub);
+        }
+        ::setenv("HOME", home_.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (home_ + "/runtime").c_str(), 1);
+        ::setenv("SCRIVO_HOME", (home_ + "/settings").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!home_.empty()) {
+            std::filesystem::remove_all(home_, ignored);
+        }
+    }
+
+private:
+    std::string home_;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HermeticEnvironment);
+
+}  // namespace

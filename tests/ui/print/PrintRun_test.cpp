@@ -1,0 +1,174 @@
+// Real output: documents printed to PDF files and read back with pdftotext,
+// the PDF file's name and folder, and Cancel in the abort dialog.
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "print/ui/PrintAbortDialog.h"
+#include "print/ui/PrintRun.h"
+#include "settings/ui/DialogLook.h"
+#include "ui/print/PrintTestSupport.h"
+
+namespace {
+
+class PrintRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kIsolatedHome);
+        QDir(DocumentsFolder()).removeRecursively();
+        QDir().mkpath(DocumentsFolder());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    }
+
+    // Prints on the PDF printer and returns the file it wrote.
+    QString Print(PrintResult expected = PrintResult::Printed) {
+        printer.setOutputFileName(QString());
+        EXPECT_EQ(RunPrint(source, options, page, &printer, &totals), expected);
+        return printer.outputFileName();
+    }
+
+    static std::vector<std::string> Numbered(int count) {
+        std::vector<std::string> lines;
+        for (int i = 1; i <= count; ++i) {
+            lines.push_back("line " + std::to_string(i) + " of the text");
+        }
+        return lines;
+    }
+
+    QPrinter printer{QPrinter::HighResolution};
+    TestSource source;
+    PrintOptions options;
+    PageSetup page;
+    PrintTotals totals;
+};
+
+TEST_F(PrintRunTest, EveryLineOnItsPageInOrderWithHeadingsAndPageNumbers) {
+    if (!HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    source.SetLines(Numbered(300));
+    page.headerTemplate = "&N page &P";
+    page.footerTemplate = "- &P -";
+    const QString pdf = Print();
+    EXPECT_EQ(pdf, DocumentsFolder() + QStringLiteral("/report.pdf"));
+    const auto pages = PdfPages(pdf);
+    ASSERT_EQ(static_cast<int>(pages.size()), totals.pages);
+    ASSERT_GE(pages.size(), 2u);
+    int next = 1;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const QStringList& lines = pages[p];
+        const QString number = QString::number(p + 1);
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines.first().trimmed(), QStringLiteral("report.txt page ") + number);
+        EXPECT_EQ(lines.last().trimmed(), QStringLiteral("- ") + number + QStringLiteral(" -"));
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+            if (lines[i].trimmed().isEmpty()) {
+                continue;
+            }
+            EXPECT_EQ(lines[i].trimmed(), QStringLiteral("line %1 of the text").arg(next))
+                << "page " << p + 1;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, 301);
+}
+
+TEST_F(PrintRunTest, HexRowsAreTheProgramsOwnDumpLines) {
+    if (!HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    const QString path = TestHome().path() + QStringLiteral("/bytes.bin");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i) {
+        bytes.append(static_cast<char>('A' + i % 26));
+    }
+    file.write(bytes);
+    file.close();
+    source.hex = true;
+    source.name = path.toStdString();
+    ASSERT_EQ(source.doc.Open(path.toLocal8Bit().constData()), HexOpenResult::Ok);
+    ASSERT_EQ(source.doc.SetByte(0x123, 'z'), SetByteResult::Done);
+    options.range = PrintRange::AddressRange;
+    options.fromAddress = 0x105;
+    options.toAddress = 0x140;  // a row start: that row is printed
+    const auto pages = PdfPages(Print());
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList rows;
+    for (const QString& line : pages[0]) {
+        if (!line.trimmed().isEmpty()) {
+            rows.append(line.trimmed());
+        }
+    }
+    ASSERT_EQ(rows.size(), 5);
+    for (int r = 0; r < 5; ++r) {
+        const int32_t at = 0x100 + r * 16;
+        unsigned char row[16] = {};
+        source.doc.ReadBlock(at, 16, row);
+        char line[kDumpLineBufferSize];
+        source.doc.FormatDumpLine(line, at, row, false);
+        EXPECT_EQ(rows[r].simplified(), QString::fromLatin1(line).simplified());
+    }
+    EXPECT_TRUE(rows[2].contains(QStringLiteral("7A")));
+}
+
+TEST_F(PrintRunTest, PdfFilesNeverReplaceOthersAndNeedAFolder) {
+    source.SetLines({"one"});
+    EXPECT_EQ(QFileInfo(Print()).fileName(), QStringLiteral("report.pdf"));
+    EXPECT_EQ(QFileInfo(Print()).fileName(), QStringLiteral("report-1.pdf"));
+    EXPECT_EQ(QFileInfo(Print()).fileName(), QStringLiteral("report-2.pdf"));
+    EXPECT_GT(QFileInfo(DocumentsFolder() + QStringLiteral("/report.pdf")).size(), 0);
+
+    // Nothing to print: no file is left behind.
+    options.range = PrintRange::Selection;
+    Print(PrintResult::Nothing);
+    options.range = PrintRange::WholeFile;
+    page.topMargin = 5000;
+    Print(PrintResult::NoRoom);
+    EXPECT_FALSE(QFileInfo::exists(DocumentsFolder() + QStringLiteral("/report-3.pdf")));
+    page.topMargin = 0;
+
+    // Without a documents folder the home folder takes the file; with
+    // neither there is no printer.
+    QDir(DocumentsFolder()).removeRecursively();
+    EXPECT_EQ(QFileInfo(Print()).absolutePath(), QFileInfo(TestHome().path()).absoluteFilePath());
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", home + "/missing");
+    Print(PrintResult::NoPrinter);
+    qputenv("HOME", home);
+}
+
+TEST_F(PrintRunTest, CancelInTheAbortDialogStopsBetweenPages) {
+    source.SetLines(Numbered(2000));
+    QWidget owner;
+    owner.show();
+    source.owner = &owner;
+    bool ownerWasDisabled = false;
+    QString caption;
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        PrintAbortDialog* dialog = ActivePrintAbortDialog();
+        ASSERT_NE(dialog, nullptr);
+        ownerWasDisabled = !owner.isEnabled();
+        caption = dialog->windowTitle();
+        shownName = dialog->findChild<QLabel*>(ControlName(kCtlAbortDocumentName))->text();
+        dialog->findChild<QPushButton*>(ControlName(kCtlCancel))->click();
+    });
+    const QString pdf = Print(PrintResult::Cancelled);
+    EXPECT_TRUE(ownerWasDisabled);
+    EXPECT_EQ(caption, QStringLiteral("Tarn Quillet: Print ..."));
+    EXPECT_EQ(shownName, QStringLiteral("/docs/report.txt"));
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_EQ(ActivePrintAbortDialog(), nullptr);
+    EXPECT_EQ(totals.pages, 1);  // the first page was under way when Cancel came
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+}  // namespace
