@@ -1,6 +1,7 @@
 // Loading arbitrary bytes as a text file, and the same bytes as clipboard
 // text: both readers split lines alike, and a loaded file saves back with
-// CR LF line ends and nothing lost.
+// CR LF line ends and nothing lost. The loaded lines lie in blocks, blocks of
+// another size give the same lines, and the blocks go with the store.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "text/ClipText.h"
+#include "text/LineBlock.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
 
@@ -46,10 +48,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
+    const size_t blocksBefore = LiveLineBlocks();
     std::unique_ptr<LineStore> loaded;
     int32_t longest = -1;
     const bool ok = LoadText(path.c_str(), loaded, longest);
     if (ok != (loaded != nullptr)) {
+        std::abort();
+    }
+    // Small blocks put block ends all over the input.
+    constexpr size_t kSmallBlocks = 61;
+    std::unique_ptr<LineStore> small;
+    int32_t smallLongest = -1;
+    SetLoadBlockBytesForTesting(1 + (size > 0 ? data[0] % kSmallBlocks : 0));
+    const bool smallOk = LoadText(path.c_str(), small, smallLongest);
+    SetLoadBlockBytesForTesting(0);
+    if (smallOk != ok || smallLongest != longest || (ok && small->Count() != loaded->Count())) {
         std::abort();
     }
     const bool hasNul = std::memchr(data, 0, size) != nullptr;
@@ -59,7 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (int32_t i = 0; i < loaded->Count(); ++i) {
             const char* line = loaded->Get(i);
-            if (line && (line[0] == '\0' || std::strpbrk(line, "\r\n"))) {
+            if (line && (line[0] == '\0' || std::strpbrk(line, "\r\n") || !LineBlockOf(line))) {
+                std::abort();
+            }
+            const char* other = small->Get(i);
+            if ((line == nullptr) != (other == nullptr) || (line && std::strcmp(line, other) != 0)) {
                 std::abort();
             }
         }
@@ -81,6 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
         }
+    }
+    loaded.reset();
+    small.reset();
+    if (LiveLineBlocks() != blocksBefore) {
+        std::abort();
     }
     close(fd);
     return 0;

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr size_t kContextBytes = 2;  // one before and one after the window
+constexpr size_t kStorageBytes = ScanBufferSize * kScanWindowsPerRead + kContextBytes;
 
 }  // namespace
 
@@ -48,7 +49,7 @@ FileScanner::FileScanner(const char* fileName, const char* pattern, size_t patLe
         const int64_t size = file.Size();
         fileSize_ = size > 0 ? size : 0;
     }
-    storage_.reset(new (std::nothrow) char[ScanBufferSize + kContextBytes]);
+    storage_.reset(new (std::nothrow) char[kStorageBytes]);
     if (!storage_) {
         status_ = kSearchNoMemory;
         return;
@@ -70,6 +71,31 @@ void FileScanner::PlaceWindow(int64_t pos) {
     bufFilePos_ = pos;
 }
 
+bool FileScanner::ReadAhead(int64_t from, size_t need) {
+    const size_t extra = (windowsAhead_ - 1) * ScanBufferSize;
+    int64_t start = from;
+    size_t ask = need + extra;
+    if (Backward()) {
+        start = from > static_cast<int64_t>(extra) ? from - static_cast<int64_t>(extra) : 0;
+        ask = static_cast<size_t>(from - start) + need;
+    }
+    chunkAsked_ = 0;
+    chunkGot_ = 0;
+    FileObj file(fileName_.get(), kFileRead, false);
+    if (file.Status() != kFileOk || file.Seek(start, kSeekSet) < 0) {
+        return false;
+    }
+    const size_t got = file.Read(storage_.get(), ask);
+    if (file.Status() != kFileOk) {
+        return false;
+    }
+    chunkPos_ = start;
+    chunkAsked_ = ask;
+    chunkGot_ = got;
+    windowsAhead_ = windowsAhead_ * 2 <= kScanWindowsPerRead ? windowsAhead_ * 2 : kScanWindowsPerRead;
+    return true;
+}
+
 bool FileScanner::LoadWindow(int& before, int& after) {
     searched_ = false;
     before = kNoByte;
@@ -81,20 +107,24 @@ bool FileScanner::LoadWindow(int& before, int& after) {
         want = left > 0 ? static_cast<size_t>(left) : 0;
     }
     const size_t lead = bufFilePos_ > 0 ? 1 : 0;
-    FileObj file(fileName_.get(), kFileRead, false);
-    if (file.Status() != kFileOk || file.Seek(bufFilePos_ - static_cast<int64_t>(lead), kSeekSet) < 0) {
+    // The window with its context: what one read of it would bring.
+    const int64_t from = bufFilePos_ - static_cast<int64_t>(lead);
+    const size_t need = lead + want + 1;
+    const bool inChunk = chunkAsked_ > 0 && from >= chunkPos_ &&
+                         from + static_cast<int64_t>(need) <= chunkPos_ + static_cast<int64_t>(chunkAsked_);
+    if (!inChunk && !ReadAhead(from, need)) {
         return false;
     }
-    char* dest = storage_.get() + 1 - lead;
-    const size_t got = file.Read(dest, lead + want + 1);
-    if (file.Status() != kFileOk) {
-        return false;
-    }
+    const auto offset = static_cast<size_t>(from - chunkPos_);
+    const size_t held = chunkGot_ > offset ? chunkGot_ - offset : 0;
+    const size_t got = held < need ? held : need;
+    const char* dest = storage_.get() + offset;
+    window_ = dest + lead;
     if (got == 0) {
         return true;  // the file has shrunk below this window
     }
     if (lead != 0) {
-        before = static_cast<unsigned char>(storage_[0]);
+        before = static_cast<unsigned char>(dest[0]);
     }
     const size_t inWindow = got - lead;
     bytesRead_ = inWindow < want ? inWindow : want;
@@ -109,6 +139,10 @@ int64_t FileScanner::Find(int64_t start) {
         return -1;
     }
     const auto window = static_cast<int64_t>(ScanBufferSize);
+    // Bytes read ahead by an earlier call are not used: the file may have
+    // changed since.
+    chunkAsked_ = 0;
+    windowsAhead_ = 1;
     bool needWindow = !searched_;
     if (start >= 0) {
         if (searched_ && start >= bufFilePos_ && start < bufFilePos_ + static_cast<int64_t>(bytesRead_)) {

@@ -3,7 +3,11 @@
 //
 // Consecutive windows overlap by the pattern's length minus one, so a match
 // across a window boundary is found once. The file is opened and closed for
-// every window; no descriptor stays open between calls. The scan covers the
+// every read; no descriptor stays open between calls. A search that walks on
+// from window to window without a match reads several windows at a time
+// (twice as many with every read, up to kScanWindowsPerRead), so a long scan
+// costs few system calls; each Find starts again with one window, so the
+// next window a later call needs is always read afresh. The scan covers the
 // file as long as it was when the scanner was created; a file that shrinks
 // or vanishes meanwhile ends the scan early, never in a fault or a loop.
 #pragma once
@@ -15,6 +19,8 @@
 #include "search/BufferSearcher.h"
 
 inline constexpr size_t ScanBufferSize = 65000;
+// The most windows one read takes ahead.
+inline constexpr size_t kScanWindowsPerRead = 32;
 
 class FileScanner : public BufferSearcher {
 public:
@@ -39,11 +45,21 @@ public:
 private:
     void PlaceWindow(int64_t pos);
     bool LoadWindow(int& before, int& after);
-    const char* Window() const { return storage_.get() + 1; }
+    // Reads the bytes at from .. from + need (and the windows ahead) into
+    // storage_; false when the file cannot be read.
+    bool ReadAhead(int64_t from, size_t need);
+    const char* Window() const { return window_; }
 
     std::unique_ptr<char[]> fileName_;
-    // One byte of context on each side of the window: [before][window][after].
+    // The bytes of the last read, file offsets chunkPos_ .. chunkPos_ +
+    // chunkGot_; the window lies in them with one byte of context on each
+    // side where the file has it.
     std::unique_ptr<char[]> storage_;
+    const char* window_ = nullptr;
+    int64_t chunkPos_ = 0;
+    size_t chunkAsked_ = 0;  // 0: nothing read in this Find
+    size_t chunkGot_ = 0;
+    size_t windowsAhead_ = 1;  // windows the next read takes
     int64_t fileSize_ = 0;
     int64_t bufFilePos_ = 0;  // file offset of Window()[0]
     size_t toRead_ = ScanBufferSize;

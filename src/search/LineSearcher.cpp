@@ -1,9 +1,12 @@
-// LineSearcher: walks the lines of the store between the start and the limit.
+// LineSearcher: walks the lines of the store between the start and the limit,
+// loaded lines a run at a time.
 #include "search/LineSearcher.h"
 
 #include <climits>
 #include <cstring>
 
+#include "search/MatchPrimitives.h"
+#include "text/LineBlock.h"
 #include "text/LineStore.h"
 
 namespace {
@@ -17,17 +20,136 @@ size_t Length(const char* text) { return text ? std::strlen(text) : 0; }
 
 int ByteAt(const char* text, size_t i) { return static_cast<unsigned char>(text[i]); }
 
-// Lines are separate blocks, so the walk asks for the text a few lines ahead
-// while it scans the current one; a line of typical length spans two cache
-// lines.
-constexpr int32_t kPrefetchLines = 8;
-constexpr size_t kCacheLine = 64;
+// A run of loaded lines is searched as one buffer; the first run is short
+// and every run that holds no match doubles the next, so a search that hits
+// on every line reads only a few lines ahead, while a search for a rare text
+// reads whole blocks at a time.
+constexpr int32_t kFirstRunLines = 16;
+constexpr int32_t kLongestRunLines = 1 << 16;
 
-void Prefetch(const char* text) {
-    if (text) {
-        __builtin_prefetch(text);
-        __builtin_prefetch(text + kCacheLine);
+int32_t Grown(int32_t runLines) { return runLines < kLongestRunLines / 2 ? runLines * 2 : kLongestRunLines; }
+
+bool HasMatch(const PreparedPattern& pp, const char* text, size_t len) {
+    return len >= pp.length && FindFirstMatch(pp, text, len) != kNoMatch;
+}
+
+// The first line in from .. to whose whole text holds a plain match (a match
+// of the bytes, before any word rule), or to + 1 when none does.
+//
+// Lines that lie one after the other in the same block are searched as one
+// buffer: from the first of them to the end of the last, terminators and any
+// bytes of lines removed since the load included. A match there is only a
+// candidate: the line it starts in is returned and the caller checks that
+// line on its own, so a match that crosses a terminator or lies in removed
+// bytes costs a look and is never reported. No match in a line can be
+// missed, since every line's text lies in the buffer as it is.
+int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to) {
+    int32_t runLines = kFirstRunLines;
+    int32_t k = from;
+    while (k <= to) {
+        const char* first = lines.Get(k);
+        if (!first) {
+            ++k;
+            continue;
+        }
+        const LineBlock* block = LineBlockOf(first);
+        if (!block) {
+            if (HasMatch(pp, first, std::strlen(first))) {
+                return k;
+            }
+            ++k;
+            continue;
+        }
+        const auto blockEnd = reinterpret_cast<uintptr_t>(block->bytes) + block->size;
+        int32_t last = k;
+        auto lastStart = reinterpret_cast<uintptr_t>(first);
+        const int32_t stop = to - k < runLines ? to : k + runLines;
+        int32_t m = k + 1;
+        for (; m <= stop; ++m) {
+            if (const char* text = lines.Get(m)) {
+                const auto at = reinterpret_cast<uintptr_t>(text);
+                if (at <= lastStart || at >= blockEnd) {
+                    break;
+                }
+                last = m;
+                lastStart = at;
+            }
+        }
+        const char* lastText = lines.Get(last);
+        const size_t n = static_cast<size_t>(lastText - first) + std::strlen(lastText);
+        const size_t at = n >= pp.length ? FindFirstMatch(pp, first, n) : kNoMatch;
+        if (at == kNoMatch) {
+            k = m;
+            runLines = Grown(runLines);
+            continue;
+        }
+        const char* hit = first + at;
+        int32_t line = k;
+        for (int32_t i = k + 1; i <= last; ++i) {
+            if (const char* text = lines.Get(i)) {
+                if (text > hit) {
+                    break;
+                }
+                line = i;
+            }
+        }
+        return line;
     }
+    return to + 1;
+}
+
+// The last line in to .. from (from >= to) whose whole text holds a plain
+// match, or to - 1 when none does; runs as in NextCandidate, walked down.
+int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to) {
+    int32_t runLines = kFirstRunLines;
+    int32_t k = from;
+    while (k >= to) {
+        const char* top = lines.Get(k);
+        if (!top) {
+            --k;
+            continue;
+        }
+        const LineBlock* block = LineBlockOf(top);
+        if (!block) {
+            if (HasMatch(pp, top, std::strlen(top))) {
+                return k;
+            }
+            --k;
+            continue;
+        }
+        const auto blockBegin = reinterpret_cast<uintptr_t>(block->bytes);
+        int32_t first = k;
+        auto firstStart = reinterpret_cast<uintptr_t>(top);
+        const int32_t stop = k - to < runLines ? to : k - runLines;
+        int32_t m = k - 1;
+        for (; m >= stop; --m) {
+            if (const char* text = lines.Get(m)) {
+                const auto at = reinterpret_cast<uintptr_t>(text);
+                if (at >= firstStart || at < blockBegin) {
+                    break;
+                }
+                first = m;
+                firstStart = at;
+            }
+        }
+        const char* low = lines.Get(first);
+        const size_t n = static_cast<size_t>(top - low) + std::strlen(top);
+        const size_t at = n >= pp.length ? FindLastMatch(pp, low, n) : kNoMatch;
+        if (at == kNoMatch) {
+            k = m;
+            runLines = Grown(runLines);
+            continue;
+        }
+        const char* hit = low + at;
+        for (int32_t i = k; i > first; --i) {
+            const char* text = lines.Get(i);
+            if (text && text <= hit) {
+                return i;
+            }
+        }
+        return first;
+    }
+    return to - 1;
 }
 
 }  // namespace
@@ -82,18 +204,13 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln < lastLine) {
-        ++ln;
-        if (ln + kPrefetchLines <= lastLine) {
-            Prefetch(lines_->Get(ln + kPrefetchLines));
+        ln = NextCandidate(*lines_, Prepared(), ln + 1, lastLine);
+        if (ln > lastLine) {
+            break;
         }
         text = lines_->Get(ln);
-        if (!text) {
-            continue;
-        }
         len = std::strlen(text);
         end = (ln == limitLine && static_cast<size_t>(limitCol) < len) ? static_cast<size_t>(limitCol) : len;
-        // A line without a plain match is passed over without setting up a
-        // search; most lines are.
         if (end < patLen || FindFirstMatch(Prepared(), text, end) == kNoMatch) {
             continue;
         }
@@ -137,14 +254,11 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln > limitLine) {
-        --ln;
-        if (ln - kPrefetchLines >= limitLine) {
-            Prefetch(lines_->Get(ln - kPrefetchLines));
+        ln = PrevCandidate(*lines_, Prepared(), ln - 1, limitLine);
+        if (ln < limitLine) {
+            break;
         }
         text = lines_->Get(ln);
-        if (!text) {
-            continue;
-        }
         len = std::strlen(text);
         low = 0;
         if (ln == limitLine) {

@@ -1,5 +1,5 @@
 // LineSearcher: finds a pattern in the lines of a line store, from a position
-// towards a limit, one line at a time (a match never spans lines).
+// towards a limit; a match never spans lines.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,8 @@
 // LineStore: slot block management and the indexed operations.
 #include "text/LineStore.h"
 
+#include "text/LineBlock.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -213,5 +215,7 @@ bool MakeLine(const char* text, size_t len, Line* out) {
 }
 
 void DropLine(Line line) {
-    std::free(line);
+    if (line && !ReleaseBlockLine(line)) {
+        std::free(line);
+    }
 }

@@ -2,11 +2,19 @@
 // 8-bit lines with a 32-bit index.
 //
 // Invariants:
-//  1. A line is a malloc'd, zero-terminated string without line ends; an empty
-//     line is stored as no string (nullptr), never as "".
-//  2. Every string referenced from slots 0 .. Count()-1 belongs to the store.
-//     FreeAll and destruction free them; RemoveAt, ReplaceAt and Detach never
-//     free anything, because the caller has moved the string elsewhere.
+//  1. A line is a zero-terminated string without line ends; an empty line is
+//     stored as no string (nullptr), never as "". A line is either a string
+//     of its own (malloc'd, as every edit makes) or a piece of a LineBlock
+//     that the loader filled: its line end became its terminator there. Both
+//     kinds are released only through FreeLine or DropLine, which tell them
+//     apart; nothing may free(), realloc() or lengthen a line in place (an
+//     edit that keeps the length may overwrite its characters).
+//  2. Every line referenced from slots 0 .. Count()-1 belongs to the store.
+//     FreeAll and destruction release them; RemoveAt, ReplaceAt and Detach
+//     never release anything, because the caller has moved the line
+//     elsewhere. A block belongs to no store: it lives as long as any line
+//     in any store points into it, so block lines move between stores like
+//     any other.
 //  3. Slots Count() .. Capacity()-1 are zero.
 //  4. Growth is linear: a full store grows by GrowBy() slots.
 #pragma once
@@ -21,10 +29,14 @@ using Line = char*;
 inline constexpr int32_t MaxLines = 536870811;
 // The longest line a text document may hold.
 inline constexpr int32_t MaxLineLength = 32000;
-// What a stored line costs beyond its characters: its slot and the
+// What a line of its own costs beyond its characters: its slot and the
 // allocator's header and rounding. Short lines cost many times their length,
-// so loaders count this per line when they check the free memory.
+// so code that makes many lines counts this per line when it checks the
+// free memory.
 inline constexpr int64_t kLineOverheadBytes = static_cast<int64_t>(sizeof(Line)) + 16;
+// What a loaded line costs beyond its bytes in the file: only its slot, since
+// it stays in its block and its line end becomes its terminator.
+inline constexpr int64_t kBlockLineOverheadBytes = static_cast<int64_t>(sizeof(Line));
 
 // Error codes recorded in LineStore::ErrorCode().
 inline constexpr int32_t kStoreNegativeIndex = -1;
@@ -101,5 +113,6 @@ private:
 // Allocates a line holding a copy of text[0..len). For len == 0 *out becomes
 // nullptr (an empty line) and the result is true; false when allocation fails.
 bool MakeLine(const char* text, size_t len, Line* out);
-// Frees a line made by MakeLine (nullptr is fine).
+// Releases a line of either kind: frees a string of its own, takes a block
+// line off its block (nullptr is fine).
 void DropLine(Line line);

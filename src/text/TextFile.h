@@ -62,6 +62,10 @@ int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& s
 bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
               TextTraits* traits = nullptr);
 
+// Tests shrink the blocks LoadText reads a file into (bytes of the file per
+// block) to put block ends where they want them; 0 restores the normal size.
+void SetLoadBlockBytesForTesting(size_t bytes);
+
 // Writes the whole document (range nullptr) or the range with lineEnd between
 // lines; a range outside the document is clamped to it. The file is written
 // by the save rule of ReplaceFileAtomically (platform/AtomicFile.h): a new

@@ -95,6 +95,45 @@ TEST(FileScanner, MatchesAtTheWindowBoundaries) {
     }
 }
 
+// A long scan reads many windows at a time: rare matches on window
+// boundaries, on the ends of those reads and between them are all found once,
+// whichever way and from wherever the scan starts.
+TEST(FileScanner, RareMatchesInALongFile) {
+    ref::TempDir dir;
+    const std::string path = dir.File("long");
+    const size_t step = ScanBufferSize - 4 + 1;  // windows advance by this for a 4-byte pattern
+    std::string content(ScanBufferSize * (2 * kScanWindowsPerRead + 5) + 123, '-');
+    std::mt19937 rng(9);
+    for (size_t k = 1; k * step + 8 < content.size(); k += 1 + rng() % 9) {
+        content.replace(k * step - rng() % 4, 4, rng() % 2 ? "PQRS" : "pqrs");
+    }
+    for (int i = 0; i < 20; ++i) {
+        content.replace(rng() % (content.size() - 4), 4, "PqRs");
+    }
+    // Ending a window, with a word byte just beyond it: not a whole word.
+    for (size_t k = 3; k * step + ScanBufferSize + 1 < content.size(); k += 5) {
+        content.replace(k * step + ScanBufferSize - 4, 5, "PQRSx");
+    }
+    WriteFile(path, content);
+    for (uint16_t mode : {uint16_t{kSearchCaseSensitive}, uint16_t{0}, uint16_t{kSearchBackward},
+                          uint16_t{kSearchWholeWords},
+                          uint16_t{kSearchBackward | kSearchCaseSensitive | kSearchWholeWords}}) {
+        FileScanner s(path.c_str(), "PQRS", 0, mode);
+        const std::vector<int64_t> all = RefAll(content, "PQRS", mode);
+        ASSERT_EQ(ScanAll(s), all) << "mode " << mode;
+        // From a start in the middle: the rest of the walk.
+        const size_t mid = all.size() / 2;
+        const int64_t from = (mode & kSearchBackward) ? all[mid] - 1 : all[mid] + 1;
+        FileScanner again(path.c_str(), "PQRS", 0, mode);
+        std::vector<int64_t> rest;
+        for (int64_t at = again.Find(from); at >= 0; at = again.Find(-1)) {
+            rest.push_back(at);
+        }
+        ASSERT_EQ(rest, std::vector<int64_t>(all.begin() + static_cast<ptrdiff_t>(mid) + 1, all.end()))
+            << "mode " << mode;
+    }
+}
+
 TEST(FileScanner, WholeWordsSeeTheBytesBeyondTheWindow) {
     ref::TempDir dir;
     const std::string path = dir.File("f");

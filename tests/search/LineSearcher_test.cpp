@@ -131,6 +131,29 @@ TEST(LineSearcher, WalksBetweenAStartAndALimitLikeTheReference) {
     }
 }
 
+// Long runs of loaded lines with a rare text: in a few lines, in the bytes of
+// removed lines, and across line ends ("aB" split as "a" / "B").
+TEST(LineSearcher, RareMatchesInALargeEditedDocument) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::string> lines(3000 + rng() % 3000);
+        for (auto& l : lines) {
+            l = ref::RandomText(rng, rng() % 40, "xyz _");
+            if (rng() % 500 == 0) {
+                l.insert(rng() % (l.size() + 1), rng() % 2 ? "aB" : "ab");
+            } else if (rng() % 100 == 0) {
+                l += rng() % 2 ? "a" : "B";
+            }
+        }
+        const auto store = ref::MakeStore(lines);
+        for (uint16_t bits : {0x0000, 0x0001, 0x0010, 0x1000, 0x1001, 0x1110}) {
+            LineSearcher s(store.get(), "aB", 0, -1, -1, bits);
+            const Pos start = (bits & kSearchBackward) ? EndOf(lines) : Pos{0, 0};
+            ASSERT_EQ(Walk(s, start), Reference(lines, "aB", bits)) << "round " << round << " mode " << bits;
+        }
+    }
+}
+
 TEST(LineSearcher, StartColumnsAndLineEnds) {
     const auto store = ref::MakeStore({"abc", "", "xabc", "ab"});
     LineSearcher fwd(store.get(), "ab", 0, -1, -1, kSearchCaseSensitive);

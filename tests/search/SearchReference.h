@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstring>
 #include <vector>
 
 #include "search/BufferSearcher.h"
 #include "text/LineStore.h"
+#include "text/TextFile.h"
 
 namespace ref {
 
@@ -118,14 +122,61 @@ inline std::string RandomText(std::mt19937& rng, size_t len, const std::string& 
 
 inline const std::string kMixedAlphabet = std::string("aAbB _-") + "\xE4\xC4\x84\x8E\xE1\xDF";
 
+// A store holding `lines` the way an edited document holds them: loaded into
+// small blocks (so runs of lines end at block ends), lines that were removed
+// leaving their bytes (rich in the test alphabets) in the blocks between the
+// lines kept, and some lines replaced by strings of their own.
 inline std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& lines) {
-    auto store = LineStore::Create(static_cast<int32_t>(lines.size()) + 1, 10);
-    for (const auto& s : lines) {
-        Line line = nullptr;
-        if (!MakeLine(s.data(), s.size(), &line)) {
+    if (lines.empty()) {
+        return LineStore::Create(1, 10);
+    }
+    std::mt19937 rng(static_cast<unsigned>(lines.size() * 7919 + lines.front().size()));
+    std::string text;
+    std::vector<bool> removed;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (rng() % 4 == 0) {
+            text += RandomText(rng, rng() % 20, "aAbB_ \x84\x8E\xE4") + (rng() % 2 ? "\r\n" : "\n");
+            removed.push_back(true);
+        }
+        text += lines[i];
+        if (i + 1 < lines.size()) {
+            text += rng() % 2 ? "\r\n" : "\n";
+        }
+        removed.push_back(false);
+    }
+    const int fd = ::memfd_create("search-reference", 0);
+    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        std::abort();
+    }
+    std::unique_ptr<LineStore> store;
+    int32_t longest = 0;
+    // Mostly tiny blocks; a third of the stores in blocks of the normal size.
+    SetLoadBlockBytesForTesting(rng() % 3 == 0 ? 0 : 1 + rng() % 90);
+    const bool loaded = LoadText(("/proc/self/fd/" + std::to_string(fd)).c_str(), store, longest);
+    SetLoadBlockBytesForTesting(0);
+    ::close(fd);
+    if (!loaded || store->Count() != static_cast<int32_t>(removed.size())) {
+        std::abort();
+    }
+    for (auto i = static_cast<int32_t>(removed.size()) - 1; i >= 0; --i) {
+        if (removed[static_cast<size_t>(i)]) {
+            DropLine(store->LineAt(i));
+            store->RemoveAt(i);
+        }
+    }
+    for (int32_t i = 0; i < store->Count(); ++i) {
+        if (rng() % 4 == 0 && store->Get(i)) {
+            Line own = nullptr;
+            if (!MakeLine(store->Get(i), std::strlen(store->Get(i)), &own)) {
+                std::abort();
+            }
+            DropLine(store->LineAt(i));
+            store->ReplaceAt(i, own);
+        }
+        const char* kept = store->Get(i);
+        if (lines[static_cast<size_t>(i)] != (kept ? kept : "")) {
             std::abort();
         }
-        store->Append(line);
     }
     return store;
 }

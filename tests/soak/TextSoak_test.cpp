@@ -2,6 +2,8 @@
 // operations on a document, checked after every step against a plain model:
 // a vector of strings.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
@@ -12,7 +14,9 @@
 #include "text/ClipText.h"
 #include "text/EditCommands.h"
 #include "text/EditOps.h"
+#include "text/LineBlock.h"
 #include "text/LineStore.h"
+#include "text/TextFile.h"
 #include "text/UndoRecorder.h"
 
 namespace {
@@ -29,6 +33,30 @@ std::unique_ptr<LineStore> StoreOf(const Model& model) {
         MakeLine(s.data(), s.size(), &line);
         store->Append(line);
     }
+    return store;
+}
+
+// The model as a loaded document: read from a file into small blocks, so the
+// edits meet lines in blocks, lines of their own and block ends.
+std::unique_ptr<LineStore> LoadedStoreOf(const Model& model, size_t blockBytes) {
+    std::string text;
+    for (size_t i = 0; i < model.size(); ++i) {
+        text += model[i];
+        if (i + 1 < model.size()) {
+            text += i % 3 == 0 ? "\n" : "\r\n";
+        }
+    }
+    const int fd = ::memfd_create("soak", 0);
+    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        return nullptr;
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    std::unique_ptr<LineStore> store;
+    int32_t longest = 0;
+    SetLoadBlockBytesForTesting(blockBytes);
+    LoadText(path.c_str(), store, longest);
+    SetLoadBlockBytesForTesting(0);
+    ::close(fd);
     return store;
 }
 
@@ -78,8 +106,15 @@ class TextSoak : public ::testing::TestWithParam<unsigned> {
 protected:
     void SetUp() override {
         rng_.seed(GetParam());
-        doc_ = StoreOf({"first line", "\tindented", "", "last"});
+        blocksBefore_ = LiveLineBlocks();
+        Model start = {"first line", "\tindented", "", "last"};
+        for (int i = 0; i < kLoadedLines; ++i) {
+            start.push_back(RandomText(12));
+        }
+        doc_ = LoadedStoreOf(start, static_cast<size_t>(Pick(1, 60)));
+        ASSERT_TRUE(doc_);
         model_ = ModelOf(*doc_);
+        ASSERT_EQ(model_, start);
         undo_ = UndoRecorder::Create();
         ASSERT_TRUE(undo_);
     }
@@ -222,6 +257,15 @@ protected:
     static std::string Span(const TextRange& r) { return Pos(r.FromLine, r.FromCol) + "-" + Pos(r.ToLine, r.ToCol); }
 
     static constexpr size_t kLogKept = 8;
+    void TearDown() override {
+        // Every block goes with the last line that points into it.
+        doc_.reset();
+        undo_.reset();
+        EXPECT_EQ(LiveLineBlocks(), blocksBefore_);
+    }
+
+    static constexpr int kLoadedLines = 60;
+    size_t blocksBefore_ = 0;
     std::vector<std::string> log_;
     std::mt19937 rng_;
     std::unique_ptr<LineStore> doc_;

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "TextFileTestSupport.h"
+#include "text/LineBlock.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -301,6 +303,73 @@ TEST(LoadText, TraitsOfTheWholeFile) {
         const TextTraits expected = ScanTextTraits(bytes.data(), bytes.size());
         EXPECT_EQ(traits.lineEnd, expected.lineEnd);
         EXPECT_EQ(traits.utf8, expected.utf8);
+    }
+}
+
+// Reads into blocks of a chosen size for the life of the object.
+class BlockBytes {
+public:
+    explicit BlockBytes(size_t bytes) { SetLoadBlockBytesForTesting(bytes); }
+    ~BlockBytes() { SetLoadBlockBytesForTesting(0); }
+    BlockBytes(const BlockBytes&) = delete;
+    BlockBytes& operator=(const BlockBytes&) = delete;
+};
+
+// Wherever the blocks end (inside a line, between the CR and the LF of a line
+// end, after the sample), the lines, the longest line and the traits are
+// those of the plain rule; every line lies in a block, and the blocks go
+// with the store.
+TEST(LoadText, BlockEndsAnywhereGiveTheSameDocument) {
+    TempDir dir;
+    const size_t blockSizes[] = {1, 2, 3, 7, 64, 1000, kChunk + 5, 70000};
+    unsigned seed = 40;
+    for (size_t blockBytes : blockSizes) {
+        BlockBytes blocks(blockBytes);
+        for (size_t size : {size_t{0}, size_t{5}, size_t{2 * kChunk + 3}, size_t{230000}}) {
+            for (size_t maxLen : {size_t{2}, size_t{200}, size_t{9000}}) {
+                SCOPED_TRACE(testing::Message()
+                             << "block " << blockBytes << " size " << size << " max line " << maxLen);
+                const std::string bytes = MixedText(size, seed++, maxLen);
+                const size_t blocksBefore = LiveLineBlocks();
+                std::unique_ptr<LineStore> store;
+                int32_t longest = 0;
+                TextTraits traits;
+                const std::string path = dir.File("b.txt");
+                WriteFile(path, bytes);
+                ASSERT_TRUE(LoadText(path.c_str(), store, longest, &traits)) << LoadStatus;
+                const std::vector<std::string> expected = ReferenceLines(bytes);
+                ASSERT_EQ(LinesOf(*store), expected);
+                size_t expectedLongest = 0;
+                for (const auto& l : expected) {
+                    expectedLongest = std::max(expectedLongest, l.size());
+                }
+                EXPECT_EQ(longest, static_cast<int32_t>(expectedLongest));
+                EXPECT_EQ(traits.lineEnd, ScanTextTraits(bytes.data(), bytes.size()).lineEnd);
+                for (int32_t i = 0; i < store->Count(); ++i) {
+                    if (store->Get(i)) {
+                        ASSERT_NE(LineBlockOf(store->Get(i)), nullptr) << "line " << i;
+                    }
+                }
+                store.reset();
+                EXPECT_EQ(LiveLineBlocks(), blocksBefore);
+            }
+        }
+    }
+}
+
+// A refusal in a later block leaves no block behind.
+TEST(LoadText, RefusedInALaterBlockKeepsNoBlock) {
+    TempDir dir;
+    BlockBytes blocks(5000);
+    std::string nul = MixedText(60000, 11, 100);
+    nul[50000] = '\0';
+    const std::string tooLong = MixedText(60000, 12, 100) + "\n" + std::string(32001, 'L') + "\n";
+    for (const std::string* bytes : {&std::as_const(nul), &tooLong}) {
+        const size_t blocksBefore = LiveLineBlocks();
+        Loaded r = LoadBytes(dir, *bytes);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.status, kLoadNotText);
+        EXPECT_EQ(LiveLineBlocks(), blocksBefore);
     }
 }
 

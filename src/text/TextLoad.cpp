@@ -1,0 +1,451 @@
+// TextLoad: the line splitter and the loader with its line-count estimate.
+//
+// The loader reads the file into large blocks and ends every line in place:
+// the byte of its line end becomes its terminator, and the store's slot
+// points into the block, so a loaded line costs its slot and nothing is
+// copied after the read. The unfinished last line of a block (its tail) is
+// copied to the front of the next block. Each block is filled in steps of a
+// size that keeps the bytes just read in the processor's cache while they
+// are split and their traits learnt; the first step is the sample a large
+// file's line count is estimated from. A NUL byte anywhere refuses the file,
+// so no byte is ever silently dropped at a NUL.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/Memory.h"
+#include "text/FileObj.h"
+#include "text/LineBlock.h"
+#include "text/TextFile.h"
+
+int LoadStatus = kLoadOk;
+
+namespace {
+
+constexpr size_t kSampleBytes = 32766;          // the first read, the sample of a large file
+constexpr size_t kReadStep = 256 * 1024;        // one read, split while it is in the cache
+constexpr size_t kBlockBytes = 8u << 20;        // the bytes of a file one block takes
+constexpr size_t kGrowingFileBytes = 64 * 1024;  // a block for what a file gained since its size was taken
+constexpr int64_t kSamplingThreshold = 200000;  // files this large get a sampled estimate
+constexpr int64_t kMemoryReserve = 200000;      // kept free beyond the file's size
+constexpr size_t kSampleWalkLimit = 32764;      // the sample walk stops at this offset
+constexpr int64_t kSmallFileBytesPerLine = 40;  // estimate for small files: size / 40 + 100
+constexpr int64_t kSmallFileExtraLines = 100;
+constexpr int64_t kSampledExtraLines = 20;
+constexpr int32_t kGrowthDivisor = 10;  // the store grows by a tenth of the estimate
+
+size_t gBlockBytes = kBlockBytes;
+
+// The first byte in [p, end) that is NUL, CR or LF; end when there is none.
+template <class Char>
+Char* FindLineEndOrNul(Char* p, Char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    constexpr ptrdiff_t kLane = 16;
+    while (end - p >= kLane) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                         _mm_cmpeq_epi8(v, nul));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += kLane;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n' && *p != '\0') {
+        ++p;
+    }
+    return p;
+}
+
+// The limits every appended line is held to; kSplitOk when it may be added.
+int CheckLine(size_t len, const SplitState& state) {
+    if (len > static_cast<size_t>(MaxLineLength)) {
+        return kSplitLineTooLong;
+    }
+    if (state.LineCount >= MaxLines) {
+        return kSplitTooManyLines;
+    }
+    return kSplitOk;
+}
+
+// Appends line (nullptr for an empty one) and counts it; false when the
+// store cannot grow.
+bool Store(Line line, size_t len, LineStore& store, SplitState& state) {
+    const int32_t before = store.Count();
+    store.Append(line);
+    if (store.Count() == before) {
+        return false;
+    }
+    ++state.LineCount;
+    if (static_cast<int32_t>(len) > state.Longest) {
+        state.Longest = static_cast<int32_t>(len);
+    }
+    return true;
+}
+
+// Appends a copy of text[0..len).
+int AppendCopy(const char* text, size_t len, LineStore& store, SplitState& state) {
+    const int rc = CheckLine(len, state);
+    if (rc != kSplitOk) {
+        return rc;
+    }
+    Line line = nullptr;
+    if (!MakeLine(text, len, &line)) {
+        return kSplitNoMemory;
+    }
+    if (!Store(line, len, store, state)) {
+        DropLine(line);
+        return kSplitNoMemory;
+    }
+    return kSplitOk;
+}
+
+// Appends text[0..len) where it lies in block: text[len] becomes its
+// terminator.
+int AppendInPlace(char* text, size_t len, LineBlock& block, LineStore& store, SplitState& state) {
+    const int rc = CheckLine(len, state);
+    if (rc != kSplitOk) {
+        return rc;
+    }
+    text[len] = '\0';
+    if (!Store(len == 0 ? nullptr : text, len, store, state)) {
+        return kSplitNoMemory;
+    }
+    if (len > 0) {
+        ++block.lines;
+    }
+    return kSplitOk;
+}
+
+// The splitting walk shared by SplitLines and the loader: calls
+// append(start, length) for every complete line of buffer[0..length) and
+// reports the tail as SplitLines does.
+template <class Char, class Append>
+int Split(Char* buffer, size_t length, SplitState& state, size_t& tailLength, Char*& tailStart,
+          Append append) {
+    Char* p = buffer;
+    Char* const end = buffer + length;
+    tailLength = 0;
+    tailStart = nullptr;
+    if (state.PendingCr && p < end) {
+        state.PendingCr = false;
+        if (*p == '\n') {
+            ++p;
+        }
+    }
+    for (;;) {
+        Char* e = FindLineEndOrNul(p, end);
+        if (e == end) {
+            break;
+        }
+        const char ending = *e;
+        if (ending == '\0') {
+            return kSplitNulByte;
+        }
+        const int rc = append(p, static_cast<size_t>(e - p));
+        if (rc != kSplitOk) {
+            return rc;
+        }
+        p = e + 1;
+        if (ending == '\r') {
+            if (p == end) {
+                state.PendingCr = true;
+            } else if (*p == '\n') {
+                ++p;
+            }
+        }
+    }
+    const size_t tail = static_cast<size_t>(end - p);
+    if (tail > static_cast<size_t>(MaxLineLength)) {
+        return kSplitLineTooLong;
+    }
+    if (static_cast<int32_t>(tail) > state.Longest) {
+        state.Longest = static_cast<int32_t>(tail);
+    }
+    if (tail > 0) {
+        tailLength = tail;
+        tailStart = p;
+    }
+    return kSplitOk;
+}
+
+// Whether the rest of a file being loaded still fits: the part read so far
+// tells what one byte of the file costs in the store (lines cost their slot
+// on top of their bytes), and the bytes still to come must fit at that rate
+// into the free memory above the reserve. Checked after the sample and at
+// every block, so a file of many short lines fails with a status instead of
+// exhausting the memory.
+bool RestFits(int64_t size, int64_t consumed, int64_t lines) {
+    if (consumed <= 0) {
+        return true;
+    }
+    const double costPerByte =
+        (static_cast<double>(lines) * static_cast<double>(kBlockLineOverheadBytes) +
+         static_cast<double>(consumed)) /
+        static_cast<double>(consumed);
+    const double rest = static_cast<double>(size - consumed) * costPerByte;
+    return static_cast<double>(FreeMemory() - kMemoryReserve) > rest;
+}
+
+// The line-count estimate from the first chunk of a large file: walks the
+// sample counting steps and line ends (the byte after a line end is skipped).
+// 0 when the sample holds a NUL before the walk limit or no line end at all.
+int64_t SampledEstimate(const char* sample, size_t n, int64_t size) {
+    const size_t limit = n < kSampleWalkLimit ? n : kSampleWalkLimit;
+    int64_t steps = 0;
+    int64_t lineEnds = 0;
+    size_t i = 0;
+    while (i < limit) {
+        const char c = sample[i];
+        if (c == '\0') {
+            return 0;
+        }
+        ++steps;
+        if (c == '\r' || c == '\n') {
+            ++lineEnds;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    if (lineEnds == 0) {
+        return 0;
+    }
+    return size / (steps / lineEnds + 1) + kSampledExtraLines;
+}
+
+int LoadStatusOf(int splitResult) {
+    switch (splitResult) {
+    case kSplitTooManyLines:
+        return kLoadTooManyLines;
+    case kSplitNoMemory:
+        return kLoadNoMemory;
+    default:
+        return kLoadNotText;
+    }
+}
+
+// The reading side of LoadText: fills blocks and splits them into the store.
+class BlockReader {
+public:
+    BlockReader(FileObj& file, int64_t size) : file_(file), size_(size) {}
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
+    ~BlockReader() { DropLineBlockIfUnused(block_); }
+
+    // Reads the whole file into a new store; kLoadOk or the load status.
+    int Run(std::unique_ptr<LineStore>& out, int32_t& longest, TextTraits* traits);
+
+private:
+    // Starts the next block with room for `room` bytes of the file behind
+    // the tail carried over, and moves the tail there.
+    bool NextBlock(size_t room);
+    // Reads up to n bytes behind what the block holds; false on a failure.
+    bool ReadStep(size_t n, size_t& got);
+    // Splits the bytes read since the tail into the store.
+    int SplitNew();
+
+    FileObj& file_;
+    const int64_t size_;
+    std::unique_ptr<LineStore> lines_;
+    LineBlock* block_ = nullptr;
+    size_t used_ = 0;    // bytes of the block filled
+    size_t room_ = 0;    // bytes of the file the block still takes
+    size_t tail_ = 0;    // where the unfinished line starts in the block
+    int64_t read_ = 0;   // bytes of the file read
+    SplitState state_;
+    TextTraitsScanner scanner_;
+};
+
+bool BlockReader::NextBlock(size_t room) {
+    const size_t tailLength = used_ - tail_;
+    // A full block keeps its size, the tail carried over taking from the
+    // room; one byte beyond the room ends the last line in place.
+    if (room == gBlockBytes && room > tailLength + 1) {
+        room -= tailLength + 1;
+    }
+    LineBlock* next = NewLineBlock(tailLength + room + 1);
+    if (!next) {
+        return false;
+    }
+    if (tailLength > 0) {
+        std::memcpy(next->bytes, block_->bytes + tail_, tailLength);
+    }
+    DropLineBlockIfUnused(block_);
+    block_ = next;
+    used_ = tailLength;
+    tail_ = 0;
+    room_ = room;
+    return true;
+}
+
+bool BlockReader::ReadStep(size_t n, size_t& got) {
+    got = file_.Read(block_->bytes + used_, n);
+    if (file_.Status() != kFileOk) {
+        return false;
+    }
+    scanner_.Feed(block_->bytes + used_, got);
+    used_ += got;
+    room_ -= got;
+    read_ += static_cast<int64_t>(got);
+    return true;
+}
+
+int BlockReader::SplitNew() {
+    size_t tailLength = 0;
+    char* tailStart = nullptr;
+    LineBlock& block = *block_;
+    LineStore& store = *lines_;
+    SplitState& state = state_;
+    const int rc = Split(block.bytes + tail_, used_ - tail_, state, tailLength, tailStart,
+                         [&block, &store, &state](char* text, size_t len) {
+                             return AppendInPlace(text, len, block, store, state);
+                         });
+    tail_ = tailStart ? static_cast<size_t>(tailStart - block.bytes) : used_;
+    return rc;
+}
+
+// Room for the rest of the file as its size tells, up to a block, and one
+// byte more: a read that comes back short has met the end of the file.
+size_t RoomFor(int64_t size, int64_t read) {
+    const int64_t rest = size - read;
+    if (rest <= 0) {
+        return kGrowingFileBytes;
+    }
+    return static_cast<uint64_t>(rest) < gBlockBytes ? static_cast<size_t>(rest) + 1 : gBlockBytes;
+}
+
+int BlockReader::Run(std::unique_ptr<LineStore>& out, int32_t& longest, TextTraits* traits) {
+    // The first block of a large file takes at least the sample, whatever
+    // the block size.
+    const size_t sampleRoom = size_ < kSamplingThreshold ? 0 : kSampleBytes;
+    const size_t firstRoom = RoomFor(size_, 0);
+    if (!NextBlock(firstRoom > sampleRoom ? firstRoom : sampleRoom)) {
+        return kLoadNoMemory;
+    }
+    size_t got = 0;
+    const size_t first = room_ < kSampleBytes ? room_ : kSampleBytes;
+    if (!ReadStep(first, got)) {
+        return kLoadNotText;
+    }
+    int64_t estimate = 0;
+    if (size_ < kSamplingThreshold) {
+        estimate = size_ / kSmallFileBytesPerLine + kSmallFileExtraLines;
+    } else {
+        estimate = SampledEstimate(block_->bytes, got, size_);
+        if (estimate == 0) {
+            return kLoadNotText;
+        }
+    }
+    if (estimate > MaxLines) {
+        estimate = MaxLines;
+    }
+    const auto capacity = static_cast<int32_t>(estimate);
+    lines_ = LineStore::Create(capacity, capacity / kGrowthDivisor);
+    if (!lines_) {
+        return kLoadNoMemory;
+    }
+    bool atEnd = got < first;
+    bool checkMemory = true;  // after the sample, then at each new block
+    for (;;) {
+        const int rc = SplitNew();
+        if (rc != kSplitOk) {
+            return LoadStatusOf(rc);
+        }
+        if (atEnd) {
+            break;
+        }
+        if (checkMemory &&
+            !RestFits(size_, read_ - static_cast<int64_t>(used_ - tail_), state_.LineCount)) {
+            return kLoadNoMemory;
+        }
+        checkMemory = false;
+        if (room_ == 0) {
+            if (!NextBlock(RoomFor(size_, read_))) {
+                return kLoadNoMemory;
+            }
+            checkMemory = true;
+        }
+        const size_t step = room_ < kReadStep ? room_ : kReadStep;
+        if (!ReadStep(step, got)) {
+            return kLoadNotText;
+        }
+        atEnd = got < step;
+    }
+    // The last line ends at the end of the file; the block keeps a byte for
+    // its terminator.
+    const size_t tailLength = used_ - tail_;
+    const int rc = AppendInPlace(block_->bytes + tail_, tailLength, *block_, *lines_, state_);
+    if (rc != kSplitOk) {
+        return rc == kSplitTooManyLines ? kLoadTooManyLines : kLoadNoMemory;
+    }
+    longest = state_.Longest;
+    if (traits) {
+        *traits = scanner_.Result();
+    }
+    out = std::move(lines_);
+    return kLoadOk;
+}
+
+}  // namespace
+
+int SplitLines(const char* buffer, size_t length, LineStore& store, SplitState& state,
+               size_t& tailLength, const char*& tailStart) {
+    return Split(buffer, length, state, tailLength, tailStart, [&store, &state](const char* text, size_t len) {
+        return AppendCopy(text, len, store, state);
+    });
+}
+
+int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& state) {
+    return AppendCopy(tail, len, store, state);
+}
+
+bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
+              TextTraits* traits) {
+    LoadStatus = kLoadOk;
+    store.reset();
+    longest = -1;
+
+    // Only regular files: a directory cannot be read as text, and a pipe or a
+    // device would have no size and might never end. The look before opening
+    // spares the open; the open itself never waits for a pipe's writer, and
+    // the look at the open file closes the gap between the two.
+    struct stat st {};
+    if (!fileName || ::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode)) {
+        LoadStatus = kLoadCannotOpen;
+        return false;
+    }
+    FileObj file(fileName, kFileRead, false);
+    if (file.Status() != kFileOk || ::fstat(file.Handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        LoadStatus = kLoadCannotOpen;
+        return false;
+    }
+    const int64_t size = file.Size();
+    if (size < 0) {
+        LoadStatus = kLoadNotText;
+        return false;
+    }
+    if (size + kMemoryReserve > FreeMemory()) {
+        LoadStatus = kLoadNoMemory;
+        return false;
+    }
+    int32_t found = -1;
+    BlockReader reader(file, size);
+    LoadStatus = reader.Run(store, found, traits);
+    if (LoadStatus != kLoadOk) {
+        return false;
+    }
+    longest = found;
+    return true;
+}
+
+void SetLoadBlockBytesForTesting(size_t bytes) { gBlockBytes = bytes == 0 ? kBlockBytes : bytes; }
