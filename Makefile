@@ -2,6 +2,7 @@
 #   make run [FILE=path]   install what is missing, build, start the editor
 #   make test              install, build, run every test (normal and sanitizer builds)
 #   make bench             build and run the side-by-side benchmarks
+#   make dist              build the distribution folder dist/ (the installer and its files)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -11,7 +12,7 @@ JOBS       ?= $(shell nproc)
 GENERATOR  := -G Ninja
 COMMON     := -DSCRIVO_WERROR=ON
 
-.PHONY: all deps build asan fuzz test test-normal test-asan bench run clean
+.PHONY: all deps build asan fuzz test test-normal test-asan bench run clean dist
 
 all: build
 
@@ -48,5 +49,9 @@ bench: build
 run: build
 	$(BUILD)/scrivo $(if $(FILE),"$(FILE)")
 
+# The distribution folder: the installer and the files it installs.
+dist: build
+	bash scripts/make-dist.sh $(BUILD) dist
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) dist

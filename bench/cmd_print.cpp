@@ -84,6 +84,8 @@ int PrintCommand(int argc, char** argv) {
     source.path = argv[1];
     const char* out = argv[2];
     PrintOptions options;
+    options.draftFont = false;
+    options.range = PrintRange::WholeFile;
     PageSetup page;
     bool haveFrom = false;
     bool haveTo = false;

@@ -21,8 +21,8 @@
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
 #include "text/LineStore.h"
-#include "textview/TxtEdit.h"
-#include "textview/TxtEditSearchTarget.h"
+#include "textview/ui/TxtEdit.h"
+#include "textview/ui/TxtEditSearchTarget.h"
 
 namespace {
 

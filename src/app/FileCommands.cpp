@@ -20,7 +20,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
 #include "text/TextFile.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

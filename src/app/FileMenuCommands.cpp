@@ -13,7 +13,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "settings/ui/FileDialogs.h"
 #include "text/TextFile.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

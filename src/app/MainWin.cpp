@@ -23,7 +23,7 @@
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
 #include "text/TextFile.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/HelpWindow.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Resources.h"
 #include "text/FileObj.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

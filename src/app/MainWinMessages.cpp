@@ -17,7 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/InstanceChannel.h"
 #include "platform/ui/Resources.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "settings/ui/InfoDialog.h"
 #include "settings/ui/OptionsDialog.h"
 #include "text/EditOps.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

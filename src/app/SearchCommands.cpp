@@ -7,8 +7,8 @@
 #include "search/SearchOpts.h"
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
-#include "textview/TxtEdit.h"
-#include "textview/TxtEditSearchTarget.h"
+#include "textview/ui/TxtEdit.h"
+#include "textview/ui/TxtEditSearchTarget.h"
 
 void MainWin::CmSearch(int command) {
     ++flowDepth_;

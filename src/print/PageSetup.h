@@ -48,11 +48,12 @@ enum class PrintRange : uint8_t {
     LineRange = 4,
 };
 
-// What the print dialog edits; kept for the run.
+// What the print dialog edits; kept for the run. A run starts with the
+// draft font and the current screen.
 struct PrintOptions {
     bool hexMode = false;
-    bool draftFont = false;
-    PrintRange range = PrintRange::WholeFile;
+    bool draftFont = true;
+    PrintRange range = PrintRange::CurrentScreen;
     int32_t fromLine = 0;  // counted from 1
     int32_t toLine = 0;
     uint32_t fromAddress = 0;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/FontRecord.h"  // the record only; it includes no toolkit header
+#include "platform/LogFont.h"
 
 class ProfileFile;
 

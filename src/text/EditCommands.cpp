@@ -54,6 +54,12 @@ bool DeleteSelectionIn(LineStore& doc, UndoRecorder& undo, TextRange& sel) {
     if (!RangeInDoc(doc, sel)) {
         return false;
     }
+    // A deletion across lines joins what is left of its first and last line;
+    // refused before anything is noted when that would be too long a line.
+    if (sel.FromLine != sel.ToLine &&
+        static_cast<int64_t>(sel.FromCol) + LengthOfLine(doc, sel.ToLine) - sel.ToCol > MaxLineLength) {
+        return false;
+    }
     int32_t savedLine = sel.FromLine;
     int32_t savedCol = sel.FromCol;
     undo.NoteDelete(savedLine, savedCol, sel.ToLine, sel.ToCol);
@@ -130,12 +136,15 @@ bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& car
         ForgetBoth(undo);
         return false;
     }
+    // The saved lines leave the recorder before the insertion is removed
+    // (that removal starts a deletion group of its own); until they are back
+    // in the document every failure hands them back, so they are never lost.
     std::unique_ptr<LineStore> restore;
-    int32_t atLine = 0;
-    int32_t atCol = 0;
+    const TextRange deleted = undo.DeletedSpan();
+    const TextRange insertedSpan = inserted;
+    const int32_t atLine = deleted.FromLine;
+    const int32_t atCol = deleted.FromCol;
     if (undo.HasDeleted()) {
-        atLine = undo.DeletedSpan().FromLine;
-        atCol = undo.DeletedSpan().FromCol;
         restore = undo.TakeSavedText();
         if (!restore) {
             return false;
@@ -144,6 +153,12 @@ bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& car
     // Still an insertion group, so this deletion starts a new deletion group
     // that holds the removed text: the next Undo puts it back.
     if (!DeleteSelectionIn(doc, undo, inserted)) {
+        // The document is as it was: so are both groups.
+        if (restore) {
+            undo.GiveBackSavedText(std::move(restore), deleted);
+        }
+        undo.NoteUndoInsert(insertedSpan.FromLine, insertedSpan.ToLine, insertedSpan.FromCol,
+                            insertedSpan.ToCol);
         return false;
     }
     caretLine = inserted.FromLine;
@@ -152,17 +167,19 @@ bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& car
     if (!restore) {
         return true;
     }
-    if (!PositionInDoc(doc, atLine, atCol)) {
+    int32_t endLine = atLine;
+    int32_t endCol = atCol;
+    if (!PositionInDoc(doc, atLine, atCol) ||
+        InsertFragment(doc, restore.get(), nullptr, endLine, endCol) < 0) {
+        // The insertion is gone and the deleted text's position holds in
+        // the document as it is now: the next Undo tries again.
+        undo.GiveBackSavedText(std::move(restore), deleted);
+        undo.ForgetInserted();
         return false;
     }
     caretLine = atLine;
     caretCol = atCol;
     sel = At(atLine, atCol);
-    int32_t endLine = atLine;
-    int32_t endCol = atCol;
-    if (InsertFragment(doc, restore.get(), nullptr, endLine, endCol) < 0) {
-        return false;
-    }
     // The deletion group just made holds the removed insertion; it is kept
     // so that the next Undo restores the document as it was before this one.
     undo.NoteUndoInsert(atLine, endLine, atCol, endCol);

@@ -93,7 +93,7 @@ bool SplitLineIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col, 
 // Block indent and unindent of the selected lines: IndentLines on sel, which
 // follows the text; an empty selection changes nothing. Makes no undo note,
 // so when a line changed it ends both undo groups. Returns the number of
-// lines changed.
+// lines changed, or kIndentRefused when a line is too long to indent.
 int32_t IndentBlockIn(LineStore& doc, UndoRecorder& undo, TextRange& sel, bool unindent);
 
 // Words: blanks are the space and the tab, everything else is part of a word.

@@ -30,9 +30,14 @@ char* AllocateLine(size_t length) {
 }
 
 // Builds a line from up to three pieces into *out: nullptr for no text at
-// all (an empty line, no allocation). False when the allocation fails.
+// all (an empty line, no allocation). False when the line would be longer
+// than MaxLineLength (such a line could not be loaded again) or the
+// allocation fails.
 bool BuildLine(Line* out, Piece a, Piece b = {}, Piece c = {}) {
     const size_t length = a.length + b.length + c.length;
+    if (length > static_cast<size_t>(MaxLineLength)) {
+        return false;
+    }
     if (length == 0) {
         *out = nullptr;
         return true;
@@ -378,6 +383,15 @@ bool ConvertLines(LineStore* store, int kind, bool dosMode) {
 int32_t IndentLines(LineStore& store, TextRange& range, bool unindent) {
     const int32_t first = std::max(range.FromLine, 0);
     const int32_t last = std::min(range.ToCol > 0 ? range.ToLine : range.ToLine - 1, store.Count() - 1);
+    if (!unindent) {
+        // The block moves as one: when one line is already as long as a
+        // line may be, no line is indented.
+        for (int32_t i = first; i <= last; ++i) {
+            if (store.LengthAt(i) >= static_cast<size_t>(MaxLineLength)) {
+                return kIndentRefused;
+            }
+        }
+    }
     int32_t changed = 0;
     bool firstChanged = false;
     bool toLineChanged = false;

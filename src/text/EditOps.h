@@ -15,6 +15,8 @@
 //  3. Lines never hold a zero byte: a NUL character is refused.
 //  4. Whole lines that move between stores (InsertFragment, DeleteRange with
 //     movedOut) are moved, never copied: one slot move per line.
+//  5. No operation builds a line longer than MaxLineLength (the longest line
+//     a text file may have to load as text): such an edit is refused.
 #pragma once
 
 #include <cstdint>
@@ -113,7 +115,9 @@ bool ConvertChars(char* text, int32_t n, int kind, bool dosMode);
 // text: a column moves by one when its own line changed (FromCol always,
 // ToCol only when above 0; unindenting never takes a column below 0).
 // Returns the number of lines changed. Lines past the end of the store are
-// ignored.
+// ignored. An indent is refused whole (kIndentRefused, nothing changed) when
+// one of its lines already has MaxLineLength characters.
+inline constexpr int32_t kIndentRefused = -1;
 int32_t IndentLines(LineStore& store, TextRange& range, bool unindent);
 
 // Tests make the line allocations of these operations fail: after `allowed`

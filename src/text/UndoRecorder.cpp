@@ -126,3 +126,10 @@ std::unique_ptr<LineStore> UndoRecorder::TakeSavedText() {
     hasDeleted_ = false;
     return saved;
 }
+
+void UndoRecorder::GiveBackSavedText(std::unique_ptr<LineStore> saved, const TextRange& span) {
+    savedText_->FreeAll();
+    savedText_ = std::move(saved);
+    deletedSpan_ = span;
+    hasDeleted_ = true;
+}

@@ -80,6 +80,11 @@ public:
     // made.
     std::unique_ptr<LineStore> TakeSavedText();
 
+    // Takes back lines handed over by TakeSavedText as the deletion group at
+    // span, when the step that was to put them into the document failed; the
+    // deletion group held until now is forgotten. Allocates nothing.
+    void GiveBackSavedText(std::unique_ptr<LineStore> saved, const TextRange& span);
+
 private:
     explicit UndoRecorder(std::unique_ptr<LineStore> savedText);
 

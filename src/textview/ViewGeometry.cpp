@@ -25,18 +25,18 @@ int64_t ViewGeometry::RowTop(int64_t line) const {
     return (line - scroller_.YPos()) * lineHeight_;
 }
 
-QRect ViewGeometry::ClipRect(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+PixelRect ViewGeometry::ClipRect(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
     left = std::max<int64_t>(left, 0);
     top = std::max<int64_t>(top, 0);
     right = std::min<int64_t>(right, clientWidth_);
     bottom = std::min<int64_t>(bottom, clientHeight_);
     if (right <= left || bottom <= top)
         return {};
-    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                 static_cast<int>(bottom - top));
+    return PixelRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                     static_cast<int>(bottom - top)};
 }
 
-QRect ViewGeometry::LineFromColumn(int32_t line, int32_t col) const {
+PixelRect ViewGeometry::LineFromColumn(int32_t line, int32_t col) const {
     if (line < 0 || col < 0)
         return {};
     const int32_t from = std::max<int32_t>(0, col - kRedrawColumnsBefore);
@@ -44,18 +44,18 @@ QRect ViewGeometry::LineFromColumn(int32_t line, int32_t col) const {
     return ClipRect(ColumnX(line, from), top, clientWidth_, top + lineHeight_);
 }
 
-QRect ViewGeometry::LinesDown(int32_t line) const {
+PixelRect ViewGeometry::LinesDown(int32_t line) const {
     return ClipRect(0, RowTop(std::max<int32_t>(line, 0)), clientWidth_, clientHeight_);
 }
 
-QRect ViewGeometry::LineRows(int32_t first, int32_t last) const {
+PixelRect ViewGeometry::LineRows(int32_t first, int32_t last) const {
     if (last < first)
         return {};
     return ClipRect(0, RowTop(first), clientWidth_, RowTop(last) + lineHeight_);
 }
 
-std::vector<QRect> ViewGeometry::Highlight(const TextRange& range) const {
-    std::vector<QRect> areas;
+std::vector<PixelRect> ViewGeometry::Highlight(const TextRange& range) const {
+    std::vector<PixelRect> areas;
     if (range.Empty())
         return areas;
     const int64_t firstVisible = scroller_.YPos();
@@ -64,8 +64,8 @@ std::vector<QRect> ViewGeometry::Highlight(const TextRange& range) const {
     const int64_t l2 = range.ToLine;
     if (l1 > lastVisible || l2 < firstVisible)
         return areas;
-    auto add = [&areas](const QRect& r) {
-        if (!r.isEmpty())
+    auto add = [&areas](const PixelRect& r) {
+        if (!r.Empty())
             areas.push_back(r);
     };
     if (l1 >= firstVisible) {
@@ -86,7 +86,7 @@ std::vector<QRect> ViewGeometry::Highlight(const TextRange& range) const {
     return areas;
 }
 
-QRect ViewGeometry::Caret(int32_t line, int32_t col, int width) const {
+PixelRect ViewGeometry::Caret(int32_t line, int32_t col, int width) const {
     const int64_t top = RowTop(line);
     const int64_t left = ColumnX(line, col);
     return ClipRect(left, top, left + width, top + lineHeight_);

@@ -2,7 +2,6 @@
 // redraw areas lie in client pixels, computed without a painter.
 #pragma once
 
-#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +9,17 @@
 #include "text/TextRange.h"
 #include "textview/TextLayout.h"
 #include "textview/ViewScroller.h"
+
+// An area in client pixels: X, Y of its top left corner, Width, Height.
+struct PixelRect {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+
+    bool Empty() const { return Width <= 0 || Height <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
 
 class ViewGeometry {
 public:
@@ -29,24 +39,24 @@ public:
 
     // The row of line l from column c on, c first reduced by 1 twice (never
     // below 0), to the right edge; empty for a negative line or column.
-    QRect LineFromColumn(int32_t line, int32_t col) const;
+    PixelRect LineFromColumn(int32_t line, int32_t col) const;
     // From the top of line's row to the client bottom, full width.
-    QRect LinesDown(int32_t line) const;
+    PixelRect LinesDown(int32_t line) const;
     // The rows of lines first .. last, clipped to the view, full width.
-    QRect LineRows(int32_t first, int32_t last) const;
+    PixelRect LineRows(int32_t first, int32_t last) const;
     // The areas inverted to highlight range: its first row from the start
     // column to the right edge (or to the end column within one line), its
     // last row from the left edge to the end column, the rows between over
     // the full width; only what is visible. Empty for an empty range.
-    std::vector<QRect> Highlight(const TextRange& range) const;
+    std::vector<PixelRect> Highlight(const TextRange& range) const;
     // The caret: width pixels wide at column col of line, one row high.
-    QRect Caret(int32_t line, int32_t col, int width) const;
+    PixelRect Caret(int32_t line, int32_t col, int width) const;
     // The rows a paint of the area from top to bottom draws, counted from YPos.
     static void RowsToPaint(int top, int bottom, int lineHeight, int64_t& firstRow,
                             int64_t& lastRow);
 
 private:
-    QRect ClipRect(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
+    PixelRect ClipRect(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
     int64_t TextX(int32_t line, int32_t col) const;
 
     const TextLayout& layout_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,6 +275,121 @@ TEST_F(EditCommandsTest, UndoWithFailingAllocations) {
             EXPECT_TRUE(now == typed || now == typingRemoved);
         }
     }
+}
+
+// An Undo that fails for want of memory keeps the deleted text: once memory
+// is back, Undo brings the document back as it was before the change, both
+// after a plain deletion and after typing over a selection.
+TEST_F(EditCommandsTest, FailedUndoKeepsTheDeletedText) {
+    const Lines original{"l0", "abc", "def", "l3"};
+    struct Case {
+        const char* name;
+        bool typeOver;
+    };
+    for (const Case& c : {Case{"deletion", false}, Case{"typing over a selection", true}}) {
+        bool succeeded = false;
+        for (int32_t allowed = 0; !succeeded; ++allowed) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(allowed));
+            ASSERT_LT(allowed, 20);
+            Load(original);
+            ASSERT_TRUE(Delete({1, 2, 2, 2}));
+            if (c.typeOver) {
+                Type("X\nY");
+            }
+            FailEditAllocationsAfterForTesting(allowed);
+            succeeded = Undo();
+            FailEditAllocationsAfterForTesting(-1);
+            if (!succeeded) {
+                ASSERT_TRUE(undo->CanUndo());
+                ASSERT_TRUE(Undo());
+            }
+            EXPECT_EQ(Text(*doc), original);
+        }
+    }
+}
+
+// No edit builds a line longer than MaxLineLength: a file holding one would
+// no longer load as text. Each refused edit leaves the document and both
+// undo groups as they were; an edit that reaches the limit exactly is taken.
+TEST_F(EditCommandsTest, EditsThatWouldBuildATooLongLineAreRefused) {
+    const size_t limit = static_cast<size_t>(MaxLineLength);
+    const std::string a(20000, 'a');
+    const std::string b(limit - a.size() + 1, 'b');  // a + b is one too long
+    const std::string full(limit, 'c');
+    const Lines before{a, b, full, "  " + std::string(limit - 2, 'd'), "x"};
+    auto Store = [](const Lines& lines) { return Make(lines); };
+    struct Case {
+        const char* name;
+        std::function<bool()> edit;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Delete joins forward", [&] { return Delete({0, 1, 20000, 0}); }, false},
+        {"Backspace joins backward",
+         [&] { return Delete(CharLeftRange(*doc, 1, 0)); }, false},
+        {"deletion across lines", [&] { return Delete({0, 2, 101, 100}); }, false},
+        {"deletion across lines to the limit",
+         [&] { return Delete({0, 2, 100, 100}); }, true},
+        {"typing at the end of a full line",
+         [&] { return TypeCharIn(*doc, *undo, 2, int32_t(limit), 'z'); }, false},
+        {"typing into a line below the limit",
+         [&] { return TypeCharIn(*doc, *undo, 4, 1, 'z'); }, true},
+        {"string inserted in a line",
+         [&] { return InsertTextIn(*doc, *undo, 0, 5, b.c_str()); }, false},
+        {"one-line paste",
+         [&] {
+             auto clip = Store({"yy"});
+             int32_t line = 2, col = 5;
+             return InsertStoreAt(*doc, *undo, *clip, line, col, nullptr);
+         },
+         false},
+        {"paste whose last line meets a long tail",
+         [&] {
+             auto clip = Store({"y", "zz"});
+             int32_t line = 2, col = 1;
+             return InsertStoreAt(*doc, *undo, *clip, line, col, nullptr);
+         },
+         false},
+        {"paste whose first line meets a long head",
+         [&] {
+             auto clip = Store({"yy", "z"});
+             int32_t line = 2, col = int32_t(limit) - 1;
+             return InsertStoreAt(*doc, *undo, *clip, line, col, nullptr);
+         },
+         false},
+        {"block indent over a full line",
+         [&] {
+             TextRange block{1, 2, 0, 1};
+             return IndentBlockIn(*doc, *undo, block, false) != kIndentRefused;
+         },
+         false},
+        {"overwrite at the end of a full line",
+         [&] { return OverwriteCharIn(*doc, *undo, 2, int32_t(limit), 'z'); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(before, 4, 0);
+        Type("q");
+        ASSERT_TRUE(Delete({4, 4, 0, 1}));
+        const TextRange deleted = undo->DeletedSpan();
+        EXPECT_EQ(c.edit(), c.taken);
+        if (c.taken) {
+            continue;
+        }
+        EXPECT_TRUE(Text(*doc) == before);  // lines too long to print
+        EXPECT_TRUE(undo->HasDeleted());
+        EXPECT_EQ(undo->DeletedSpan(), deleted);
+        EXPECT_EQ(Text(undo->SavedText()), (Lines{"q"}));
+    }
+
+    // Splitting an indented full line inside its indent: the new line would
+    // be too long with the indent, so it starts without it.
+    Load(before);
+    int32_t indent = -1;
+    ASSERT_TRUE(SplitLineIn(*doc, *undo, 3, 1, true, &indent));
+    EXPECT_EQ(indent, 0);
+    EXPECT_EQ(doc->LengthAt(4), limit - 1);
 }
 
 TEST_F(EditCommandsTest, NewDocumentCannotUndo) {

@@ -24,6 +24,7 @@
 
 #include "hex/HexDoc.h"
 #include "hex/HexLayout.h"
+#include "platform/ui/ViewNotify.h"
 
 class FileScanner;
 class QScrollBar;
@@ -31,12 +32,14 @@ class QScrollBar;
 // A notification to the parent: one of the codes below and its value.
 using HexNotifier = std::function<void(int code, int64_t value)>;
 
-inline constexpr int kHexNotifyModified = 1014;   // 0; read IsModified()
-inline constexpr int kHexNotifyAddress = 1015;    // cursor offset, or first visible line's offset
-inline constexpr int kHexNotifyEditMode = 1016;   // 0 or 1
-inline constexpr int kHexNotifyByte = 1017;       // byte at the cursor 0 .. 255, or kHexNoByte
-inline constexpr int kHexNotifySelection = 1018;  // 0 or 1
-inline constexpr int kHexNotifyFileError = 1025;  // kFileErrorRead (-1), or 0 after recovery
+// The hex view's notifications are the views' codes of the same meaning.
+inline constexpr int kHexNotifyModified = kNotifyModified;      // 0; read IsModified()
+inline constexpr int kHexNotifyAddress = kNotifyHexAddress;     // cursor offset, or first visible line's offset
+inline constexpr int kHexNotifyEditMode = kNotifyHexEditMode;   // 0 or 1
+inline constexpr int kHexNotifyByte = kNotifyHexByte;           // byte at the cursor 0 .. 255, or kHexNoByte
+inline constexpr int kHexNotifySelection = kNotifySelection;    // 0 or 1
+inline constexpr int kHexNotifyFileError = kNotifyError;        // kFileErrorRead, or 0 after recovery
+static_assert(kFileErrorRead == kErrorReadFailed, "the hex view reports a read failure as the views do");
 inline constexpr int64_t kHexNoByte = -1;
 
 enum class HexColour { Text, Address };

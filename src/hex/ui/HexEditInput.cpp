@@ -14,6 +14,7 @@
 #include "platform/NumberText.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
+#include "text/ClipText.h"
 
 namespace {
 
@@ -257,7 +258,8 @@ bool HexEdit::CopyHexDump() {
     if (!lines || lines->Count() == 0) {
         return false;
     }
-    return CopyToClipboard(lines.get(), nullptr);
+    std::string text;
+    return ClipTextFromStore(lines.get(), nullptr, text) && PutClipboardBytes(text);
 }
 
 void HexEdit::ShowMatch(int32_t offset, int32_t length, bool backward, bool charPane) {

@@ -6,8 +6,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "text/ClipText.h"
-
 namespace {
 
 const QString kTextMime = QStringLiteral("text/plain");
@@ -47,18 +45,4 @@ std::optional<std::string> ReadClipboardBytes() {
         return std::nullopt;
     const QByteArray bytes = data->data(kTextMime);
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-bool CopyToClipboard(const LineStore* store, const TextRange* range) {
-    std::string text;
-    if (!ClipTextFromStore(store, range, text))
-        return false;
-    return PutClipboardBytes(text);
-}
-
-std::unique_ptr<LineStore> ReadClipboard() {
-    const std::optional<std::string> bytes = ReadClipboardBytes();
-    if (!bytes || bytes->empty())
-        return nullptr;
-    return StoreFromClipText(bytes->data(), bytes->size());
 }

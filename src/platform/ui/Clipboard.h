@@ -1,14 +1,10 @@
 // Clipboard: the system clipboard as text/plain holding the bytes exactly
-// (CR LF line ends and 8-bit values unchanged), and lines of a LineStore
-// moved to and from it.
+// (CR LF line ends and 8-bit values unchanged). Turning lines into those
+// bytes and back is the text layer's (text/ClipText.h).
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
-
-#include "text/LineStore.h"
-#include "text/TextRange.h"
 
 // True when the clipboard holds text.
 bool ClipboardHasText();
@@ -16,12 +12,3 @@ bool ClipboardHasText();
 bool PutClipboardBytes(const std::string& bytes);
 // The clipboard's text/plain bytes; nullopt when it holds no text.
 std::optional<std::string> ReadClipboardBytes();
-
-// Puts range of store (nullptr: the whole store) on the clipboard, lines
-// joined with CR LF. False when there is nothing to copy (no store, an empty
-// range) or the clipboard did not take it; the clipboard is then unchanged.
-bool CopyToClipboard(const LineStore* store, const TextRange* range);
-// The clipboard's text as a new store owned by the caller; nullptr when it
-// holds no text or the text cannot be read (too large for the free memory, a
-// line over the length limit, too many lines, no memory).
-std::unique_ptr<LineStore> ReadClipboard();

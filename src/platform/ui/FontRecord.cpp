@@ -37,12 +37,6 @@ void ApplyHeight(QFont& font, int16_t height) {
 
 }  // namespace
 
-void SetFaceName(LogFontRecord& record, const char* face) {
-    std::memset(record.faceName, 0, sizeof(record.faceName));
-    if (face != nullptr)
-        std::strncpy(record.faceName, face, sizeof(record.faceName) - 1);
-}
-
 QFont SystemFixedFont() {
     return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }

@@ -1,41 +1,12 @@
-// The logical-font record that the settings keep for each view, and the
-// platform font made from it. This header includes no Qt header, so the
-// settings code may hold records without the toolkit.
+// The platform font made from the logical-font record the settings keep
+// for each view, and the record of a chosen font.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/LogFont.h"
+
 class QFont;
-
-inline constexpr int kFaceNameBytes = 32;
-
-// The record's fields keep the old platform's meanings: a negative height is
-// the character height in pixels (-13: 13 pixels), a positive one the cell
-// height, 0 the font's default size; weight 100..900 (400 normal, 700 bold).
-struct LogFontRecord {
-    int16_t height = 0;
-    int16_t width = 0;
-    int16_t escapement = 0;
-    int16_t orientation = 0;
-    int16_t weight = 0;
-    uint8_t italic = 0;
-    uint8_t underline = 0;
-    uint8_t strikeOut = 0;
-    uint8_t charSet = 0;
-    uint8_t outPrecision = 0;
-    uint8_t clipPrecision = 0;
-    uint8_t quality = 0;
-    uint8_t pitchAndFamily = 0;
-    char faceName[kFaceNameBytes] = {};  // zero-terminated
-};
-
-inline constexpr int16_t kDefaultFontHeight = -13;
-inline constexpr uint8_t kAnsiCharSet = 0;
-inline constexpr uint8_t kOemCharSet = 255;
-inline constexpr uint8_t kFixedPitch = 0x01;
-inline constexpr uint8_t kVariablePitch = 0x02;
-inline constexpr uint8_t kFamilyModern = 0x30;
-inline constexpr uint8_t kDefaultPitchAndFamily = kFixedPitch | kFamilyModern;  // 49
 
 // The views' default description: the system fixed font's face with height
 // -13, ANSI character set, output precision 1, clip precision 2, draft
@@ -55,6 +26,3 @@ LogFontRecord RecordFromFont(const QFont& font);
 // font), as the old stock fonts.
 QFont SystemFixedFont();
 QFont SystemVariableFont();
-
-// Copies a face name into the record, cut to 31 characters.
-void SetFaceName(LogFontRecord& record, const char* face);

@@ -47,6 +47,26 @@ ConfirmReplaceDialog::ConfirmReplaceDialog(QWidget* parent) : QDialog(parent) {
     yes->setFocus();
 }
 
+void ConfirmReplaceDialog::reject() {
+    done(kIdCancel);
+}
+
+void ConfirmReplaceDialog::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers chord =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (chord == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Y) {
+            done(kIdYes);
+            return;
+        }
+        if (event->key() == Qt::Key_N) {
+            done(kIdNo);
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ConfirmReplaceDialog::PlaceOpposite(QWidget* view, const QRect& client, const QPoint& caret) {
     adjustSize();
     QPoint topLeft =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -19,6 +20,13 @@ public:
     // Moves the dialog into the corner of the view opposite the caret (see
     // ConfirmPlacement), converted to screen coordinates through view.
     void PlaceOpposite(QWidget* view, const QRect& client, const QPoint& caret);
+
+    // Esc and closing the window answer Cancel.
+    void reject() override;
+
+protected:
+    // The dialog has no edit field, so the answers' letters work without Alt.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The top-left point of a dialog of size dialog inside a client area of

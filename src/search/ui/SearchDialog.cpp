@@ -9,9 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppIds.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/ViewNotify.h"
 #include "search/ui/AnsiText.h"
+#include "search/ui/FieldChars.h"
 #include "search/ui/SearchDialogIds.h"
 
 namespace {
@@ -35,6 +36,7 @@ QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* la
     combo->lineEdit()->setMaxLength(kFindTextMaxChars);
     // No completion from the history: what is typed is what is searched.
     combo->setCompleter(nullptr);
+    combo->lineEdit()->setValidator(new SearchFieldValidator(combo));
     caption->setBuddy(combo);
     layout->addWidget(caption);
     layout->addWidget(combo);

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ToolkitSettings.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::array<QColor, kCustomColourCount>& Kept() {
 
 std::optional<QColor> ColourDialog(QWidget* owner, const QColor& initial, const QString& title,
                                    const HelpCallback& onHelp) {
+    KeepToolkitSettingsInMemory();
     for (int i = 0; i < kCustomColourCount; ++i)
         QColorDialog::setCustomColor(i, Kept()[static_cast<size_t>(i)]);
     QColorDialog dialog(owner);

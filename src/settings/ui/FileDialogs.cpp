@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ToolkitSettings.h"
 
 namespace {
 
@@ -237,6 +238,7 @@ QString QtNameFilter(const FileFilter& filter) {
 }
 
 std::optional<FileChoice> RunFileDialog(const FileDlgRequest& request) {
+    KeepToolkitSettingsInMemory();
     EditorFileDialog dialog(request);
     if (RunModal(dialog) != QDialog::Accepted || dialog.Chosen().isEmpty())
         return std::nullopt;

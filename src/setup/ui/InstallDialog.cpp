@@ -123,7 +123,7 @@ InstallDialog::InstallDialog(QWidget* backdrop) : QDialog(backdrop), backdrop_(b
     auto* buttons = new QHBoxLayout;
     QPushButton* setupButton = MakeButton(QStringLiteral("Se&tup !"), kCtlSetup, this);
     QPushButton* cancel = MakeButton(QStringLiteral("Cancel"), kCtlCancel, this);
-    QPushButton* help = MakeButton(QStringLiteral("&Help"), kCtlHelp, this);
+    QPushButton* help = MakeButton(QStringLiteral("&Help"), kCtlHelpButton, this);
     connect(setupButton, &QPushButton::clicked, this, &InstallDialog::RunSetup);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, &InstallDialog::OpenHelp);
@@ -168,6 +168,13 @@ InstallDialog::~InstallDialog() = default;
 int InstallDialog::GroupChoice() const {
     const int choice = groupChoice_->checkedId();
     return choice < 0 ? kGroupNone : choice;
+}
+
+void InstallDialog::done(int result) {
+    if (help_) {
+        help_->close();
+    }
+    QDialog::done(result);
 }
 
 void InstallDialog::showEvent(QShowEvent* event) {

@@ -34,6 +34,9 @@ public:
     // The copy progress dialog of the attempt running now, else null.
     CopyProgressDialog* Progress() const { return progress_; }
 
+    // Closes the help window with the dialog.
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

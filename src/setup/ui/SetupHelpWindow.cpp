@@ -55,6 +55,8 @@ QStringList SetupHelpLines() {
 SetupHelpWindow::SetupHelpWindow(QWidget* owner) : QAbstractScrollArea(owner) {
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends with the install dialog, whether or not help is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("SetupHelpWindow"));
     setWindowTitle(QString::fromStdString(SetupString(kStrHelpCaption)));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -6,7 +6,7 @@ namespace setup {
 
 inline constexpr int kCtlEnterKey = 1;
 inline constexpr int kCtlSetup = 101;
-inline constexpr int kCtlHelp = 102;
+inline constexpr int kCtlHelpButton = 102;
 inline constexpr int kCtlSourceEdit = 111;
 inline constexpr int kCtlDestEdit = 112;
 inline constexpr int kCtlSourceList = 113;

@@ -33,7 +33,7 @@
 #include "platform/ui/Resources.h"
 #include "settings/ui/DialogLook.h"
 #include "settings/ui/FileDialogs.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 #include "ui/app/UiDriver.h"
 
 // A settings store that hands out prepared values and keeps what is written.

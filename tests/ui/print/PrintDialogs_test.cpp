@@ -44,7 +44,10 @@ QWidget* FocusOf(QDialog& dialog) {
 
 class PrintDialogTest : public ::testing::Test {
 protected:
-    PrintDialogTest() { EXPECT_TRUE(kIsolatedHome); }
+    PrintDialogTest() {
+        EXPECT_TRUE(kIsolatedHome);
+        options.draftFont = false;
+    }
     PrintOptions options;
     PageSetup page;
     std::vector<int> helps;

@@ -24,6 +24,8 @@ protected:
         QDir(DocumentsFolder()).removeRecursively();
         QDir().mkpath(DocumentsFolder());
         printer.setOutputFormat(QPrinter::PdfFormat);
+        options.draftFont = false;
+        options.range = PrintRange::WholeFile;
     }
 
     // Prints on the PDF printer and returns the file it wrote.
@@ -121,6 +123,7 @@ TEST_F(PrintRunTest, HexRowsAreTheProgramsOwnDumpLines) {
 
 TEST_F(PrintRunTest, PdfFilesNeverReplaceOthersAndNeedAFolder) {
     source.SetLines({"one"});
+    options.draftFont = true;  // the printer's own font
     EXPECT_EQ(QFileInfo(Print()).fileName(), QStringLiteral("report.pdf"));
     EXPECT_EQ(QFileInfo(Print()).fileName(), QStringLiteral("report-1.pdf"));
     EXPECT_EQ(QFileInfo(Print()).fileName(), QStringLiteral("report-2.pdf"));
@@ -143,6 +146,10 @@ TEST_F(PrintRunTest, PdfFilesNeverReplaceOthersAndNeedAFolder) {
     qputenv("HOME", home + "/missing");
     Print(PrintResult::NoPrinter);
     qputenv("HOME", home);
+
+    // A printer that does not start.
+    printer.setOutputFileName(TestHome().path() + QStringLiteral("/missing/out.pdf"));
+    EXPECT_EQ(PrintTo(printer, source, options, page), PrintResult::NoPrinter);
 }
 
 TEST_F(PrintRunTest, CancelInTheAbortDialogStopsBetweenPages) {

@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QLabel>
 
 #include <string>
 #include <vector>
 
 #include "DialogDriver.h"
-#include "app/AppIds.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/ViewNotify.h"
 #include "search/ui/SearchDialogIds.h"
 
 namespace {
@@ -170,6 +172,32 @@ TEST_F(SearchDialogTest, TypedTextsAreStoredAndEscapeChangesNothing) {
     EXPECT_EQ(PressEnter(dialog), QDialog::Accepted);
     EXPECT_STREQ(opts.FindText, "n\xE4hte");
     EXPECT_STREQ(opts.ReplaceText, "pin");
+}
+
+// The fields hold code page 1252 text: a character it cannot hold is refused
+// with the beep, typed or pasted, instead of being searched for as '?'.
+TEST_F(SearchDialogTest, FieldsRefuseCharactersCodePage1252CannotHold) {
+    SearchDialog dialog(nullptr, SearchDialogKind::Replace, opts, histories, Help());
+    for (QComboBox* combo : {dialog.FindCombo(), dialog.ReplaceCombo()}) {
+        QLineEdit* edit = combo->lineEdit();
+        edit->clear();
+        const int beeps = BeepCount();
+        // l with stroke and a CJK letter are refused; the euro sign and
+        // e-acute are code page 1252 characters.
+        TypeText(edit, QString::fromUtf8("a\xC5\x82\xE2\x82\xAC\xE4\xB8\xAD" "b\xC3\xA9"));
+        EXPECT_EQ(edit->text(), QString::fromUtf8("a\xE2\x82\xAC" "b\xC3\xA9"));
+        EXPECT_EQ(BeepCount(), beeps + 2);
+
+        QApplication::clipboard()->setText(QString::fromUtf8("x\xC5\x82y"));
+        SendKey(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8("a\xE2\x82\xAC" "b\xC3\xA9"));
+        EXPECT_EQ(BeepCount(), beeps + 3);
+        QApplication::clipboard()->setText(QStringLiteral("xy"));
+        SendKey(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8("a\xE2\x82\xAC" "b\xC3\xA9xy"));
+    }
+    EXPECT_EQ(PressEnter(dialog), QDialog::Accepted);
+    EXPECT_STREQ(opts.FindText, "a\x80" "b\xE9xy");
 }
 
 TEST_F(SearchDialogTest, OkWithoutTextStoresTheFlagsButFails) {

@@ -364,6 +364,31 @@ TEST_F(TextFlowTest, ConfirmationDialogTextsAndPlacement) {
     }
 }
 
+// The dialog has no edit field: the answers' letters act without Alt, in
+// either case, and Esc answers Cancel; other letters and Ctrl+Y do nothing.
+TEST_F(TextFlowTest, ConfirmationDialogAnswersPlainLetterKeys) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        int result;  // -1: the dialog stays open
+    };
+    const Case cases[] = {
+        {Qt::Key_Y, Qt::NoModifier, "y", kIdYes},      {Qt::Key_Y, Qt::ShiftModifier, "Y", kIdYes},
+        {Qt::Key_N, Qt::NoModifier, "n", kIdNo},       {Qt::Key_N, Qt::ShiftModifier, "N", kIdNo},
+        {Qt::Key_Escape, Qt::NoModifier, "", kIdCancel}, {Qt::Key_X, Qt::NoModifier, "x", -1},
+        {Qt::Key_Y, Qt::ControlModifier, "", -1},
+    };
+    for (const Case& c : cases) {
+        ConfirmReplaceDialog dialog(nullptr);
+        dialog.setResult(-1);
+        dialog.show();
+        SendKey(FocusIn(dialog), c.key, c.mods, QString::fromLatin1(c.text));
+        EXPECT_EQ(dialog.result(), c.result) << c.key << " " << c.text;
+        EXPECT_EQ(dialog.isVisible(), c.result == -1) << c.key;
+    }
+}
+
 TEST_F(TextFlowTest, EscapeTypedDuringReplaceAllStopsIt) {
     StoreTextTarget view({"a a a a a a"});
     script.Then([&view](QDialog& d) {

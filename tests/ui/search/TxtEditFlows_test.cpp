@@ -5,15 +5,15 @@
 #include <QFontDatabase>
 #include <QScrollBar>
 
-#include "app/AppIds.h"
+#include "platform/ui/ViewNotify.h"
 
 #include "DialogDriver.h"
 #include "search/ui/SearchDialog.h"
 #include "search/ui/SearchFlows.h"
 #include "text/LineStore.h"
 #include "textview/CancelRequest.h"
-#include "textview/TxtEdit.h"
-#include "textview/TxtEditSearchTarget.h"
+#include "textview/ui/TxtEdit.h"
+#include "textview/ui/TxtEditSearchTarget.h"
 
 namespace {
 

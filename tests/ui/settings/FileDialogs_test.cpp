@@ -3,8 +3,10 @@
 #include "settings/ui/FileDialogs.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogScript.h"
+#include "settings/ui/ColourDialog.h"
 
 namespace {
 
@@ -321,6 +324,29 @@ TEST_F(FileDialogTest, CaptionIsCutAndNoFiltersMeansAllFiles) {
         return Press(dialog, kCtlCancel);
     });
     EXPECT_FALSE(RunFileDialog(request));
+}
+
+// The toolkit's dialogs would keep a settings file of their own in the
+// user's configuration directory; the program's dialogs write none.
+TEST_F(FileDialogTest, ToolkitDialogsWriteNoSettingsFileOfTheirOwn) {
+    FileDlgRequest request = OpenRequest();
+    DialogScript script;
+    script.Then(kDlgFile, Type(QStringLiteral("a.txt")));
+    EXPECT_TRUE(RunFileDialog(request));
+    script.Then(kDlgColour, [](QDialog& dialog) {
+        static_cast<QColorDialog&>(dialog).setCustomColor(0, QColor(1, 2, 3));
+        return Press(dialog, kCtlOk);
+    });
+    ColourDialog(nullptr, Qt::red, QStringLiteral("Change text color ..."));
+    for (const char* variable : {"XDG_CONFIG_HOME", "HOME"}) {
+        QDirIterator files(qEnvironmentVariable(variable), QDir::AllEntries | QDir::Hidden |
+                                                                QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            EXPECT_FALSE(path.contains(QStringLiteral("QtProject"))) << path.toStdString();
+        }
+    }
 }
 
 TEST(QtNameFilter, DosSpecificationsBecomeTheToolkitsPatterns) {

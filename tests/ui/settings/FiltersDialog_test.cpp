@@ -99,7 +99,7 @@ TEST(FiltersDialog, RefusesABadFilterWithTheWarning) {
     };
     // A bad pattern, and characters the settings file could not keep.
     const BadEntry bad[] = {
-        {"*.html", "Web"}, {"", "Nothing"}, {"readme", ""}, {"*.txt", "a@b"}, {"*.@@", "At"}};
+        {"src/*.c", "Sources"}, {"", "Nothing"}, {"..", ""}, {"*.txt", "a@b"}, {"*.@@", "At"}};
     for (const BadEntry& entry : bad) {
         Filters filters = kTwo;
         DialogScript script;

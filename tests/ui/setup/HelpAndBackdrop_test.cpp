@@ -110,9 +110,13 @@ TEST_F(HelpWindowTest, BackdropRunsTheDialogAndEndsWithIt) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    // Help open or not, the end of the dialog ends the program.
+    dialog->findChild<QPushButton*>(ControlName(kCtlHelpButton))->click();
+    ASSERT_NE(dialog->HelpWindow(), nullptr);
     dialog->findChild<QPushButton*>(ControlName(kCtlCancel))->click();
     ui::Settle();
     EXPECT_FALSE(backdrop.isVisible());
+    EXPECT_EQ(dialog->HelpWindow(), nullptr);
 }
 
 TEST(SetupStartTest, VersionCheck) {

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppIds.h"
+#include "platform/ui/ViewNotify.h"
 #include "platform/Memory.h"
 #include "platform/ui/Beep.h"
 #include "text/LineStore.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 inline std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& lines) {
     auto store = LineStore::Create(static_cast<int32_t>(lines.size()) + 10, 10);

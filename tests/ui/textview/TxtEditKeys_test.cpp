@@ -5,6 +5,7 @@
 
 #include "TxtEditFixture.h"
 #include "platform/Charset.h"
+#include "platform/ui/Clipboard.h"
 #include "textview/CancelRequest.h"
 
 namespace {
@@ -397,6 +398,50 @@ TEST_F(TxtEditTest, InputMethodCommitsAreTyped) {
     EXPECT_EQ(Doc(), (std::vector<std::string>{"a\xe9\xe8"
                                                "b"}));
     EXPECT_EQ(Caret(), (TextPos{0, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// The keys that would build a line over MaxLineLength beep and change
+// nothing; a paste also reports that no text could be inserted.
+TEST_F(TxtEditTest, KeysThatWouldBuildATooLongLineBeepAndChangeNothing) {
+    const std::string head(20000, 'a');
+    const std::string rest(static_cast<size_t>(MaxLineLength) - head.size() + 1, 'b');
+    const std::vector<std::string> doc{head, rest, std::string(MaxLineLength, 'c')};
+    struct Case {
+        const char* Name;
+        TextPos Start;
+        std::function<void()> Act;
+        bool ReportsCannotInsert;
+    };
+    const Case cases[] = {
+        {"Backspace joins", {1, 0}, [this] { Key(Qt::Key_Backspace); }, false},
+        {"paste", {2, 5},
+         [this] {
+             ASSERT_TRUE(PutClipboardBytes("xy"));
+             edit_->InsertStore(nullptr, false);
+         },
+         true},
+        {"block indent", {1, 1},
+         [this] {
+             edit_->SetCaret(1, 2, true);
+             Key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(doc);
+        edit_->SetCaret(c.Start.Col, c.Start.Line, false);
+        const int beeps = BeepCount();
+        c.Act();
+        EXPECT_EQ(BeepCount(), beeps + 1);
+        EXPECT_TRUE(Doc() == doc);  // lines too long to print
+        EXPECT_FALSE(edit_->IsModified());
+        EXPECT_EQ(LastValue(kNotifyError), c.ReportsCannotInsert ? kErrorCannotInsert : kNoNotice);
+    }
 }
 
 }  // namespace

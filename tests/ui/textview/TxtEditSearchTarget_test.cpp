@@ -16,7 +16,7 @@
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
 #include "textview/CancelRequest.h"
-#include "textview/TxtEditSearchTarget.h"
+#include "textview/ui/TxtEditSearchTarget.h"
 
 namespace {
 

@@ -34,6 +34,7 @@ class QScrollBar;
 class QTimer;
 class UndoRecorder;
 class ViewGeometry;
+struct PixelRect;
 struct SearchOpts;
 
 // A notification to the parent: a UM_EDITNOTIFY code (1011 .. 1025) and its
@@ -52,6 +53,9 @@ inline constexpr int32_t CaretNotifyLine(int64_t value) {
 inline constexpr int32_t CaretNotifyColumn(int64_t value) {
     return static_cast<int32_t>(value & kCaretColumnMask);
 }
+
+// The widget's rectangle for an area the geometry computed.
+QRect ToQRect(const PixelRect& area);
 
 class TxtEdit : public QWidget {
     Q_OBJECT

@@ -1,18 +1,42 @@
 // Measuring, scrolling and redraw geometry of the text view, without painting.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
-#include "TxtEditFixture.h"
+#include "text/LineStore.h"
+#include "text/TextRange.h"
 #include "textview/CaretLogic.h"
 #include "textview/TextLayout.h"
 #include "textview/ViewGeometry.h"
 #include "textview/ViewScroller.h"
 
+// Failures show the area's numbers.
+inline void PrintTo(const PixelRect& area, std::ostream* out) {
+    *out << "{" << area.X << ", " << area.Y << ", " << area.Width << ", " << area.Height << "}";
+}
+
 namespace {
 
 constexpr int kCw = 8;
+
+std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& lines) {
+    auto store = LineStore::Create(static_cast<int32_t>(lines.size()) + 1, 4);
+    for (const std::string& text : lines) {
+        Line line = nullptr;
+        EXPECT_TRUE(MakeLine(text.data(), text.size(), &line));
+        store->Append(line);
+    }
+    return store;
+}
+
+TextRange Range(int32_t fromLine, int32_t fromCol, int32_t toLine, int32_t toCol) {
+    return TextRange{fromLine, toLine, fromCol, toCol};
+}
 
 TextLayout Fixed(int tabSize = 8) {
     TextLayout layout;
@@ -186,38 +210,38 @@ TEST_F(GeometryTest, HighlightOfAnEmptyRangeIsNothing) {
 TEST_F(GeometryTest, HighlightToColumnZeroOfTheNextLineCoversTheFirstRowToTheRightEdgeOnly) {
     const auto areas = Geometry().Highlight(Range(3, 5, 4, 0));
     ASSERT_EQ(areas.size(), 1u);
-    EXPECT_EQ(areas[0], QRect(5 * kCw, 3 * 15, 400 - 5 * kCw, 15));
+    EXPECT_EQ(areas[0], (PixelRect{5 * kCw, 3 * 15, 400 - 5 * kCw, 15}));
 }
 
 TEST_F(GeometryTest, HighlightAcrossLinesHasFirstRowMiddleRowsAndLastRow) {
     const auto areas = Geometry().Highlight(Range(1, 2, 4, 3));
     ASSERT_EQ(areas.size(), 3u);
-    EXPECT_EQ(areas[0], QRect(2 * kCw, 15, 400 - 2 * kCw, 15));
-    EXPECT_EQ(areas[1], QRect(0, 4 * 15, 3 * kCw, 15));
-    EXPECT_EQ(areas[2], QRect(0, 2 * 15, 400, 2 * 15));
+    EXPECT_EQ(areas[0], (PixelRect{2 * kCw, 15, 400 - 2 * kCw, 15}));
+    EXPECT_EQ(areas[1], (PixelRect{0, 4 * 15, 3 * kCw, 15}));
+    EXPECT_EQ(areas[2], (PixelRect{0, 2 * 15, 400, 2 * 15}));
     const auto within = Geometry().Highlight(Range(3, 2, 3, 7));
     ASSERT_EQ(within.size(), 1u);
-    EXPECT_EQ(within[0], QRect(2 * kCw, 45, 5 * kCw, 15));
+    EXPECT_EQ(within[0], (PixelRect{2 * kCw, 45, 5 * kCw, 15}));
 }
 
 TEST_F(GeometryTest, HighlightFollowsTheScrollPosition) {
     scroller_.SetPos(1, 2);
     const auto areas = Geometry().Highlight(Range(0, 0, 3, 4));  // starts above the view
     ASSERT_EQ(areas.size(), 2u);
-    EXPECT_EQ(areas[0], QRect(0, 15, 3 * kCw, 15));  // line 3, shifted one unit left
-    EXPECT_EQ(areas[1], QRect(0, 0, 400, 15));       // line 2
+    EXPECT_EQ(areas[0], (PixelRect{0, 15, 3 * kCw, 15}));  // line 3, shifted one unit left
+    EXPECT_EQ(areas[1], (PixelRect{0, 0, 400, 15}));       // line 2
 }
 
 TEST_F(GeometryTest, RedrawAreas) {
     const ViewGeometry g = Geometry();
     EXPECT_EQ(g.LineFromColumn(3, 5),
-              QRect(3 * kCw, 45, 400 - 3 * kCw, 15));  // two cells before the column
-    EXPECT_EQ(g.LineFromColumn(3, 1), QRect(0, 45, 400, 15));
-    EXPECT_TRUE(g.LineFromColumn(-1, 0).isEmpty());
-    EXPECT_TRUE(g.LineFromColumn(2, -1).isEmpty());
-    EXPECT_EQ(g.LinesDown(2), QRect(0, 30, 400, 270));
-    EXPECT_EQ(g.LineRows(1, 2), QRect(0, 15, 400, 30));
-    EXPECT_EQ(g.Caret(3, 4, 2), QRect(4 * kCw, 45, 2, 15));
+              (PixelRect{3 * kCw, 45, 400 - 3 * kCw, 15}));  // two cells before the column
+    EXPECT_EQ(g.LineFromColumn(3, 1), (PixelRect{0, 45, 400, 15}));
+    EXPECT_TRUE(g.LineFromColumn(-1, 0).Empty());
+    EXPECT_TRUE(g.LineFromColumn(2, -1).Empty());
+    EXPECT_EQ(g.LinesDown(2), (PixelRect{0, 30, 400, 270}));
+    EXPECT_EQ(g.LineRows(1, 2), (PixelRect{0, 15, 400, 30}));
+    EXPECT_EQ(g.Caret(3, 4, 2), (PixelRect{4 * kCw, 45, 2, 15}));
 }
 
 TEST(CaretLogic, ExtendSelectionKeepsTheAnchorAndSwapsWhenCrossing) {

@@ -1,5 +1,5 @@
 // TxtEditSearchTarget: the flows' view of the text control, call for call.
-#include "textview/TxtEditSearchTarget.h"
+#include "textview/ui/TxtEditSearchTarget.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -7,7 +7,7 @@
 
 #include "platform/ui/PumpOneMessage.h"
 #include "textview/CancelRequest.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

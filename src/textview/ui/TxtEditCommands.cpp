@@ -3,15 +3,18 @@
 // editing sequences that keep the undo recorder's notes.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
-#include "app/AppIds.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ViewNotify.h"
 #include "platform/ui/WaitCursor.h"
+#include "text/ClipText.h"
 #include "text/EditCommands.h"
 #include "text/EditOps.h"
 #include "text/UndoRecorder.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 
@@ -50,8 +53,10 @@ void TxtEdit::OverwriteChar(unsigned char ch) {
         return;
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
-    if (!OverwriteCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch)))
+    if (!OverwriteCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch))) {
+        StandardBeep();
         return;
+    }
     WidenForLine(line);
     RedrawLineFrom(line, col);
     MoveCaret(1, 0, false);
@@ -204,6 +209,8 @@ void TxtEdit::IndentBlock(bool unindent) {
         TextPos{caretLine_, caretCol_} == TextPos{selection_.FromLine, selection_.FromCol};
     TextRange sel = selection_;
     const int32_t changed = IndentBlockIn(*lines_, *recorder_, sel, unindent);
+    if (changed == kIndentRefused)
+        StandardBeep();
     if (changed <= 0)
         return;
     const int32_t last = std::min(sel.ToLine, lines_->Count() - 1);
@@ -224,7 +231,8 @@ bool TxtEdit::CopySelection() {
     if (!HasSelection())
         return false;
     const bool hadText = ClipboardHasText();
-    if (!CopyToClipboard(lines_, &selection_)) {
+    std::string text;
+    if (!ClipTextFromStore(lines_, &selection_, text) || !PutClipboardBytes(text)) {
         StandardBeep();
         return false;
     }
@@ -244,7 +252,9 @@ bool TxtEdit::InsertStore(LineStore* store, bool extend) {
     if (store == nullptr) {
         if (!ClipboardHasText())
             return false;
-        fromClipboard = ReadClipboard();
+        const std::optional<std::string> bytes = ReadClipboardBytes();
+        if (bytes && !bytes->empty())
+            fromClipboard = StoreFromClipText(bytes->data(), bytes->size());
         if (!fromClipboard) {
             StandardBeep();
             Notify(kNotifyError, kErrorCannotInsert);

@@ -11,7 +11,7 @@
 #include "platform/ui/Beep.h"
 #include "text/EditCommands.h"
 #include "textview/CancelRequest.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 

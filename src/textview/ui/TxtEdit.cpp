@@ -1,6 +1,6 @@
 // TxtEdit: construction, document, caret placement, selection, notifications,
 // fonts and scrolling of the text editor control.
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/AppIds.h"
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/ScrollAction.h"
+#include "platform/ui/ViewNotify.h"
 #include "search/LineSearcher.h"
 #include "text/UndoRecorder.h"
 #include "textview/ViewGeometry.h"
@@ -363,6 +363,10 @@ QRect TxtEdit::MeasureClientRect() const {
     return QRect(0, 0, std::max(0, width() - barWidth), std::max(0, height() - barHeight));
 }
 
+QRect ToQRect(const PixelRect& area) {
+    return QRect(area.X, area.Y, area.Width, area.Height);
+}
+
 ViewGeometry TxtEdit::Geometry() const {
     const QRect client = ClientRect();
     return ViewGeometry(layout_, scroller_, lines_, lineHeight_, client.width(), client.height());
@@ -505,7 +509,7 @@ void TxtEdit::InvalidateCaret() {
     if (InBatch())
         return;
     update(drawnCaret_);
-    drawnCaret_ = Geometry().Caret(caretLine_, caretCol_, CaretWidth());
+    drawnCaret_ = ToQRect(Geometry().Caret(caretLine_, caretCol_, CaretWidth()));
     caretBlinkOn_ = true;
     update(drawnCaret_);
 }
@@ -541,26 +545,26 @@ bool TxtEdit::focusNextPrevChild(bool /*next*/) {
 void TxtEdit::InvalidateRange(const TextRange& range) {
     if (InBatch())
         return;
-    for (const QRect& area : Geometry().Highlight(range))
-        update(area);
+    for (const PixelRect& area : Geometry().Highlight(range))
+        update(ToQRect(area));
 }
 
 void TxtEdit::RedrawLineFrom(int32_t line, int32_t col) {
     if (InBatch())
         return;
-    update(Geometry().LineFromColumn(line, col));
+    update(ToQRect(Geometry().LineFromColumn(line, col)));
 }
 
 void TxtEdit::RedrawLinesDown(int32_t line) {
     if (InBatch())
         return;
-    update(Geometry().LinesDown(line));
+    update(ToQRect(Geometry().LinesDown(line)));
 }
 
 void TxtEdit::RedrawLineRows(int32_t first, int32_t last) {
     if (InBatch())
         return;
-    update(Geometry().LineRows(first, last));
+    update(ToQRect(Geometry().LineRows(first, last)));
 }
 
 void TxtEdit::OnAutoScroll() {

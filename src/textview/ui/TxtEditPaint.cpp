@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Charset.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
 
 namespace {
@@ -117,8 +117,8 @@ void TxtEdit::paintEvent(QPaintEvent* event) {
     }
 
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    for (const QRect& highlight : Geometry().Highlight(selection_))
-        Invert(painter, highlight);
+    for (const PixelRect& highlight : Geometry().Highlight(selection_))
+        Invert(painter, ToQRect(highlight));
     if (caretShown_ && caretBlinkOn_ && hasFocus())
         Invert(painter, drawnCaret_);
 }

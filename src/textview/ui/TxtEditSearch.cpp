@@ -9,7 +9,7 @@
 #include "search/LineSearcher.h"
 #include "search/SearchChars.h"
 #include "search/SearchOpts.h"
-#include "textview/TxtEdit.h"
+#include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
 
 // ---------------------------------------------------------------- finding
@@ -146,5 +146,6 @@ size_t TxtEdit::WordAtCaret(char* buffer) const {
 }
 
 QPoint TxtEdit::CaretPoint() const {
-    return Geometry().Caret(caretLine_, caretCol_, CaretWidth()).topLeft();
+    const PixelRect caret = Geometry().Caret(caretLine_, caretCol_, CaretWidth());
+    return QPoint(caret.X, caret.Y);
 }
