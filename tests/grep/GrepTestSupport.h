@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "grep/HermeticEnvironment.h"
 #include "platform/TempDir.h"
 
 // A temporary directory (removed with everything in it) to build files in.

@@ -1,5 +1,8 @@
 // Every run of the global-search tests gets its own HOME and XDG and
 // settings directories, so nothing it starts reads or writes the user's.
+// Including this header registers the environment once per test program.
+#pragma once
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-namespace {
+namespace grep_test {
 
 class HermeticEnvironment : public ::testing::Environment {
 public:
@@ -37,6 +40,7 @@ private:
     std::string home_;
 };
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HermeticEnvironment);
+inline ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HermeticEnvironment);
 
-}  // namespace
+}  // namespace grep_test

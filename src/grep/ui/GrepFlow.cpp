@@ -1,0 +1,147 @@
+// GrepFlow: the dialog, the run on a thread of its own, the outcome.
+#include "grep/ui/GrepFlow.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <thread>
+
+#include "grep/ui/GrepDialog.h"
+#include "grep/ui/GrepIds.h"
+#include "grep/ui/GrepProgressDialog.h"
+#include "grep/ui/GrepWin.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ResourceIds.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+// How often the progress dialog shows the counters of the run.
+constexpr int kProgressIntervalMs = 50;
+constexpr int kStrCancelled = kStrSearchCancelled;
+
+}  // namespace
+
+GrepFlow::GrepFlow(QWidget* mainWindow, GrepOptions& opts, Host host)
+    : mainWindow_(mainWindow), opts_(opts), host_(std::move(host)) {}
+
+GrepFlow::~GrepFlow() {
+    if (state_ != nullptr) {
+        state_->cancel = true;
+    }
+    delete window_.data();
+}
+
+void GrepFlow::Grep() {
+    if (running_) {
+        return;
+    }
+    {
+        GrepDialog dialog(mainWindow_, opts_, host_.drives ? host_.drives() : SystemDrives(),
+                          [this](int context) {
+                              if (host_.help) {
+                                  host_.help(context);
+                              }
+                          });
+        RunModal(dialog);
+        if (!dialog.Ran()) {
+            return;
+        }
+    }
+    if (mainWindow_ != nullptr) {
+        mainWindow_->repaint();
+    }
+    if (window_) {
+        window_->repaint();
+    }
+    GrepRunResult result = RunWithProgress();
+    const QString caption = OperationCaption(kStrCapGrep);
+    switch (result.code) {
+        case kGrepCancelled:
+            MessageBoxFor(mainWindow_, ResString(kStrCancelled), caption,
+                          kMbOk | kMbIconExclamation);
+            [[fallthrough]];
+        case kGrepDone: {
+            lastList_ = std::make_unique<MatchList>(std::move(result.list));
+            lastMatchLength_ = result.matchLength;
+            GrepWin* window = EnsureWindow();
+            window->Fill(lastList_.get(), lastMatchLength_);
+            window->show();
+            window->raise();
+            window->activateWindow();
+            window->setFocus();
+            break;
+        }
+        case kGrepNoMatch:
+            MessageBoxFor(mainWindow_, ResString(kStrNotFound), caption,
+                          kMbOk | kMbIconExclamation);
+            break;
+        default:
+            MessageBoxFor(mainWindow_, ResString(kStrNoFilesFound), caption,
+                          kMbOk | kMbIconExclamation);
+            break;
+    }
+}
+
+GrepRunResult GrepFlow::RunWithProgress() {
+    GrepRunState state;
+    GrepRunResult result;
+    running_ = true;
+    state_ = &state;
+    progress_ = new GrepProgressDialog(mainWindow_, !opts_.searchText.empty(),
+                                       [&state] { state.cancel = true; });
+    progress_->setAttribute(Qt::WA_DeleteOnClose);
+    progress_->show();
+    progress_->repaint();
+
+    // The scan runs beside the message loop, so the windows stay usable and
+    // Cancel takes effect within one read block; the list is the same as a
+    // scan on this thread would give.
+    QEventLoop loop;
+    std::thread worker([this, &state, &result, &loop] {
+        result = RunGrep(opts_, state, {});
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [this, &state] {
+        if (progress_) {
+            progress_->Show(state);
+        }
+    });
+    timer.start(kProgressIntervalMs);
+    loop.exec();
+    worker.join();
+    timer.stop();
+    if (progress_) {
+        progress_->Show(state);
+        progress_->close();
+    }
+    state_ = nullptr;
+    running_ = false;
+    StandardBeep();
+    return result;
+}
+
+GrepWin* GrepFlow::EnsureWindow() {
+    if (!window_) {
+        const bool dos = host_.dosMode && host_.dosMode();
+        const QFont font = host_.listFont ? host_.listFont(dos) : QApplication::font();
+        const int ownerLeft = mainWindow_ != nullptr ? mainWindow_->frameGeometry().left() : 0;
+        window_ = new GrepWin(mainWindow_, ownerLeft, opts_, font, dos, host_.openTarget,
+                              host_.notify, host_.help);
+    }
+    return window_.data();
+}
+
+void GrepFlow::ShowSearches() {
+    if (window_) {
+        return;
+    }
+    GrepWin* window = EnsureWindow();
+    if (lastList_) {
+        window->Fill(lastList_.get(), lastMatchLength_);
+    }
+    window->show();
+}

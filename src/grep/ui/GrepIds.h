@@ -1,0 +1,46 @@
+// The fixed numbers of the global search's windows: dialogs, controls and
+// the help request codes.
+#pragma once
+
+#include "search/ui/SearchDialogIds.h"  // ControlObjectName, DialogObjectName, shared buttons
+
+inline constexpr int kDlgGrep = 410;
+inline constexpr int kDlgGrepProgress = 411;
+
+// Grep dialog (410).
+inline constexpr int kCtlGrepText = 301;
+inline constexpr int kCtlGrepSpec = 302;
+inline constexpr int kCtlGrepDrives = 303;
+inline constexpr int kCtlGrepPath = 304;
+inline constexpr int kCtlGrepFiles = 305;
+inline constexpr int kCtlGrepDirs = 306;
+inline constexpr int kCtlGrepFilesLabel = 104;
+inline constexpr int kCtlGrepDirsLabel = 106;
+inline constexpr int kCtlGrepSubdirs = 310;
+inline constexpr int kCtlGrepFilesOnly = 311;
+inline constexpr int kCtlGrepFilesAndText = 312;
+inline constexpr int kCtlGrepRun = 320;
+// The case, word and DOS boxes share the ids of the search dialog:
+// kCtlCaseSensitive, kCtlWholeWords, kCtlAsciiChars.
+
+// Progress dialog (411).
+inline constexpr int kCtlProgressSelected = 101;
+inline constexpr int kCtlProgressMatches = 102;
+inline constexpr int kCtlProgressMatchesLabel = 103;
+
+// Results window: the list and its four buttons.
+inline constexpr int kCtlResultsList = 100;
+inline constexpr int kCtlResultsCopy = 101;
+inline constexpr int kCtlResultsOpen = 102;
+inline constexpr int kCtlResultsHelp = 103;
+inline constexpr int kCtlResultsClose = 104;
+
+// What "&Help" asks the main window for: UM_HELPREQUEST 1032 with a context.
+inline constexpr int kGrepHelpRequest = 1032;
+inline constexpr int kGrepHelpDialog = 1001;
+inline constexpr int kGrepHelpResults = 1002;
+
+// What the results window tells the main window (UM_GREPNOTIFY codes).
+inline constexpr int kGrepNotifyOpenFile = 1021;
+inline constexpr int kGrepNotifyWindowGone = 1023;
+inline constexpr int kGrepNotifyListTooLarge = 1024;

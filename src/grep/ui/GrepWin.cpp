@@ -1,0 +1,424 @@
+// The results window: filling, painting, placement and the four actions.
+#include "grep/ui/GrepWin.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include <algorithm>
+#include <memory>
+
+#include "grep/GrepOptions.h"
+#include "grep/ui/GrepIds.h"
+#include "grep/ui/GrepOpenTarget.h"
+#include "platform/Charset.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/ResourceIds.h"
+#include "platform/ui/Resources.h"
+#include "text/LineStore.h"
+#include "text/StrList.h"
+
+namespace {
+
+// The window's layout: a button bar on top, the list inset below it.
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 24;
+constexpr int kBarHeight = 24;
+constexpr int kListLeft = 6;
+constexpr int kListTop = 30;
+constexpr int kListWidthLess = 12;
+constexpr int kListHeightLess = 35;
+constexpr int kStatusLeft = 340;
+constexpr int kStatusTop = 2;
+constexpr int kStatusBottom = 21;
+constexpr int kStatusRight = 520;
+constexpr int kStatusRightMargin = 10;
+constexpr int kStatusMinRoom = 30;
+constexpr int kStatusCentreWidth = 140;
+constexpr int kStatusTextDown = 4;
+constexpr int kStatusTextRight = 2;
+constexpr int kCaptionChars = 50;
+// Placement: the stored rectangle when it is sensible, else beside the
+// main window, else a fixed place.
+constexpr int kMinStoredWidth = 80;
+constexpr int kMinStoredHeight = 72;
+constexpr int kScreenMarginX = 80;
+constexpr int kScreenMarginY = 50;
+constexpr int kBesideOffset = 30;
+constexpr int kDefaultWidth = 540;
+constexpr int kFallbackPos = 100;
+constexpr int kFallbackHeight = 250;
+constexpr int kTabColumns = 8;
+// The copy of the selected entries grows as the match-copy store does.
+constexpr int32_t kCopyCapacity = 10;
+constexpr int32_t kCopyGrowBy = 4;
+// The old list box held this many entries; the MatchList stays below it.
+int listCapacity = 32767;
+
+const QColor kFace(192, 192, 192);
+const QColor kShadow(129, 129, 129);
+
+int ButtonIndex(int id) {
+    return id - kCtlResultsCopy;
+}
+
+void Bevel(QPainter& p, const QRect& r, int width, const QColor& topLeft,
+           const QColor& bottomRight) {
+    for (int i = 0; i < width; ++i) {
+        const QRect q = r.adjusted(i, i, -i - 1, -i - 1);
+        p.setPen(topLeft);
+        p.drawLine(q.topLeft(), q.topRight());
+        p.drawLine(q.topLeft(), q.bottomLeft());
+        p.setPen(bottomRight);
+        p.drawLine(q.bottomLeft(), q.bottomRight());
+        p.drawLine(q.topRight(), q.bottomRight());
+    }
+}
+
+}  // namespace
+
+void GrepWin::SetListCapacityForTesting(int capacity) {
+    listCapacity = capacity;
+}
+
+GrepWin::GrepWin(QWidget* owner, int ownerLeft, GrepOptions& opts, const QFont& listFont,
+                 bool dosChars, GrepOpenTarget* target, Notify notify, HelpRequester help)
+    : QWidget(owner, Qt::Window),
+      opts_(opts),
+      dosChars_(dosChars),
+      target_(target),
+      notify_(std::move(notify)),
+      help_(std::move(help)) {
+    setObjectName(QStringLiteral("GrepWin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(LoadResString(kStrGrepFoundCaption, kCaptionChars + 1));
+    setFocusPolicy(Qt::StrongFocus);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(ControlObjectName(kCtlResultsList));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_->setUniformItemSizes(true);
+    list_->setFont(listFont);
+    list_->installEventFilter(this);
+    connect(list_, &QListWidget::itemSelectionChanged, this, &GrepWin::UpdateButtons);
+    connect(list_, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+        if (list_->currentRow() >= 0) {
+            OpenFile();
+        }
+    });
+
+    const int ids[] = {kCtlResultsCopy, kCtlResultsOpen, kCtlResultsHelp, kCtlResultsClose};
+    const int texts[] = {kStrGrepCopy, kStrGrepOpenFile, kStrGrepHelp, kStrGrepClose};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QPushButton(ResString(texts[i]), this);
+        button->setObjectName(ControlObjectName(ids[i]));
+        button->setGeometry(kButtonWidth * i, 0, kButtonWidth, kButtonHeight);
+        button->installEventFilter(this);
+        buttons_[i] = button;
+    }
+    connect(buttons_[ButtonIndex(kCtlResultsCopy)], &QPushButton::clicked, this, &GrepWin::Copy);
+    connect(buttons_[ButtonIndex(kCtlResultsOpen)], &QPushButton::clicked, this,
+            &GrepWin::OpenFile);
+    connect(buttons_[ButtonIndex(kCtlResultsHelp)], &QPushButton::clicked, this, [this] {
+        if (help_) {
+            help_(kGrepHelpResults);
+        }
+    });
+    connect(buttons_[ButtonIndex(kCtlResultsClose)], &QPushButton::clicked, this, &QWidget::close);
+    auto* info = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_I), this);
+    connect(info, &QShortcut::activated, this, &GrepWin::ToggleFileInfo);
+    UpdateButtons();
+    Place(ownerLeft);
+}
+
+GrepWin::~GrepWin() {
+    const QRect r = geometry();
+    opts_.resultsX = static_cast<int16_t>(r.x());
+    opts_.resultsY = static_cast<int16_t>(r.y());
+    opts_.resultsWidth = static_cast<int16_t>(r.width());
+    opts_.resultsHeight = static_cast<int16_t>(r.height());
+    if (notify_) {
+        notify_(kGrepNotifyWindowGone);
+    }
+}
+
+void GrepWin::Place(int ownerLeft) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect s = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const int sw = s.width();
+    const int sh = s.height();
+    int x = opts_.resultsX;
+    int y = opts_.resultsY;
+    int w = opts_.resultsWidth;
+    int h = opts_.resultsHeight;
+    if (w > kMinStoredWidth && h > kMinStoredHeight && x < sw - kScreenMarginX &&
+        y < sh - kScreenMarginY) {
+        if (w >= sw - 1) {
+            w = sw - 2;
+        }
+        if (h >= sh - 1) {
+            h = sh - 2;
+        }
+    } else if (ownerLeft + kBesideOffset + kDefaultWidth < sw) {
+        x = ownerLeft + kBesideOffset;
+        y = sh / 2;
+        w = kDefaultWidth;
+        h = sh / 2;
+    } else {
+        x = kFallbackPos;
+        y = kFallbackPos;
+        w = kDefaultWidth;
+        h = kFallbackHeight;
+    }
+    setGeometry(x, y, w, h);
+}
+
+QString GrepWin::ShowText(const std::string& entry) const {
+    QString text;
+    text.reserve(static_cast<qsizetype>(entry.size()));
+    int column = 0;
+    for (const char c : entry) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\t') {
+            const int spaces = kTabColumns - column % kTabColumns;
+            text.append(QString(spaces, QLatin1Char(' ')));
+            column += spaces;
+            continue;
+        }
+        const char32_t code = dosChars_ ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+        text.append(QString::fromUcs4(&code, 1));
+        ++column;
+    }
+    return text;
+}
+
+void GrepWin::Fill(const MatchList* list, int32_t matchLength) {
+    if (list == nullptr || list->empty()) {
+        return;
+    }
+    fileCount_ = 0;
+    matchCount_ = 0;
+    shown_ = list;
+    matchLength_ = matchLength;
+    infoShown_ = false;
+    incomplete_ = false;
+    longestIndex_ = 0;
+    size_t longest = 0;
+    entries_.clear();
+    list_->clear();
+    QStringList texts;
+    for (const std::string& entry : *list) {
+        if (static_cast<int>(entries_.size()) >= listCapacity) {
+            // The entries shown so far stay; the main window says the list
+            // was cut, once the window is back in the message loop.
+            incomplete_ = true;
+            QPointer<GrepWin> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self && self->notify_) {
+                        self->notify_(kGrepNotifyListTooLarge);
+                    }
+                },
+                Qt::QueuedConnection);
+            break;
+        }
+        if (IsHeader(entry)) {
+            ++fileCount_;
+        } else {
+            ++matchCount_;
+        }
+        if (entry.size() > longest) {
+            longest = entry.size();
+            longestIndex_ = entries_.size();
+        }
+        entries_.push_back(entry);
+        texts.push_back(ShowText(entry));
+    }
+    list_->addItems(texts);
+    UpdateButtons();
+    update(kStatusLeft, 0, width() - kStatusLeft, kBarHeight);
+}
+
+QString GrepWin::StatusText() const {
+    if (shown_ == nullptr) {
+        return {};
+    }
+    if (matchCount_ > 0) {
+        return QStringLiteral("%1 matches in %2 files").arg(matchCount_, 5).arg(fileCount_, 3);
+    }
+    return QStringLiteral("%1  files found").arg(fileCount_, 3);
+}
+
+QPushButton* GrepWin::Button(int id) const {
+    const int i = ButtonIndex(id);
+    return i >= 0 && i < 4 ? buttons_[i] : nullptr;
+}
+
+std::string GrepWin::ShownEntry(int index) const {
+    return entries_[static_cast<size_t>(index)];
+}
+
+void GrepWin::SetEntry(int index, const std::string& entry) {
+    entries_[static_cast<size_t>(index)] = entry;
+    list_->item(index)->setText(ShowText(entry));
+}
+
+void GrepWin::UpdateButtons() {
+    const bool current = list_->currentRow() >= 0;
+    buttons_[ButtonIndex(kCtlResultsCopy)]->setEnabled(current);
+    buttons_[ButtonIndex(kCtlResultsOpen)]->setEnabled(current);
+}
+
+void GrepWin::Copy() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list_->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    if (rows.empty()) {
+        return;
+    }
+    std::sort(rows.begin(), rows.end());
+    std::unique_ptr<LineStore> store = LineStore::Create(kCopyCapacity, kCopyGrowBy);
+    if (!store) {
+        StandardBeep();
+        return;
+    }
+    for (const int row : rows) {
+        const std::string text(CopyTextOf(ShownEntry(row)));
+        store->Append(text.empty() ? nullptr : DupString(text.c_str()));
+    }
+    CopyToClipboard(store.get(), nullptr);
+    list_->setFocus();
+}
+
+void GrepWin::OpenFile() {
+    const int row = list_->currentRow();
+    if (shown_ == nullptr || row < 0 || static_cast<size_t>(row) >= shown_->size()) {
+        return;
+    }
+    const std::optional<GrepOpenRequest> request =
+        OpenRequestFor(*shown_, static_cast<size_t>(row), matchLength_);
+    if (!request || target_ == nullptr) {
+        return;
+    }
+    GrepOpenTarget* target = target_;
+    QMetaObject::invokeMethod(
+        parentWidget() != nullptr ? parentWidget()
+                                  : static_cast<QObject*>(QCoreApplication::instance()),
+        [target, r = *request] { target->OpenFound(r); }, Qt::QueuedConnection);
+}
+
+void GrepWin::ToggleFileInfo() {
+    if (incomplete_) {
+        StandardBeep();
+        return;
+    }
+    if (entries_.empty() || shown_ == nullptr) {
+        return;
+    }
+    infoShown_ = !infoShown_;
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+        const std::string& original = (*shown_)[static_cast<size_t>(i)];
+        if (!IsHeader(original)) {
+            continue;
+        }
+        if (!infoShown_) {
+            SetEntry(i, original);
+        } else if (const std::optional<std::string> withInfo = FileInfoEntry(original)) {
+            SetEntry(i, *withInfo);
+        }
+    }
+}
+
+void GrepWin::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(QRect(r.left(), r.top(), r.width(), kBarHeight), kFace);
+    const QRect body(r.left(), r.top() + kBarHeight, r.width(), r.height() - kBarHeight);
+    Bevel(p, body, 2, Qt::white, kShadow);
+    p.setPen(kFace);
+    p.drawRect(body.adjusted(2, 2, -3, -3));
+    p.drawRect(body.adjusted(3, 3, -4, -4));
+    Bevel(p, body.adjusted(4, 4, -4, -4), 2, kShadow, Qt::white);
+    if (r.right() - kStatusMinRoom <= kStatusLeft) {
+        return;
+    }
+    const int right = kStatusRight < r.right() - kStatusRightMargin
+                          ? kStatusRight
+                          : r.right() - kStatusRightMargin;
+    const QRect field(QPoint(kStatusLeft, r.top() + kStatusTop),
+                      QPoint(right, r.top() + kStatusBottom));
+    Bevel(p, field, 1, kShadow, Qt::white);
+    const QString status = StatusText();
+    if (status.isEmpty()) {
+        return;
+    }
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    const QRect textRect = field.translated(kStatusTextRight, kStatusTextDown);
+    const int align = field.width() > kStatusCentreWidth ? Qt::AlignHCenter : Qt::AlignLeft;
+    p.drawText(textRect, align | Qt::AlignTop, status);
+}
+
+void GrepWin::resizeEvent(QResizeEvent* event) {
+    list_->setGeometry(kListLeft, kListTop, width() - kListWidthLess, height() - kListHeightLess);
+    QWidget::resizeEvent(event);
+}
+
+void GrepWin::focusInEvent(QFocusEvent*) {
+    list_->setFocus();
+}
+
+bool GrepWin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::FocusIn && list_->currentRow() < 0) {
+        UpdateButtons();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::AltModifier) {
+            switch (key->key()) {
+                case Qt::Key_C:
+                case Qt::Key_O:
+                case Qt::Key_H:
+                case Qt::Key_S: {
+                    const int id = key->key() == Qt::Key_C   ? kCtlResultsCopy
+                                   : key->key() == Qt::Key_O ? kCtlResultsOpen
+                                   : key->key() == Qt::Key_H ? kCtlResultsHelp
+                                                             : kCtlResultsClose;
+                    if (Button(id)->isEnabled()) {
+                        Button(id)->click();
+                    }
+                    return true;
+                }
+                case Qt::Key_I:
+                    ToggleFileInfo();
+                    return true;
+                default:
+                    break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GrepWin::keyPressEvent(QKeyEvent* event) {
+    // The copy keys reach the window itself only when it, not its list, has
+    // the focus: there is nothing to copy then.
+    if ((event->modifiers() & Qt::ControlModifier) &&
+        (event->key() == Qt::Key_C || event->key() == Qt::Key_Insert ||
+         event->key() == Qt::Key_3)) {
+        StandardBeep();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,88 @@
+// GrepWin: the results window of a global search. It lists a MatchList,
+// copies entries to the clipboard, opens a found file at its match and shows
+// the files' information on request.
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+#include "grep/MatchList.h"
+
+class GrepOpenTarget;
+class QListWidget;
+class QPushButton;
+struct GrepOptions;
+
+class GrepWin : public QWidget {
+    Q_OBJECT
+
+public:
+    // What the window tells the main window (UM_GREPNOTIFY codes): it is
+    // being destroyed (sent), the list was too long to show (posted).
+    using Notify = std::function<void(int code)>;
+    // The help request of "&Help": the context.
+    using HelpRequester = std::function<void(int context)>;
+
+    // A window of its own above owner, placed by the stored rectangle of opts
+    // (or beside the owner's left edge ownerLeft). The list is drawn in
+    // listFont; dosChars shows its bytes in the DOS character set. opts and
+    // target must outlive the window.
+    GrepWin(QWidget* owner, int ownerLeft, GrepOptions& opts, const QFont& listFont, bool dosChars,
+            GrepOpenTarget* target, Notify notify, HelpRequester help);
+    // Stores the window's rectangle in opts and tells the main window.
+    ~GrepWin() override;
+
+    // Shows list (kept by the caller, which keeps it alive while shown);
+    // matchLength is the length of the text the run searched for.
+    void Fill(const MatchList* list, int32_t matchLength);
+
+    // The actions of the four buttons and of Alt+I.
+    void Copy();
+    void OpenFile();
+    void ToggleFileInfo();
+
+    // The status field's text ("" while no list is shown).
+    QString StatusText() const;
+    QListWidget* List() const { return list_; }
+    QPushButton* Button(int id) const;
+    bool InfoShown() const { return infoShown_; }
+    bool Incomplete() const { return incomplete_; }
+
+    // The most entries the list shows; a longer MatchList is cut there.
+    static void SetListCapacityForTesting(int capacity);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place(int ownerLeft);
+    QString ShowText(const std::string& entry) const;
+    void SetEntry(int index, const std::string& entry);
+    void UpdateButtons();
+    std::string ShownEntry(int index) const;
+
+    GrepOptions& opts_;
+    bool dosChars_;
+    GrepOpenTarget* target_;
+    Notify notify_;
+    HelpRequester help_;
+    QListWidget* list_ = nullptr;
+    QPushButton* buttons_[4] = {};
+    const MatchList* shown_ = nullptr;
+    // The entries as the list box holds them (with file information while
+    // it is shown).
+    std::vector<std::string> entries_;
+    int32_t matchLength_ = 0;
+    uint16_t fileCount_ = 0;
+    uint16_t matchCount_ = 0;
+    bool infoShown_ = false;
+    bool incomplete_ = false;
+    size_t longestIndex_ = 0;
+};
