@@ -85,12 +85,25 @@ void MainWin::GiveDocumentToView() {
     if (textView_ != nullptr) {
         textView_->SetLines(document_.get(), std::max(longestLine_, 0));
     }
+    ShowDocumentTraits();
+}
+
+void MainWin::ShowDocumentTraits() {
+    if (textView_ != nullptr) {
+        textView_->SetUtf8View(documentTraits_.utf8);
+    }
+    CheckItem(kCmdUtf8View, documentTraits_.utf8);
+    ShowTitle();
 }
 
 void MainWin::ShowTitle() {
     setWindowTitle(LoadResString(kStrProgramTitle) + QStringLiteral(":  ") +
                    QString::fromLocal8Bit(currentFileName_.c_str()));
     status_.fileInfo = FileInfoFor(currentFileName_);
+    if (!hexMode_ && !status_.fileInfo.isEmpty()) {
+        status_.fileInfo += QLatin1String(documentTraits_.utf8 ? "   UTF-8" : "   ANSI") +
+                            QLatin1String(SaveLineEnd() == LineEnd::Lf ? "   LF" : "   CR LF");
+    }
     client_->UpdateInfo();
 }
 

@@ -264,6 +264,7 @@ bool MainWin::SwitchToTextMode() {
     Button(kPasteButton)->Enable();
     client_->UpdateStatusStrip();
     view->SetLines(document_.get(), std::max(longestLine_, 0));
+    ShowDocumentTraits();
     SearchFlows::ForgetHexString(*searchOpts_);
     view->SetTabSize(tabWidth_);
     CheckItem(kCmdDosMode, textDosMode_);

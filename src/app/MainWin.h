@@ -160,6 +160,9 @@ private:
     void CmBeginEnd(int command);
     void CmCaseConvert(int command);
     void CmDosMode(int command);
+    void CmUtf8View(int command);
+    // The view, the View menu's check and the status line show documentTraits_.
+    void ShowDocumentTraits();
     void CmAutoIndent(int command);
     void CmTabWidth(int command);
     void CmHelp(int command);

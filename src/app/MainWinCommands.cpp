@@ -40,6 +40,7 @@ const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdBeginOfFile, kCmdEndOfFile, &MainWin::CmBeginEnd},
     {kCmdGrep, kCmdShowSearches, &MainWin::CmLater},
     {kCmdDosMode, kCmdDosMode, &MainWin::CmDosMode},
+    {kCmdUtf8View, kCmdUtf8View, &MainWin::CmUtf8View},
     {kCmdShowAllChars, kCmdShowAllChars, &MainWin::CmHexView},
     {kCmdChooseFont, kCmdChooseFont, &MainWin::CmChooseFont},
     {kCmdHexMode, kCmdTextModeNew, &MainWin::CmModeSwitch},
@@ -184,6 +185,14 @@ void MainWin::CmDosMode(int) {
         textView_->SetFont(textDosMode_ ? OemFont() : textFont_);
         textView_->SetDosMode(textDosMode_);
     }
+}
+
+void MainWin::CmUtf8View(int) {
+    if (hexMode_ || textView_ == nullptr) {
+        return;
+    }
+    documentTraits_.utf8 = !documentTraits_.utf8;
+    ShowDocumentTraits();
 }
 
 void MainWin::CmHexView(int command) {

@@ -191,7 +191,7 @@ bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& car
 
 bool ConvertTextIn(LineStore& doc, UndoRecorder& undo, const TextRange& range, int kind,
                    bool dosMode) {
-    if (kind < kConvertOemToAnsi || kind > kConvertLower || range.Empty() || !RangeInDoc(doc, range)) {
+    if (kind < kConvertOemToAnsi || kind > kConvertUtf8Lower || range.Empty() || !RangeInDoc(doc, range)) {
         return false;
     }
     // The converted copies of the whole lines inside the range are made before
@@ -261,6 +261,25 @@ bool InsertTextIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col,
 
 bool OverwriteCharIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col, char ch) {
     if (!OverwriteCharAt(doc, line, col, ch)) {
+        return false;
+    }
+    ForgetBoth(undo);
+    return true;
+}
+
+bool OverwriteTextIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col, int32_t oldLength,
+                     const char* text) {
+    const int32_t newLength = static_cast<int32_t>(text ? std::strlen(text) : 0);
+    if (newLength == 0 || oldLength < 0 || !PositionInDoc(doc, line, col) ||
+        col + oldLength > LengthOfLine(doc, line)) {
+        return false;
+    }
+    // The new text goes in first, so a refusal (length, memory) changes nothing.
+    if (!InsertTextAt(doc, line, col + oldLength, text)) {
+        return false;
+    }
+    if (!DeleteCharsAt(doc, line, col, oldLength)) {
+        DeleteCharsAt(doc, line, col + oldLength, newLength);
         return false;
     }
     ForgetBoth(undo);

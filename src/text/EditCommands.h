@@ -13,7 +13,7 @@
 //   inserting a string in a line-> InsertTextIn
 //   Enter / Ctrl+N              -> SplitLineIn
 //   paste, insert file          -> InsertStoreAt
-//   overwrite typing            -> OverwriteCharIn (ends both undo groups)
+//   overwrite typing            -> OverwriteCharIn, OverwriteTextIn (end both undo groups)
 //   block indent and unindent   -> IndentBlockIn   (ends both undo groups)
 //   conversions                 -> ConvertTextIn
 //   a new document              -> undo.ForgetInserted(), undo.ForgetDeleted()
@@ -79,6 +79,13 @@ bool InsertTextIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col,
 // Overwrite typing: OverwriteCharAt. It makes no undo note, so on success it
 // ends both undo groups; a refused overwrite changes nothing.
 bool OverwriteCharIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col, char ch);
+
+// Overwrite typing of a character of several bytes (the UTF-8 view): text
+// takes the place of the oldLength bytes at col (none at the line's end).
+// Like OverwriteCharIn it makes no note and ends both undo groups; a refusal
+// (a line too long, no memory) changes nothing.
+bool OverwriteTextIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col, int32_t oldLength,
+                     const char* text);
 
 // Splitting line at col (Enter, Ctrl+N): the text from col on becomes a new
 // line after it; with autoIndent the new line starts with the run of tabs and

@@ -8,6 +8,7 @@
 
 #include "platform/Charset.h"
 #include "platform/Memory.h"
+#include "text/Utf8Text.h"
 
 namespace {
 
@@ -332,7 +333,7 @@ bool DeleteRange(LineStore& store, TextRange& range, bool movedOut) {
 }
 
 bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
-    if (kind < kConvertOemToAnsi || kind > kConvertLower) {
+    if (kind < kConvertOemToAnsi || kind > kConvertUtf8Lower) {
         return false;
     }
     if (!text || n <= 0) {
@@ -340,6 +341,10 @@ bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
     }
     const size_t length = static_cast<size_t>(n);
     switch (kind) {
+    case kConvertUtf8Upper:
+    case kConvertUtf8Lower:
+        Utf8CaseBuf(text, length, kind == kConvertUtf8Upper);
+        break;
     case kConvertOemToAnsi:
         OemToAnsiBuf(text, length);
         break;
@@ -369,7 +374,7 @@ bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
 }
 
 bool ConvertLines(LineStore* store, int kind, bool dosMode) {
-    if (!store || store->Count() == 0 || kind < kConvertOemToAnsi || kind > kConvertLower) {
+    if (!store || store->Count() == 0 || kind < kConvertOemToAnsi || kind > kConvertUtf8Lower) {
         return false;
     }
     for (int32_t i = 0; i < store->Count(); ++i) {

@@ -32,6 +32,9 @@ inline constexpr int kConvertOemToAnsi = 1;
 inline constexpr int kConvertAnsiToOem = 2;
 inline constexpr int kConvertUpper = 3;
 inline constexpr int kConvertLower = 4;
+// Letter case of UTF-8 text (the UTF-8 view); lengths never change.
+inline constexpr int kConvertUtf8Upper = 5;
+inline constexpr int kConvertUtf8Lower = 6;
 
 // True when store is not null and 0 <= line < Count().
 bool LineExists(const LineStore* store, int32_t line);

@@ -1,11 +1,14 @@
-// TextLayout: measuring 8-bit text lines in pixels with tab expansion.
+// TextLayout: measuring text lines in pixels with tab expansion.
 #include "textview/TextLayout.h"
+
+#include "text/Utf8Text.h"
 
 namespace {
 
 constexpr char kTab = '\t';
 constexpr int kInitialCharWidth = 8;
 constexpr int kInitialTabSize = 8;
+constexpr unsigned char kAsciiEnd = 0x80;
 
 }  // namespace
 
@@ -38,16 +41,34 @@ int64_t TextLayout::NextTabStop(int64_t x) const {
     return (x / tabPixels_ + 1) * tabPixels_;
 }
 
+int64_t TextLayout::Advance(const char* line, size_t len, size_t& i, int64_t x) const {
+    const auto ch = static_cast<unsigned char>(line[i]);
+    if (ch == kTab) {
+        ++i;
+        return NextTabStop(x);
+    }
+    if (!utf8_ || ch < kAsciiEnd) {
+        // In the UTF-8 view combining marks may follow an ASCII letter.
+        i = utf8_ && i + 1 < len && static_cast<unsigned char>(line[i + 1]) >= kAsciiEnd
+                ? CaretStepFrom(line, len, i)
+                : i + 1;
+        return x + widths_[ch];
+    }
+    const Utf8Char first = DecodeUtf8(line, len, i);
+    i = CaretStepFrom(line, len, i);
+    const int cells = first.valid ? Utf8CharCells(first.code) : 1;
+    return x + static_cast<int64_t>(cells > 0 ? cells : 1) * charWidth_;
+}
+
 int64_t TextLayout::TextWidth(const char* line, size_t len, size_t n) const {
     if (line == nullptr || len == 0)
         return 0;
     if (n > len)
         n = len;
     int64_t x = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const auto ch = static_cast<unsigned char>(line[i]);
-        x = ch == kTab ? NextTabStop(x) : x + widths_[ch];
-    }
+    size_t i = 0;
+    while (i < n)
+        x = Advance(line, len, i, x);
     return x;
 }
 
@@ -55,11 +76,11 @@ size_t TextLayout::CharsFitting(const char* line, size_t len, int64_t x) const {
     if (line == nullptr || len == 0)
         return 0;
     int64_t w = 0;
-    for (size_t n = 0; n < len; ++n) {
+    size_t n = 0;
+    while (n < len) {
         if (w >= x)
             return n;
-        const auto ch = static_cast<unsigned char>(line[n]);
-        w = ch == kTab ? NextTabStop(w) : w + widths_[ch];
+        w = Advance(line, len, n, w);
     }
     return len;
 }
@@ -70,19 +91,37 @@ int64_t TextLayout::DisplayColumn(const char* line, size_t len, size_t col) cons
     if (col > len)
         col = len;
     int64_t column = 0;
-    for (size_t i = 0; i < col; ++i) {
-        if (line[i] == kTab && tabSize_ > 0)
+    size_t i = 0;
+    while (i < col) {
+        if (line[i] == kTab && tabSize_ > 0) {
             column = (column / tabSize_ + 1) * tabSize_;
-        else
+            ++i;
+        } else {
+            i = utf8_ ? CaretStepFrom(line, len, i) : i + 1;
             ++column;
+        }
     }
     return column;
 }
 
 int64_t TextLayout::LineUnits(const char* line, size_t len) const {
-    if (fixedPitch_)
+    if (fixedPitch_ && !utf8_)
         return static_cast<int64_t>(len);
     if (charWidth_ <= 0)
         return 1;
+    if (fixedPitch_) {
+        // Cells, a tab counting as one.
+        int64_t cells = 0;
+        size_t i = 0;
+        while (i < len) {
+            if (line[i] == kTab) {
+                ++i;
+                ++cells;
+            } else {
+                cells += (Advance(line, len, i, 0)) / charWidth_;
+            }
+        }
+        return cells;
+    }
     return TextWidth(line, len, len) / charWidth_;
 }

@@ -1,14 +1,11 @@
-// TextLayout: measuring 8-bit text lines in pixels with tab expansion, for the
-// text view, its caret and its tests (no painter needed).
+// TextLayout: measuring text lines in pixels with tab expansion, byte by byte
+// (a code page view) or character by character (the UTF-8 view), for the text
+// view, its caret and its tests (no painter needed).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-// Widest a line may become by typing or caret placement (pixel coordinates
-// of the view are kept within 16 bits).
-inline constexpr int kMaxLinePixels = 32000;
 
 class TextLayout {
 public:
@@ -25,6 +22,13 @@ public:
     void SetWidths(const WidthTable& widths, int charWidth, bool fixedPitch);
     // One repeating tab distance of tabPixels, tabSize columns for the status line.
     void SetTabs(int tabSize, int tabPixels);
+    // The UTF-8 view: a valid sequence is one character of one cell of
+    // CharWidth (two for a wide character), its combining marks join it, and
+    // an invalid byte is a cell of its own; ASCII keeps the byte widths.
+    // Positions stay byte offsets; the functions below take and give the
+    // starts of characters (NextCaretStop and its relatives).
+    void SetUtf8(bool on) { utf8_ = on; }
+    bool Utf8() const { return utf8_; }
 
     int CharWidth() const { return charWidth_; }
     bool FixedPitch() const { return fixedPitch_; }
@@ -36,17 +40,22 @@ public:
     // TabPixels (a tab at a stop moves a full distance).
     int64_t NextTabStop(int64_t x) const;
 
-    // Width of the first n characters of a line of length len (n is cut to
-    // len); 0 for an empty line. line may be nullptr when len is 0.
+    // Width of the first n bytes of a line of length len (n is cut to len;
+    // a character that starts before n counts whole); 0 for an empty line.
+    // line may be nullptr when len is 0.
     int64_t TextWidth(const char* line, size_t len, size_t n) const;
-    // The smallest n in 0..len with TextWidth(n) >= x; len when none.
+    // The smallest character start n in 0..len with TextWidth(n) >= x; len
+    // when none.
     size_t CharsFitting(const char* line, size_t len, int64_t x) const;
     // The column shown in the status line for column col (counted from 0):
-    // a tab advances to the next multiple of TabSize, other bytes by one.
+    // a tab advances to the next multiple of TabSize, other characters by one.
     int64_t DisplayColumn(const char* line, size_t len, size_t col) const;
     // Width of a whole line in horizontal scroll units: with a fixed pitch
-    // its length (a tab counts as one), else TextWidth div CharWidth.
+    // its cells (a tab counts as one), else TextWidth div CharWidth.
     int64_t LineUnits(const char* line, size_t len) const;
+    // The character at line[i] (with its marks in the UTF-8 view): its width
+    // when it starts at x, and the offset after it.
+    int64_t Advance(const char* line, size_t len, size_t& i, int64_t x) const;
 
 private:
     WidthTable widths_{};
@@ -54,4 +63,5 @@ private:
     bool fixedPitch_ = true;
     int tabSize_ = 0;
     int tabPixels_ = 0;
+    bool utf8_ = false;
 };

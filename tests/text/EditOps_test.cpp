@@ -483,7 +483,7 @@ TEST_F(EditOpsTest, ConvertLines) {
     EXPECT_FALSE(ConvertLines(nullptr, kConvertUpper, false));
     EXPECT_FALSE(ConvertLines(empty.get(), kConvertUpper, false));
     EXPECT_FALSE(ConvertLines(one.get(), 0, false));
-    EXPECT_FALSE(ConvertLines(one.get(), kConvertLower + 1, false));
+    EXPECT_FALSE(ConvertLines(one.get(), kConvertUtf8Lower + 1, false));
     EXPECT_EQ(Text(*one), (Lines{"a"}));
 }
 

@@ -42,6 +42,7 @@ inline constexpr int kCmdChooseFont = 162;
 inline constexpr int kCmdHexMode = 163;
 inline constexpr int kCmdTextMode = 164;
 inline constexpr int kCmdTextModeNew = 165;
+inline constexpr int kCmdUtf8View = 166;
 inline constexpr int kCmdAutoIndent = 176;
 inline constexpr int kCmdFileFilters = 179;
 inline constexpr int kCmdMoreOptions = 180;

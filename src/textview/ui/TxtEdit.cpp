@@ -19,6 +19,7 @@
 #include "platform/ui/ViewNotify.h"
 #include "search/LineSearcher.h"
 #include "text/UndoRecorder.h"
+#include "text/Utf8Text.h"
 #include "textview/ViewGeometry.h"
 
 namespace {
@@ -151,9 +152,29 @@ bool TxtEdit::SetDosMode(bool flag) {
     if (previous != flag) {
         // The bytes are shown through the other code page now.
         MeasureFont();
+        ApplyTextView();
         update();
     }
     return previous;
+}
+
+void TxtEdit::SetUtf8View(bool on) {
+    utf8View_ = on;
+    ApplyTextView();
+}
+
+void TxtEdit::ApplyTextView() {
+    const bool utf8 = utf8View_ && !dosMode_;
+    if (layout_.Utf8() == utf8)
+        return;
+    layout_.SetUtf8(utf8);
+    // Positions inside a character are no positions in the UTF-8 view.
+    CollapseSelection();
+    SetCaret(caretCol_, caretLine_, false);
+    UpdateScrollRanges();
+    InvalidateCaret();
+    NotifyCaret();
+    update();
 }
 
 void TxtEdit::Notify(int code, int64_t value) {
@@ -171,17 +192,24 @@ void TxtEdit::NotifySelectionState() {
 // ---------------------------------------------------------------- caret
 
 int32_t TxtEdit::ClampCaretColumn(int32_t line, int32_t col) {
-    const char* text = GetLine(line);
     const size_t len = static_cast<size_t>(LineLength(line));
     col = std::clamp<int32_t>(col, 0, static_cast<int32_t>(len));
-    if (layout_.TextWidth(text, len, static_cast<size_t>(col)) > kMaxLinePixels) {
-        StandardBeep();
-        size_t fit = layout_.CharsFitting(text, len, kMaxLinePixels);
-        while (fit > 0 && layout_.TextWidth(text, len, fit) > kMaxLinePixels)
-            --fit;
-        col = static_cast<int32_t>(fit);
-    }
+    // The UTF-8 view's caret stands between characters, never inside one.
+    if (layout_.Utf8())
+        col = static_cast<int32_t>(CaretStopAtOrBefore(GetLine(line), len, static_cast<size_t>(col)));
     return col;
+}
+
+int32_t TxtEdit::StepColumn(int32_t line, int32_t col, int32_t dCol) const {
+    if (!layout_.Utf8() || (dCol != 1 && dCol != -1))
+        return col + dCol;
+    const char* text = GetLine(line);
+    const size_t len = static_cast<size_t>(LineLength(line));
+    if (dCol < 0)
+        return col == 0 ? -1 : static_cast<int32_t>(PrevCaretStop(text, len, static_cast<size_t>(col)));
+    return static_cast<size_t>(col) >= len
+               ? col + 1
+               : static_cast<int32_t>(NextCaretStop(text, len, static_cast<size_t>(col)));
 }
 
 void TxtEdit::SetCaret(int32_t col, int32_t line, bool extend) {
@@ -195,7 +223,7 @@ void TxtEdit::SetCaret(int32_t col, int32_t line, bool extend) {
 void TxtEdit::MoveCaret(int32_t dCol, int32_t dLine, bool extend) {
     const TextPos oldCaret{caretLine_, caretCol_};
     const int32_t count = LineCount();
-    int64_t col = static_cast<int64_t>(caretCol_) + dCol;
+    int64_t col = StepColumn(caretLine_, caretCol_, dCol);
     int64_t line = caretLine_;
     int64_t lineStep = dLine;
     if (col < 0) {

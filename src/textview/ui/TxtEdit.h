@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "text/LineStore.h"
 #include "text/TextRange.h"
@@ -100,6 +101,12 @@ public:
     void SetAutoIndent(bool flag) { autoIndent_ = flag; }
     bool DosMode() const { return dosMode_; }
     bool SetDosMode(bool flag);
+    // The UTF-8 view of the document (its bytes never change by it). DOS
+    // mode wins: while it is on, the bytes show in code page 437 whatever
+    // this says. Utf8Active tells which view shows.
+    void SetUtf8View(bool on);
+    bool Utf8View() const { return utf8View_; }
+    bool Utf8Active() const { return layout_.Utf8(); }
 
     // Display.
     void SetTabSize(int n);
@@ -133,7 +140,7 @@ public:
     bool InsertStore(LineStore* store, bool extend);
     // Inserts text within the caret line at the caret, noted for undo, and
     // puts the caret after it (the insert half of a replacement). Refused
-    // with a beep when the line is already wider than 32,000 pixels.
+    // with a beep when the line would grow beyond MaxLineLength.
     bool InsertTextAtCaret(const char* text);
     // Converts the selection, or the whole document (selectionOnly false and
     // nothing selected), with kind kConvertOemToAnsi .. kConvertLower; as one
@@ -147,8 +154,9 @@ public:
     // match: forward with the caret behind it, backward with the caret on
     // its first character. On a match the searcher is kept for FindNextMatch,
     // which searches on from the caret; a search that finds nothing drops it
-    // (FindNextMatch keeps it). A match whose end lies beyond the 32,000
-    // pixels the caret can reach is passed over, since it cannot be selected.
+    // (FindNextMatch keeps it). In the UTF-8 view a match that does not begin
+    // and end between characters (one taking a base without its combining
+    // marks) is passed over, since the caret cannot stand there.
     bool FindMatch(SearchOpts& opts);
     bool FindNextMatch();
     // The searcher of the last successful FindMatch, or null; owned here.
@@ -156,9 +164,8 @@ public:
     // Replaces the strlen(oldText) characters at (line, col) by newText (null
     // or empty deletes): a deletion and an insertion, both noted for undo,
     // the caret behind the new text. The whole change is checked first: a
-    // null or empty oldText, a range outside the line, a result longer than
-    // MaxLineLength or a line wider than 32,000 pixels once the old text is
-    // gone give false with the text as it was (the last two beep).
+    // null or empty oldText, a range outside the line or a result longer than
+    // MaxLineLength give false with the text as it was (the last beeps).
     bool ReplaceTextAt(int32_t line, int32_t col, const char* oldText, const char* newText);
     // The word at the caret as the text to find: when the character at the
     // caret is a word character (WordChar, with the DOS table in DOS mode),
@@ -211,6 +218,10 @@ private:
     void KeepCaretInView();
     void PlaceCaretAfterScroll();
     int32_t ClampCaretColumn(int32_t line, int32_t col);
+    // The column dCol from col on line: one character left or right in the
+    // UTF-8 view for dCol -1 and 1 (-1 and length + 1 past the line's ends),
+    // else col + dCol.
+    int32_t StepColumn(int32_t line, int32_t col, int32_t dCol) const;
     int64_t LineWidth(int32_t line) const;
     void WidenForLine(int32_t line);
     void SetVerticalRange(int64_t lastLine);
@@ -233,6 +244,7 @@ private:
     // Painting.
     void PaintLine(QPainter& painter, int32_t line, int y);
     void RebuildGlyphs();
+    quint32 CharGlyph(char32_t code);
 
     // Mouse.
     TextPos PositionAt(int x, int y) const;
@@ -243,6 +255,12 @@ private:
     // commit) as bytes of code page 1252; false when text held none.
     bool TypeText(const QString& text);
     void HandleChar(unsigned char ch);
+    // Types one character given as its UTF-8 bytes (the UTF-8 view): in
+    // insert mode inserted at the caret, in overwrite mode in place of the
+    // character at the caret.
+    void TypeUtf8(const char* bytes);
+    // Puts the layout's view in line with the UTF-8 and DOS switches.
+    void ApplyTextView();
     void HandleCtrlChar(int key, bool shift);
     void TypeChar(unsigned char ch);
     void OverwriteChar(unsigned char ch);
@@ -259,9 +277,9 @@ private:
     // Finds with searcher from (line, col) and selects the first match the
     // caret can reach; false when there is none.
     bool FindAndSelect(LineSearcher& searcher, int32_t line, int32_t col);
-    // Whether the caret can stand at col of line: the text before it is at
-    // most 32,000 pixels wide.
-    bool CaretCanReach(int32_t line, int32_t col) const;
+    // Whether a match from first to last on line begins and ends where the
+    // caret can stand (always outside the UTF-8 view).
+    bool MatchOnCaretStops(int32_t line, int32_t first, int32_t last) const;
     bool SelectAndDelete(const TextRange& range);
     void MarkModified();
     // A document to change and a recorder for its undo notes.
@@ -283,6 +301,7 @@ private:
     bool autoIndent_ = true;
     bool modified_ = false;
     bool dosMode_ = false;
+    bool utf8View_ = false;
     bool selecting_ = false;
     int mouseX_ = 0;
     int mouseY_ = 0;
@@ -306,5 +325,8 @@ private:
     QRawFont rawFont_;
     std::array<quint32, TextLayout::kByteValues> glyphs_{};
     std::array<bool, TextLayout::kByteValues> hasGlyph_{};
+    // The UTF-8 view's glyphs of the characters beyond ASCII, found as they
+    // are painted (0: the font lacks it).
+    std::unordered_map<char32_t, quint32> charGlyphs_;
     int ascent_ = 0;
 };

@@ -32,10 +32,6 @@ int32_t FirstNonBlank(const char* text, int32_t len) {
 void TxtEdit::TypeChar(unsigned char ch) {
     if (!CanEdit())
         return;
-    if (LineWidth(caretLine_) > kMaxLinePixels) {
-        StandardBeep();
-        return;
-    }
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
     if (!TypeCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch))) {
@@ -60,6 +56,28 @@ void TxtEdit::OverwriteChar(unsigned char ch) {
     WidenForLine(line);
     RedrawLineFrom(line, col);
     MoveCaret(1, 0, false);
+    MarkModified();
+}
+
+void TxtEdit::TypeUtf8(const char* bytes) {
+    if (!CanEdit())
+        return;
+    DeleteSelection();
+    if (insertMode_) {
+        InsertTextAtCaret(bytes);
+        return;
+    }
+    const int32_t line = caretLine_;
+    const int32_t col = caretCol_;
+    const int32_t oldEnd = StepColumn(line, col, 1);
+    const int32_t oldLength = std::min(oldEnd, LineLength(line)) - col;
+    if (!OverwriteTextIn(*lines_, *recorder_, line, col, oldLength, bytes)) {
+        StandardBeep();
+        return;
+    }
+    WidenForLine(line);
+    RedrawLineFrom(line, col);
+    SetCaret(col + static_cast<int32_t>(std::strlen(bytes)), line, false);
     MarkModified();
 }
 
@@ -95,10 +113,6 @@ void TxtEdit::EnterOverwrite() {
 bool TxtEdit::InsertTextAtCaret(const char* text) {
     if (!CanEdit())
         return false;
-    if (LineWidth(caretLine_) > kMaxLinePixels) {
-        StandardBeep();
-        return false;
-    }
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
     if (!InsertTextIn(*lines_, *recorder_, line, col, text)) {
@@ -161,7 +175,10 @@ void TxtEdit::Backspace() {
     if (caretCol_ == 0 && caretLine_ == 0)
         return;
     const TextPos keep{caretLine_, caretCol_};
-    if (!SelectAndDelete(CharLeftRange(*lines_, caretLine_, caretCol_)))
+    TextRange range = CharLeftRange(*lines_, caretLine_, caretCol_);
+    if (layout_.Utf8() && caretCol_ > 0)
+        range.FromCol = StepColumn(caretLine_, caretCol_, -1);
+    if (!SelectAndDelete(range))
         SetCaret(keep.Col, keep.Line, false);
 }
 
@@ -173,8 +190,11 @@ void TxtEdit::DeleteForward(bool word) {
         return;
     }
     const bool atEnd = caretCol_ >= LineLength(caretLine_);
-    SelectAndDelete(word && !atEnd ? WordRightRange(*lines_, caretLine_, caretCol_)
-                                   : CharRightRange(*lines_, caretLine_, caretCol_));
+    TextRange range = word && !atEnd ? WordRightRange(*lines_, caretLine_, caretCol_)
+                                     : CharRightRange(*lines_, caretLine_, caretCol_);
+    if (layout_.Utf8() && !word && !atEnd)
+        range.ToCol = StepColumn(caretLine_, caretCol_, 1);
+    SelectAndDelete(range);
 }
 
 void TxtEdit::DeleteWordLeft() {
@@ -303,6 +323,11 @@ bool TxtEdit::ConvertText(int kind, bool selectionOnly) {
         const int32_t last = lines_->Count() - 1;
         range = TextRange{0, last, 0, LineLength(last)};
     }
+    // The UTF-8 view changes the case of whole characters.
+    if (Utf8Active() && kind == kConvertUpper)
+        kind = kConvertUtf8Upper;
+    else if (Utf8Active() && kind == kConvertLower)
+        kind = kConvertUtf8Lower;
     if (!ConvertTextIn(*lines_, *recorder_, range, kind, dosMode_))
         return false;
     RedrawLineRows(range.FromLine, range.ToLine);

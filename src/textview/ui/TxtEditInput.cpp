@@ -10,6 +10,7 @@
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
 #include "text/EditCommands.h"
+#include "text/Utf8Text.h"
 #include "textview/CancelRequest.h"
 #include "textview/ui/TxtEdit.h"
 
@@ -23,6 +24,7 @@ constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kDelete = 0x7F;
 constexpr int kWheelStep = 120;     // one notch of a mouse wheel
 constexpr int64_t kWheelLines = 3;  // lines scrolled per notch
+constexpr size_t kUtf8MaxBytes = 4;
 
 // The byte of code page 1252 that stands for a typed character; none when
 // the code page has no such character (and for NUL, which a line cannot hold).
@@ -152,6 +154,15 @@ bool TxtEdit::TypeText(const QString& text) {
         if (code < kFirstPrintable || code == kDelete)
             continue;
         handled = true;
+        if (Utf8Active()) {
+            char bytes[kUtf8MaxBytes + 1] = {};
+            if (EncodeUtf8(code, bytes) == 0) {
+                StandardBeep();
+                continue;
+            }
+            TypeUtf8(bytes);
+            continue;
+        }
         const std::optional<unsigned char> byte = ToCp1252(code);
         if (!byte) {
             StandardBeep();
@@ -229,6 +240,11 @@ void TxtEdit::HandleChar(unsigned char ch) {
             return;
         default:
             break;
+    }
+    if (Utf8Active()) {
+        const char bytes[] = {static_cast<char>(ch), '\0'};
+        TypeUtf8(bytes);
+        return;
     }
     DeleteSelection();
     if (dosMode_)

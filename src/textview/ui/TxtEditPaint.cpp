@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Charset.h"
+#include "text/Utf8Text.h"
 #include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 const QString kEndMark = QStringLiteral("___");
 constexpr char kTab = '\t';
+constexpr unsigned char kAsciiEnd = 0x80;
+// Shown for each byte of the UTF-8 view that is no part of a valid character.
+constexpr char16_t kInvalidBytePlaceholder = 0xFFFD;
 
 // Inverting with white: drawing the same area twice gives the original back.
 void Invert(QPainter& painter, const QRect& area) {
@@ -36,6 +40,21 @@ void TxtEdit::RebuildGlyphs() {
         glyphs_[static_cast<size_t>(b)] = glyph;
         hasGlyph_[static_cast<size_t>(b)] = glyph != 0;
     }
+    charGlyphs_.clear();
+}
+
+quint32 TxtEdit::CharGlyph(char32_t code) {
+    const auto found = charGlyphs_.find(code);
+    if (found != charGlyphs_.end())
+        return found->second;
+    quint32 glyph = 0;
+    if (rawFont_.isValid()) {
+        const QList<quint32> indexes = rawFont_.glyphIndexesForString(QString::fromUcs4(&code, 1));
+        if (indexes.size() == 1)
+            glyph = indexes.front();
+    }
+    charGlyphs_.emplace(code, glyph);
+    return glyph;
 }
 
 void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
@@ -48,12 +67,33 @@ void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
     std::vector<quint32> glyphs;
     std::vector<QPointF> positions;
     int64_t x = -scroller_.XPos() * layout_.CharWidth();
+    const bool utf8 = layout_.Utf8();
+    const int64_t origin = -scroller_.XPos() * layout_.CharWidth();
     for (size_t i = 0; i < len && x < clientWidth; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == kTab) {
             // Tab stops count from the line's start, which lies at -XPos units.
-            const int64_t origin = -scroller_.XPos() * layout_.CharWidth();
             x = origin + layout_.NextTabStop(x - origin);
+            continue;
+        }
+        if (utf8 && byte >= kAsciiEnd) {
+            // One character with its marks, or the placeholder of an invalid byte.
+            size_t next = i;
+            const int64_t after = origin + layout_.Advance(text, len, next, x - origin);
+            if (after > 0) {
+                const Utf8Char ch = DecodeUtf8(text, len, i);
+                const quint32 glyph = ch.valid && next == i + ch.length ? CharGlyph(ch.code) : 0;
+                if (glyph != 0) {
+                    glyphs.push_back(glyph);
+                    positions.emplace_back(static_cast<qreal>(x), 0.0);
+                } else {
+                    const QString shown = ch.valid ? QString::fromUtf8(text + i, static_cast<qsizetype>(next - i))
+                                                   : QString(QChar(kInvalidBytePlaceholder));
+                    painter.drawText(QPointF(static_cast<qreal>(x), baseline), shown);
+                }
+            }
+            x = after;
+            i = next - 1;
             continue;
         }
         const int w = layout_.ByteWidth(byte);

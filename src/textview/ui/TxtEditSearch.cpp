@@ -9,14 +9,21 @@
 #include "search/LineSearcher.h"
 #include "search/SearchChars.h"
 #include "search/SearchOpts.h"
+#include "text/Utf8Text.h"
 #include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
 
 // ---------------------------------------------------------------- finding
 
-bool TxtEdit::CaretCanReach(int32_t line, int32_t col) const {
+bool TxtEdit::MatchOnCaretStops(int32_t line, int32_t first, int32_t last) const {
+    if (!layout_.Utf8())
+        return true;
+    const char* text = GetLine(line);
     const size_t len = static_cast<size_t>(LineLength(line));
-    return layout_.TextWidth(GetLine(line), len, static_cast<size_t>(col)) <= kMaxLinePixels;
+    const auto onStop = [text, len](int32_t col) {
+        return CaretStopAtOrBefore(text, len, static_cast<size_t>(col)) == static_cast<size_t>(col);
+    };
+    return onStop(first) && onStop(last);
 }
 
 bool TxtEdit::FindAndSelect(LineSearcher& searcher, int32_t line, int32_t col) {
@@ -26,24 +33,19 @@ bool TxtEdit::FindAndSelect(LineSearcher& searcher, int32_t line, int32_t col) {
         // Forward the searcher reports the match's first character, backward
         // its last one.
         const int32_t first = backward ? col - patLen + 1 : col;
-        if (CaretCanReach(line, first + patLen)) {
+        // In the UTF-8 view a match that would split a character from its
+        // marks cannot be selected: it is passed over.
+        if (MatchOnCaretStops(line, first, first + patLen)) {
             if (backward) {
-                SetCaret(col + 1, line, false);
-                MoveCaret(-patLen, 0, true);
+                SetCaret(first + patLen, line, false);
+                SetCaret(first, line, true);
             } else {
-                SetCaret(col, line, false);
-                MoveCaret(patLen, 0, true);
+                SetCaret(first, line, false);
+                SetCaret(first + patLen, line, true);
             }
             return true;
         }
-        // Widths only grow along a line, so forward no later match on this
-        // line can be reached either; backward an earlier one may.
-        if (backward) {
-            col = first;
-        } else {
-            ++line;
-            col = 0;
-        }
+        col = backward ? first : first + 1;
     }
     return false;
 }
@@ -105,11 +107,7 @@ bool TxtEdit::ReplaceTextAt(int32_t line, int32_t col, const char* oldText, cons
     // Every limit is checked before the text changes, so that a refused
     // replacement never leaves the old text deleted without the new one.
     const size_t resultLen = static_cast<size_t>(length) - oldLen + newLen;
-    const char* text = GetLine(line);
-    std::string remaining(text, static_cast<size_t>(col));
-    remaining.append(text + col + oldLen);
-    if (resultLen > static_cast<size_t>(MaxLineLength) ||
-        layout_.TextWidth(remaining.data(), remaining.size(), remaining.size()) > kMaxLinePixels) {
+    if (resultLen > static_cast<size_t>(MaxLineLength)) {
         StandardBeep();
         return false;
     }

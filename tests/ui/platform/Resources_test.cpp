@@ -88,6 +88,7 @@ TEST(MenuTables, TextMenuAsGiven) {
         {"&Search/&Global Search (Grep) ...", 151},
         {"&Search/S&how Searches", 152},
         {"&View/&DOS Mode", 160},
+        {"&View/&UTF-8", 166},
         {"&View/Choose &Font ...", 162},
         {"&View/-", 0},
         {"&View/&Hexadecimal Mode", 163},

@@ -162,16 +162,22 @@ TEST_F(TxtEditTest, CaretNotificationCountsFromOneWithTabsExpanded) {
     EXPECT_EQ(LastValue(kNotifyEmptyDoc), 0);
 }
 
-TEST_F(TxtEditTest, CaretBeyond32000PixelsIsCutBackWithABeep) {
-    const std::string wide(32000 / 4, 'w');  // far wider than 32,000 pixels
-    Open({wide});
+TEST_F(TxtEditTest, TheCaretStandsAnywhereOnAWhole32000CharacterLine) {
+    const std::string wide(static_cast<size_t>(MaxLineLength), 'w');  // 256,000 pixels wide
+    Open({wide, "x"});
     const int beeps = BeepCount();
     edit_->SetCaret(static_cast<int32_t>(wide.size()), 0, false);
-    EXPECT_EQ(BeepCount(), beeps + 1);
-    EXPECT_EQ(edit_->CaretCol(), kMaxLinePixels / edit_->CharWidth());
-    EXPECT_LE(
-        edit_->Layout().TextWidth(wide.data(), wide.size(), static_cast<size_t>(edit_->CaretCol())),
-        kMaxLinePixels);
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(edit_->CaretCol(), MaxLineLength);
+    EXPECT_EQ(CaretNotifyColumn(LastValue(kNotifyCaret)), MaxLineLength + 1);
+    // The view follows the caret, and Shift+Home selects the whole line.
+    EXPECT_GT(edit_->Scroller().XPos(), 0);
+    Key(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(edit_->SelectionRange(), (TextRange{0, 0, 0, MaxLineLength}));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_End);
+    EXPECT_EQ(edit_->CaretCol(), MaxLineLength);
 }
 
 TEST_F(TxtEditTest, InsertTogglesOverwriteAndNotifies) {

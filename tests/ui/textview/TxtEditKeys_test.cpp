@@ -320,14 +320,13 @@ TEST_F(TxtEditTest, CharactersOutsideTheCodePageAreRefusedWithABeep) {
     EXPECT_FALSE(edit_->IsModified());
 }
 
-TEST_F(TxtEditTest, TypingOnALineWiderThan32000PixelsBeeps) {
-    const std::string wide(kMaxLinePixels / 8 + 10, 'w');
+TEST_F(TxtEditTest, TypingAtTheEndOfALineWiderThan32000PixelsWorks) {
+    const std::string wide(static_cast<size_t>(MaxLineLength) - 2, 'w');
     Open({wide});
-    const int beeps = BeepCount();
-    Type("x");
-    EXPECT_EQ(BeepCount(), beeps + 1);
-    EXPECT_EQ(Doc(), (std::vector<std::string>{wide}));
-    EXPECT_FALSE(edit_->IsModified());
+    Key(Qt::Key_End);
+    Type("xy");
+    EXPECT_EQ(Doc(), (std::vector<std::string>{wide + "xy"}));
+    EXPECT_EQ(Caret(), (TextPos{0, MaxLineLength}));
 }
 
 TEST_F(TxtEditTest, TypingWidensTheHorizontalRangeByFifty) {
@@ -378,12 +377,12 @@ TEST_F(TxtEditTest, InsertTextAtCaretIsOneUndoableInsertion) {
     EXPECT_TRUE(edit_->IsModified());
     EXPECT_TRUE(edit_->Undo());
     EXPECT_EQ(Doc(), (std::vector<std::string>{"abef"}));
-    const std::string wide(kMaxLinePixels / 8 + 1, 'w');
+    // Far along a line wider than 32,000 pixels as well.
+    const std::string wide(static_cast<size_t>(MaxLineLength) / 2, 'w');
     Open({wide});
-    const int beeps = BeepCount();
-    EXPECT_FALSE(edit_->InsertTextAtCaret("x"));
-    EXPECT_EQ(BeepCount(), beeps + 1);
-    EXPECT_EQ(Doc(), (std::vector<std::string>{wide}));
+    Key(Qt::Key_End);
+    EXPECT_TRUE(edit_->InsertTextAtCaret("xy"));
+    EXPECT_EQ(Doc(), (std::vector<std::string>{wide + "xy"}));
 }
 
 TEST_F(TxtEditTest, InputMethodCommitsAreTyped) {

@@ -37,12 +37,8 @@ protected:
         EXPECT_GE(x, s.XPos() * edit_->CharWidth());
         EXPECT_LE(x, (s.XPos() + s.XPage()) * edit_->CharWidth());
     }
-    // Enough 'x' characters to make a line wider than the caret can reach,
-    // in the font of a control made for the purpose.
-    int TooWide() {
-        Open({""});
-        return kMaxLinePixels / edit_->CharWidth() + 10;
-    }
+    // Enough 'x' characters to make a line far wider than 32,000 pixels.
+    static constexpr size_t kWide = 20000;
 };
 
 const std::vector<std::string> kCats = {"a cat sat", "no", "the cat"};
@@ -204,20 +200,20 @@ TEST_F(TxtEditSearchTest, TheOptionsReachTheSearcher) {
     }
 }
 
-TEST_F(TxtEditSearchTest, AMatchTheCaretCannotReachIsPassedOver) {
-    const std::string far = "cat" + std::string(static_cast<size_t>(TooWide()), 'x') + "cat";
+TEST_F(TxtEditSearchTest, MatchesFarAlongALongLineAreSelected) {
+    const std::string far = "cat" + std::string(kWide, 'x') + "cat";
     Open({far, "cat"});
-    const int beeps = BeepCount();
+    const auto farCol = static_cast<int32_t>(far.size() - 3);
     SearchOpts forward = Options("cat", kOptFromCursor);
     edit_->SetCaret(1, 0, false);
     ASSERT_TRUE(edit_->FindMatch(forward));
-    EXPECT_EQ(edit_->SelectionRange(), Range(1, 0, 1, 3));
+    EXPECT_EQ(edit_->SelectionRange(), Range(0, farCol, 0, farCol + 3));
+    EXPECT_EQ(Caret(), (TextPos{0, farCol + 3}));
     SearchOpts backward = Options("cat", kOptBackward);
     ASSERT_TRUE(edit_->FindMatch(backward));
     EXPECT_EQ(edit_->SelectionRange(), Range(1, 0, 1, 3));
     ASSERT_TRUE(edit_->FindNextMatch());
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 0, 0, 3));
-    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(edit_->SelectionRange(), Range(0, farCol, 0, farCol + 3));
 }
 
 TEST_F(TxtEditSearchTest, ReplaceTextAtIsUndoneAsOneChange) {
@@ -263,24 +259,12 @@ TEST_F(TxtEditSearchTest, ReplaceTextAtRefusesWhatItCannotDo) {
     }
 }
 
-TEST_F(TxtEditSearchTest, AReplacementOnALineTooWideIsRefusedWithABeep) {
-    const std::string wide = "cat" + std::string(static_cast<size_t>(TooWide()), 'x');
+TEST_F(TxtEditSearchTest, AReplacementFarAlongALongLineIsMade) {
+    const std::string wide = std::string(kWide, 'x') + "cat";
     Open({wide});
-    const int beeps = BeepCount();
-    EXPECT_FALSE(edit_->ReplaceTextAt(0, 0, "cat", "dog"));
-    EXPECT_EQ(BeepCount(), beeps + 1);
-    EXPECT_EQ(Doc()[0], wide);
-    EXPECT_FALSE(edit_->IsModified());
-    EXPECT_FALSE(edit_->CanUndo());
-    // The width counts once the old text is gone, as for typing: a line
-    // that fits without it takes the replacement.
-    const int fits = TooWide() - 10;
-    const std::string justOver = "cat" + std::string(static_cast<size_t>(fits - 1), 'x');
-    Open({justOver});
-    ASSERT_GT(edit_->Layout().TextWidth(justOver.data(), justOver.size(), justOver.size()),
-              kMaxLinePixels);
-    EXPECT_TRUE(edit_->ReplaceTextAt(0, 0, "cat", "d"));
-    EXPECT_EQ(Doc()[0], "d" + justOver.substr(3));
+    EXPECT_TRUE(edit_->ReplaceTextAt(0, static_cast<int32_t>(kWide), "cat", "dog"));
+    EXPECT_EQ(Doc()[0], std::string(kWide, 'x') + "dog");
+    EXPECT_EQ(Caret(), (TextPos{0, static_cast<int32_t>(kWide) + 3}));
 }
 
 TEST_F(TxtEditSearchTest, WordAtCaretTakesTheWordAroundTheCaret) {

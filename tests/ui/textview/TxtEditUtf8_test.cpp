@@ -1,0 +1,167 @@
+// The UTF-8 view of the text control with real key and mouse events: the
+// caret, Backspace and Delete move over whole characters, typing stores
+// UTF-8 bytes, the mouse selects whole characters, case conversion keeps the
+// bytes valid, and a long line of 3-byte characters is usable to its end.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "text/EditOps.h"
+#include "ui/textview/TxtEditFixture.h"
+
+namespace {
+
+const std::string kEAcute = "\xC3\xA9";
+const std::string kEuro = "\xE2\x82\xAC";
+const std::string kSun = "\xE6\x97\xA5";  // a wide character
+const std::string kSmile = "\xF0\x9F\x99\x82";
+const std::string kCombined = "e\xCC\x81";  // e with a combining acute
+
+class TxtEditUtf8Test : public TxtEditTest {
+protected:
+    void OpenUtf8(const std::vector<std::string>& lines) {
+        Open(lines);
+        edit_->SetUtf8View(true);
+        notices_.clear();
+    }
+};
+
+TEST_F(TxtEditUtf8Test, CaretBackspaceAndDeleteTakeWholeCharacters) {
+    const std::string line = "a" + kEAcute + kEuro + kSmile + kSun + kCombined + "\x80" + "z";
+    const std::vector<int32_t> stops = {0, 1, 3, 6, 10, 13, 16, 17, 18};
+    OpenUtf8({line});
+    for (size_t i = 1; i < stops.size(); ++i) {
+        Key(Qt::Key_Right);
+        EXPECT_EQ(edit_->CaretCol(), stops[i]);
+        EXPECT_EQ(CaretNotifyColumn(LastValue(kNotifyCaret)), static_cast<int32_t>(i) + 1);
+    }
+    for (size_t i = stops.size() - 1; i > 0; --i) {
+        Key(Qt::Key_Left);
+        EXPECT_EQ(edit_->CaretCol(), stops[i - 1]);
+    }
+    // Delete from the start and Backspace from the end each take one
+    // character, whatever its length; nothing is ever cut in two.
+    for (size_t i = 1; i + 1 < stops.size(); i += 2) {
+        edit_->SetCaret(stops[i], 0, false);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(Doc()[0], line.substr(0, stops[i]) + line.substr(stops[i + 1])) << i;
+        ASSERT_TRUE(edit_->Undo());
+        EXPECT_EQ(Doc()[0], line);
+        edit_->SetCaret(stops[i + 1], 0, false);
+        Key(Qt::Key_Backspace);
+        EXPECT_EQ(Doc()[0], line.substr(0, stops[i]) + line.substr(stops[i + 1])) << i;
+        ASSERT_TRUE(edit_->Undo());
+        EXPECT_EQ(Doc()[0], line);
+    }
+    // A column inside a character is put at its start.
+    edit_->SetCaret(8, 0, false);
+    EXPECT_EQ(edit_->CaretCol(), 6);
+}
+
+TEST_F(TxtEditUtf8Test, TypingStoresUtf8BytesInBothModes) {
+    OpenUtf8({"ab"});
+    edit_->SetCaret(1, 0, false);
+    Type(QString::fromUtf8("é€日"));
+    Key(0, Qt::NoModifier, QString::fromUtf8("🙂"));  // one key, two UTF-16 units
+    EXPECT_EQ(Doc()[0], "a" + kEAcute + kEuro + kSun + kSmile + "b");
+    EXPECT_EQ(Caret(), (TextPos{0, 13}));
+    ASSERT_TRUE(edit_->Undo());
+    EXPECT_EQ(Doc()[0], "ab");
+    // Overwrite puts the new character in place of the whole old one.
+    OpenUtf8({kSun + kEAcute + "x"});
+    Key(Qt::Key_Insert);
+    Type(QString::fromUtf8("ü"));
+    Type(QStringLiteral("q"));
+    EXPECT_EQ(Doc()[0],
+              "\xC3\xBC"
+              "qx");
+    Key(Qt::Key_End);
+    Type(QString::fromUtf8("€"));
+    EXPECT_EQ(Doc()[0],
+              "\xC3\xBC"
+              "qx" +
+                  kEuro);
+    // The code page view still types code page 1252 and refuses the rest.
+    Open({""});
+    const int beeps = BeepCount();
+    Type(QString::fromUtf8("é日"));
+    EXPECT_EQ(Doc()[0], "\xE9");
+    EXPECT_EQ(BeepCount(), beeps + 1);
+}
+
+TEST_F(TxtEditUtf8Test, WideCharactersTakeTwoCellsAndTheMouseSelectsWholeOnes) {
+    OpenUtf8({kSun + kSun + "ab", "x"});
+    const int cell = edit_->CharWidth();
+    EXPECT_EQ(edit_->Layout().TextWidth(edit_->GetLine(0), 8, 6), 4 * cell);
+    EXPECT_EQ(edit_->Scroller().XRange(), 6);
+    // A click on either half of the second wide character goes to a boundary.
+    Click(Cell(0, 3, cell - 1));
+    EXPECT_EQ(edit_->CaretCol(), 6);
+    Click(Cell(0, 2, 1));
+    EXPECT_EQ(edit_->CaretCol(), 3);
+    Mouse(QEvent::MouseButtonPress, Cell(0, 0, 0));
+    Mouse(QEvent::MouseMove, Cell(0, 3, 1));
+    Mouse(QEvent::MouseButtonRelease, Cell(0, 3, 1));
+    const TextRange sel = edit_->SelectionRange();
+    EXPECT_EQ(sel.FromCol, 0);
+    EXPECT_TRUE(sel.ToCol == 3 || sel.ToCol == 6) << sel.ToCol;
+}
+
+TEST_F(TxtEditUtf8Test, CaseConversionKeepsEveryCharacterValid) {
+    const std::string text =
+        "stra\xC3\x9F"
+        "e \xC3\x89T\xC3\x89";  // straße ÉTÉ
+    OpenUtf8({text});
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_TRUE(edit_->ConvertText(kConvertUpper, true));
+    EXPECT_EQ(Doc()[0],
+              "STRA\xC3\x9F"
+              "E \xC3\x89T\xC3\x89");
+    ASSERT_TRUE(edit_->ConvertText(kConvertLower, true));
+    EXPECT_EQ(Doc()[0],
+              "stra\xC3\x9F"
+              "e \xC3\xA9t\xC3\xA9");
+    ASSERT_TRUE(edit_->Undo());
+    EXPECT_EQ(Doc()[0],
+              "STRA\xC3\x9F"
+              "E \xC3\x89T\xC3\x89");
+}
+
+TEST_F(TxtEditUtf8Test, SwitchingTheViewKeepsTheBytesAndMovesTheCaretToABoundary) {
+    Open({"x" + kEuro});
+    edit_->SetCaret(2, 0, false);  // inside the euro sign, a byte in code page 1252
+    edit_->SetUtf8View(true);
+    EXPECT_EQ(edit_->CaretCol(), 1);
+    EXPECT_EQ(Doc()[0], "x" + kEuro);
+    // DOS mode wins over the UTF-8 view.
+    edit_->SetDosMode(true);
+    EXPECT_FALSE(edit_->Utf8Active());
+    Key(Qt::Key_Right);
+    EXPECT_EQ(edit_->CaretCol(), 2);
+    edit_->SetDosMode(false);
+    EXPECT_TRUE(edit_->Utf8Active());
+    EXPECT_EQ(edit_->CaretCol(), 1);
+}
+
+TEST_F(TxtEditUtf8Test, ALongLineOfThreeByteCharactersIsUsableToItsEnd) {
+    std::string line;
+    constexpr int kRepeats = 4570;  // 31,990 bytes of euro, 'a' and a wide character
+    for (int i = 0; i < kRepeats; ++i)
+        line += kEuro + "a" + kSun;
+    OpenUtf8({line});
+    Key(Qt::Key_End);
+    EXPECT_EQ(edit_->CaretCol(), static_cast<int32_t>(line.size()));
+    Type(QString::fromUtf8("é€"));
+    const std::string typed = line + kEAcute + kEuro;
+    EXPECT_TRUE(Doc()[0] == typed);  // (not printed: too long)
+    Key(Qt::Key_Home, Qt::ShiftModifier);
+    ASSERT_TRUE(edit_->CopySelection());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->text().toUtf8().toStdString() == typed);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(edit_->CaretCol(), static_cast<int32_t>(typed.size() - kEuro.size()));
+}
+
+}  // namespace
