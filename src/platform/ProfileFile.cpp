@@ -242,7 +242,8 @@ size_t ProfileFile::DropOldestToFit() {
     size_t dropped = 0;
     for (size_t i = 0; i < order.size() && total > kMaxFileBytes; ++i) {
         drop[order[i]] = true;
-        total -= std::min(total, lines_[order[i]].raw.size() + lineEnd_.size());
+        const std::string& raw = lines_[order[i]].raw;
+        total -= std::min(total, raw.size() + (EndsLine(raw) ? 0 : lineEnd_.size()));
         ++dropped;
     }
     // A header whose lines are all gone goes too; one that never had lines
