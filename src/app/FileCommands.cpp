@@ -15,6 +15,7 @@
 #include "hex/ui/HexEdit.h"
 #include "platform/DateTime.h"
 #include "platform/Paths.h"
+#include "platform/ReadableFile.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Resources.h"
@@ -46,15 +47,6 @@ QString FileInfoFor(const std::string& path) {
         info += QStringLiteral("      R/O");
     }
     return info.left(kMaxInfoLength);
-}
-
-bool Readable(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    close(fd);
-    return true;
 }
 
 QString RecentLabel(size_t index, const std::string& path) {
@@ -282,7 +274,7 @@ bool MainWin::OpenTextOrHex() {
     }
     // A file that cannot be read at all is not shown in either mode; the
     // document stays as it is rather than giving way to an empty hex view.
-    if (!Readable(pendingFileName_)) {
+    if (!IsReadableFile(pendingFileName_)) {
         return false;
     }
     if (!hexMode_ && !SwitchToHexMode()) {

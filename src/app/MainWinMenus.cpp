@@ -11,6 +11,7 @@
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
 #include "hex/ui/HexEdit.h"
+#include "platform/ReadableFile.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Resources.h"
 #include "text/FileObj.h"
@@ -49,11 +50,6 @@ QStyle* SharedMenuStyle() {
     // One for the whole run: menus of every window use it until the end.
     static QStyle* style = new MenuStyle;
     return style;
-}
-
-bool FileReadable(const std::string& path) {
-    FileObj file(path.c_str(), kFileRead, false);
-    return file.Status() == kFileOk;
 }
 
 }  // namespace
@@ -133,7 +129,7 @@ void MainWin::InitMenuPopup(int position) {
             if (!hexMode_) {
                 Enable(*popup, kCmdHexMode,
                        document_ != nullptr && currentFileName_ != kNoNameText &&
-                           FileReadable(currentFileName_));
+                           IsReadableFile(currentFileName_));
             }
             Enable(*popup, kCmdChooseFont, !(hexMode_ ? hexDosMode_ : textDosMode_));
             break;
