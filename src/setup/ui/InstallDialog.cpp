@@ -308,7 +308,9 @@ void InstallDialog::RunSetup() {
         return;
     }
 
-    progress_ = new CopyProgressDialog(this, files.list.totalBytes);
+    // A table may name the total to show the progress against.
+    const int statedTotal = SetupNumber(kStrTotalBytes);
+    progress_ = new CopyProgressDialog(this, statedTotal > 0 ? statedTotal : files.list.totalBytes);
     progress_->show();
     hide();
     if (backdrop_ != nullptr) {

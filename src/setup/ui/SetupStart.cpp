@@ -1,6 +1,7 @@
 #include "setup/ui/SetupStart.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Resources.h"
 #include "setup/SetupStrings.h"
 #include "setup/ui/SetupBackdrop.h"
 
@@ -34,6 +35,7 @@ int RunSetup(QApplication& app) {
         return kVersionFailed;
     }
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(ProgramIcon(kIconText));
     QPalette palette = app.palette();
     palette.setColor(QPalette::Window, kFace);
     palette.setColor(QPalette::Button, kFace);

@@ -53,7 +53,8 @@ TEST_F(DistInstall, InstalledEditorStartsFromItsMenuEntry) {
     }
     Alt(Qt::Key_T);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith("Setup was successful !\n\nNow you can select menu group \"Quillet\""));
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        "Setup was successful !\n\nNow you can select menu group \"Quillet\""));
     EXPECT_EQ(dialog_->result(), QDialog::Accepted);
     EXPECT_EQ(SetupHome::Read(destination + "/scrivo"), SetupHome::Read(dist_ + "/scrivo"));
     EXPECT_EQ(SetupHome::Read(destination + "/README.TXT").substr(0, 12), "Tarn Quillet");
@@ -72,7 +73,8 @@ TEST_F(DistInstall, InstalledEditorStartsFromItsMenuEntry) {
     ASSERT_TRUE(editor.waitForStarted(kStartMs));
     QElapsedTimer waited;
     waited.start();
-    while (!InstanceRunning() && waited.elapsed() < kStartMs && editor.state() == QProcess::Running) {
+    while (!InstanceRunning() && waited.elapsed() < kStartMs &&
+           editor.state() == QProcess::Running) {
         editor.waitForFinished(50);
     }
     ASSERT_TRUE(InstanceRunning()) << editor.readAllStandardError().toStdString();
