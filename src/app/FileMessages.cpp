@@ -21,6 +21,10 @@ QString NameOf(const std::string& path) {
 
 }  // namespace
 
+QString FileNameText(const std::string& path) {
+    return NameOf(path);
+}
+
 QString CaptionFor(int stringId) {
     return (LoadResString(kStrProgramTitle) + QStringLiteral(": ") +
             ResString(stringId).left(kMaxCaptionPart))

@@ -79,6 +79,10 @@ public:
 
     // Whether the window may close (also asked by the Exit command).
     bool CanClose();
+    // After the close query: the text of copy becomes the modified document
+    // of originalName (the recovery of an earlier end); false when the query
+    // was cancelled or the text cannot be loaded.
+    bool OpenRecoveredText(const std::string& copy, const std::string& originalName);
 
     // State read by the later command flows and by tests.
     const std::string& CurrentFileName() const { return currentFileName_; }
