@@ -21,6 +21,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
+#include "text/ClipText.h"
 #include "text/LineStore.h"
 #include "text/StrList.h"
 
@@ -297,7 +298,10 @@ void GrepWin::Copy() {
         const std::string text(CopyTextOf(ShownEntry(row)));
         store->Append(text.empty() ? nullptr : DupString(text.c_str()));
     }
-    CopyToClipboard(store.get(), nullptr);
+    std::string text;
+    if (ClipTextFromStore(store.get(), nullptr, text)) {
+        PutClipboardBytes(text);
+    }
     list_->setFocus();
 }
 
