@@ -25,11 +25,8 @@
 
 namespace {
 
-constexpr int32_t kNewDocCapacity = 100;
-constexpr int32_t kNewDocGrowth = 10;
 constexpr int kSizeWidth = 8;
 constexpr int kMaxInfoLength = 80;
-constexpr int kLoadTooLarge = 11;  // also a "too large" load
 
 QString FileInfoFor(const std::string& path) {
     struct stat st {};
@@ -55,63 +52,38 @@ QString RecentLabel(size_t index, const std::string& path) {
 
 }  // namespace
 
-void MainWin::NewDocument() {
-    currentFileName_ = kNoNameText;
-    // The view lets go of the old store before it is destroyed.
-    if (textView_ != nullptr) {
-        textView_->SetLines(nullptr, 0);
-    }
-    document_ = LineStore::Create(kNewDocCapacity, kNewDocGrowth);
-    if (document_ != nullptr) {
-        document_->Append(nullptr);
-    }
-    longestLine_ = 0;
-    documentTraits_ = TextTraits{LineEnd::Lf, true};
-}
-
 LineEnd MainWin::SaveLineEnd() const {
-    return settings_.CRLF != 0 ? LineEnd::CrLf : documentTraits_.lineEnd;
-}
-
-void MainWin::GiveDocumentToView() {
-    if (textView_ != nullptr) {
-        textView_->SetLines(document_.get(), std::max(longestLine_, 0));
-    }
-    ShowDocumentTraits();
+    return settings_.CRLF != 0 ? LineEnd::CrLf : session_->Traits().lineEnd;
 }
 
 void MainWin::ShowDocumentTraits() {
-    if (textView_ != nullptr) {
-        textView_->SetUtf8View(documentTraits_.utf8);
+    if (TextView() != nullptr) {
+        TextView()->SetUtf8View(session_->Traits().utf8);
     }
-    CheckItem(kCmdUtf8View, documentTraits_.utf8);
+    CheckItem(kCmdUtf8View, session_->Traits().utf8);
     ShowTitle();
 }
 
 void MainWin::ShowTitle() {
     setWindowTitle(LoadResString(kStrProgramTitle) + QStringLiteral(":  ") +
-                   QString::fromLocal8Bit(currentFileName_.c_str()));
-    status_.fileInfo = FileInfoFor(currentFileName_);
-    if (!hexMode_ && !status_.fileInfo.isEmpty()) {
-        status_.fileInfo += QLatin1String(documentTraits_.utf8 ? "   UTF-8" : "   ANSI") +
+                   QString::fromLocal8Bit(CurrentFileName().c_str()));
+    status_.fileInfo = FileInfoFor(CurrentFileName());
+    if (!HexMode() && !status_.fileInfo.isEmpty()) {
+        status_.fileInfo += QLatin1String(session_->Traits().utf8 ? "   UTF-8" : "   ANSI") +
                             QLatin1String(SaveLineEnd() == LineEnd::Lf ? "   LF" : "   CR LF");
     }
     client_->UpdateInfo();
 }
 
 bool MainWin::CloseQuery(bool handOver) {
-    const bool modified = hexMode_ ? hexView_ != nullptr && hexView_->IsModified()
-                                   : textView_ != nullptr && textView_->IsModified();
-    if (modified) {
-        const SaveAnswer answer = AskSaveChanges(this, currentFileName_);
+    if (session_->IsModified()) {
+        const SaveAnswer answer = AskSaveChanges(this, CurrentFileName());
         if (answer == SaveAnswer::Cancel) {
             return true;
         }
         if (answer == SaveAnswer::Yes) {
             Command(kCmdSave);
-            const bool still = hexMode_ ? hexView_ != nullptr && hexView_->IsModified()
-                                        : textView_ != nullptr && textView_->IsModified();
-            if (still) {
+            if (session_->IsModified()) {
                 return true;
             }
         }
@@ -124,7 +96,7 @@ bool MainWin::CloseQuery(bool handOver) {
     } else {
         lastCloseCounted_ = true;
     }
-    if (currentFileName_ != kNoNameText) {
+    if (CurrentFileName() != kNoNameText) {
         RecordRecentFile();
     }
     return false;
@@ -134,7 +106,8 @@ void MainWin::RecordRecentFile() {
     std::vector<std::string>& files = settings_.recentFiles;
     std::vector<int32_t>& lines = settings_.recentLines;
     lines.resize(files.size(), 0);
-    const auto found = std::find(files.begin(), files.end(), currentFileName_);
+    const std::string& name = CurrentFileName();
+    const auto found = std::find(files.begin(), files.end(), name);
     if (found != files.end()) {
         const auto at = found - files.begin();
         files.erase(found);
@@ -143,8 +116,8 @@ void MainWin::RecordRecentFile() {
         files.pop_back();
         lines.pop_back();
     }
-    files.insert(files.begin(), currentFileName_);
-    lines.insert(lines.begin(), !hexMode_ && textView_ != nullptr ? textView_->CaretLine() : 0);
+    files.insert(files.begin(), name);
+    lines.insert(lines.begin(), !HexMode() && TextView() != nullptr ? TextView()->CaretLine() : 0);
     UpdateRecentMenuItems();
 }
 
@@ -181,69 +154,65 @@ void MainWin::UpdateRecentMenuItems() {
     recentItemsShown_ = count;
 }
 
-int32_t MainWin::OpenAsText(const std::string& path, std::unique_ptr<LineStore>& store,
-                            bool hexMark) {
-    int32_t longest = 0;
-    bool loaded = false;
-    {
-        WaitCursor wait;
-        loaded = LoadText(path.c_str(), store, longest, &documentTraits_);
-    }
-    if (loaded) {
-        return longest;
-    }
-    switch (LoadStatus) {
-        case kLoadTooManyLines:
-        case kLoadTooLarge:
-        case kLoadNoMemory:
-            return AskOtherMode(this, path, OtherModeKind::TooLarge, hexMark) ? kOpenShowInHex
-                                                                              : kOpenNotLoaded;
-        case kLoadNotText:
-            return AskOtherMode(this, path, OtherModeKind::NotText, hexMark) ? kOpenShowInHex
-                                                                             : kOpenNotLoaded;
-        case kLoadCannotOpen:
-            return kOpenCannotOpen;
+FileResult MainWin::OpenAsText(const std::string& path, bool hexMark, bool& showInHex) {
+    showInHex = false;
+    const FileResult result = session_->LoadText(path);
+    switch (result) {
+        case FileResult::TooLarge:
+        case FileResult::NoMemory:
+            showInHex = AskOtherMode(this, path, OtherModeKind::TooLarge, hexMark);
+            break;
+        case FileResult::NotText:
+            showInHex = AskOtherMode(this, path, OtherModeKind::NotText, hexMark);
+            break;
         default:
-            return kOpenNotLoaded;
+            break;
     }
+    return result;
 }
 
-bool MainWin::OpenInHexView(const std::string& path) {
-    return hexView_ != nullptr && hexView_->OpenFile(path.c_str()) == HexOpenResult::Ok;
+bool MainWin::SwitchToHexWithPending() {
+    const std::string previous = CurrentFileName();
+    session_->SetCurrentFileName(session_->PendingFileName());
+    if (!SwitchToHexMode()) {
+        // The document shown keeps its own name, so saving it never writes
+        // over the file that was not opened.
+        session_->SetCurrentFileName(previous);
+        StandardBeep();
+        return false;
+    }
+    return true;
+}
+
+bool MainWin::OpenPendingInHexView() {
+    const std::string& pending = session_->PendingFileName();
+    if (session_->OpenInHexView(pending) != FileResult::Ok) {
+        ShowFileError(this, pending, FileErrorKind::Open);
+        return false;
+    }
+    session_->SetCurrentFileName(pending);
+    return true;
 }
 
 bool MainWin::OpenInCurrentMode() {
     repaint();
-    if (hexMode_) {
-        if (!OpenInHexView(pendingFileName_)) {
-            ShowFileError(this, pendingFileName_, FileErrorKind::Open);
+    if (HexMode()) {
+        if (!OpenPendingInHexView()) {
             return false;
         }
-        currentFileName_ = pendingFileName_;
         ShowTitle();
         return true;
     }
-    std::unique_ptr<LineStore> store;
-    const int32_t result = OpenAsText(pendingFileName_, store, false);
-    longestLine_ = result;
-    if (result == kOpenShowInHex) {
-        const std::string previous = currentFileName_;
-        currentFileName_ = pendingFileName_;
-        if (!SwitchToHexMode()) {
-            // The document shown keeps its own name, so saving it never
-            // writes over the file that was not opened.
-            currentFileName_ = previous;
-            StandardBeep();
-        }
-    } else if (result == kOpenCannotOpen) {
-        ShowFileError(this, pendingFileName_, FileErrorKind::Open);
-    } else if (result >= 0 && store != nullptr) {
-        if (textView_ != nullptr) {
-            textView_->SetLines(nullptr, 0);
-        }
-        document_ = std::move(store);
-        currentFileName_ = pendingFileName_;
-        GiveDocumentToView();
+    const std::string pending = session_->PendingFileName();
+    bool showInHex = false;
+    const FileResult result = OpenAsText(pending, false, showInHex);
+    if (showInHex) {
+        SwitchToHexWithPending();
+    } else if (result == FileResult::CannotOpen) {
+        ShowFileError(this, pending, FileErrorKind::Open);
+    } else if (result == FileResult::Ok) {
+        session_->SetCurrentFileName(pending);
+        ShowDocumentTraits();
     }
     ShowTitle();
     return true;
@@ -251,64 +220,47 @@ bool MainWin::OpenInCurrentMode() {
 
 bool MainWin::OpenTextOrHex() {
     repaint();
-    std::unique_ptr<LineStore> store;
-    int32_t longest = 0;
-    bool loaded = false;
-    {
-        WaitCursor wait;
-        loaded = LoadText(pendingFileName_.c_str(), store, longest, &documentTraits_);
-    }
-    if (loaded) {
-        if (textView_ != nullptr) {
-            textView_->SetLines(nullptr, 0);
-        }
-        document_ = std::move(store);
-        longestLine_ = longest;
-        currentFileName_ = pendingFileName_;
-        if (hexMode_ && !SwitchToTextMode()) {
+    const std::string pending = session_->PendingFileName();
+    if (session_->LoadText(pending) == FileResult::Ok) {
+        session_->SetCurrentFileName(pending);
+        if (HexMode() && !SwitchToTextMode()) {
             return false;
         }
-        GiveDocumentToView();
+        ShowDocumentTraits();
         ShowTitle();
         return true;
     }
     // A file that cannot be read at all is not shown in either mode; the
     // document stays as it is rather than giving way to an empty hex view.
-    if (!IsReadableFile(pendingFileName_)) {
+    if (!IsReadableFile(pending)) {
         return false;
     }
-    if (!hexMode_ && !SwitchToHexMode()) {
+    if (!HexMode() && !SwitchToHexMode()) {
         return false;
     }
-    if (!OpenInHexView(pendingFileName_)) {
+    if (session_->OpenInHexView(pending) != FileResult::Ok) {
         return false;
     }
-    currentFileName_ = pendingFileName_;
+    session_->SetCurrentFileName(pending);
     ShowTitle();
     return true;
 }
 
 void MainWin::InsertFileAtCaret(const std::string& path) {
-    if (textView_ == nullptr) {
+    if (TextView() == nullptr) {
         StandardBeep();
         return;
     }
-    std::unique_ptr<LineStore> store;
-    int32_t longest = 0;
-    bool loaded = false;
-    {
-        WaitCursor wait;
-        loaded = LoadText(path.c_str(), store, longest);
-    }
-    if (loaded) {
-        if (!textView_->InsertStore(store.get(), false)) {
+    const LoadedText loaded = DocumentSession::ReadText(path);
+    if (loaded.result == FileResult::Ok) {
+        if (!TextView()->InsertStore(loaded.lines.get(), false)) {
             StandardBeep();
         }
         return;
     }
-    if (LoadStatus == kLoadNoMemory) {
+    if (loaded.result == FileResult::NoMemory) {
         EditNotify(kNotifyError, kErrorCannotInsert);
-    } else if (LoadStatus == kLoadCannotOpen) {
+    } else if (loaded.result == FileResult::CannotOpen) {
         ShowFileError(this, path, FileErrorKind::Open);
     } else {
         ShowFileError(this, path, FileErrorKind::Insert);

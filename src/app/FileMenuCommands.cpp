@@ -48,22 +48,23 @@ FileDlgRequest MainWin::FileRequest(int captionId, FileDialogPurpose purpose) {
 void MainWin::CmFile(int command) {
     switch (command) {
         case kCmdNew:
-            if (hexMode_) {
+            if (HexMode()) {
                 CmModeSwitch(kCmdTextModeNew);
                 return;
             }
             if (CloseQuery(false)) {
                 return;
             }
-            NewDocument();
-            GiveDocumentToView();
+            session_->NewDocument();
+            session_->GiveDocumentToView();
+            ShowDocumentTraits();
             ShowTitle();
             break;
         case kCmdOpen:
             CmOpen();
             break;
         case kCmdInsertFile:
-            if (!hexMode_) {
+            if (!HexMode()) {
                 CmInsertFile();
             }
             break;
@@ -86,78 +87,49 @@ void MainWin::CmOpen() {
     }
     FileDlgRequest request = FileRequest(kStrCapOpen, FileDialogPurpose::Open);
     request.showHexMode = true;
-    request.hexMode = hexMode_;
-    request.mustExist = hexMode_;
+    request.hexMode = HexMode();
+    request.mustExist = HexMode();
     const int choice = FileDialog(request);
     if (choice == kFileDialogCancelled) {
         return;
     }
     repaint();
-    pendingFileName_ = request.fileName;
+    const std::string pending = request.fileName;
+    session_->SetPendingFileName(pending);
     bool opened = false;
     if (choice == kFileDialogChosenHex) {
-        if (hexMode_) {
-            if (OpenInHexView(pendingFileName_)) {
-                currentFileName_ = pendingFileName_;
-                opened = true;
-            } else {
-                ShowFileError(this, pendingFileName_, FileErrorKind::Open);
-            }
-        } else if (IsReadableFile(pendingFileName_)) {
-            const std::string previous = currentFileName_;
-            currentFileName_ = pendingFileName_;
-            if (SwitchToHexMode()) {
-                opened = true;
-            } else {
-                currentFileName_ = previous;
-                StandardBeep();
-            }
+        if (HexMode()) {
+            opened = OpenPendingInHexView();
+        } else if (IsReadableFile(pending)) {
+            opened = SwitchToHexWithPending();
         }
         if (opened) {
             ShowTitle();
         }
         return;
     }
-    if (!Exists(pendingFileName_)) {
-        CreateEmpty(pendingFileName_);
+    if (!Exists(pending)) {
+        CreateEmpty(pending);
     }
-    std::unique_ptr<LineStore> store;
-    int32_t result = OpenAsText(pendingFileName_, store, hexMode_);
-    longestLine_ = result;
-    if (result == kOpenCannotOpen) {
-        ShowFileError(this, pendingFileName_, FileErrorKind::Open);
-        result = kOpenNotLoaded;
+    const bool wasHex = HexMode();
+    bool showInHex = false;
+    const FileResult result = OpenAsText(pending, wasHex, showInHex);
+    if (result == FileResult::CannotOpen) {
+        ShowFileError(this, pending, FileErrorKind::Open);
     }
-    if (result == kOpenShowInHex) {
-        const std::string previous = currentFileName_;
-        if (!hexMode_) {
-            currentFileName_ = pendingFileName_;
-            opened = SwitchToHexMode();
-            if (!opened) {
-                currentFileName_ = previous;
-                StandardBeep();
-            }
-        } else if (OpenInHexView(pendingFileName_)) {
-            currentFileName_ = pendingFileName_;
-            opened = true;
-        } else {
-            ShowFileError(this, pendingFileName_, FileErrorKind::Open);
-        }
-    } else if (result < 0 || store == nullptr) {
-        if (hexMode_) {
-            NewDocument();
+    if (showInHex) {
+        opened = wasHex ? OpenPendingInHexView() : SwitchToHexWithPending();
+    } else if (result != FileResult::Ok) {
+        if (wasHex) {
+            session_->NewDocument();
             opened = SwitchToTextMode();
         }
     } else {
-        if (textView_ != nullptr) {
-            textView_->SetLines(nullptr, 0);
-        }
-        document_ = std::move(store);
-        currentFileName_ = pendingFileName_;
-        if (hexMode_) {
+        session_->SetCurrentFileName(pending);
+        if (wasHex) {
             opened = SwitchToTextMode();
         } else {
-            GiveDocumentToView();
+            ShowDocumentTraits();
             opened = true;
         }
     }
@@ -176,70 +148,47 @@ void MainWin::CmInsertFile() {
 }
 
 bool MainWin::SaveDocument(bool saveAs) {
-    if (hexMode_ ? hexView_ == nullptr : textView_ == nullptr || document_ == nullptr) {
+    if (!session_->CanSave()) {
         StandardBeep();
         return false;
     }
-    const std::string remembered = currentFileName_;
+    const std::string remembered = CurrentFileName();
     bool sameName = false;
-    if (saveAs || currentFileName_ == kNoNameText) {
+    if (saveAs || CurrentFileName() == kNoNameText) {
         FileDlgRequest request = FileRequest(kStrCapSaveAs, FileDialogPurpose::SaveAs);
-        request.fileName = currentFileName_ == kNoNameText ? std::string() : currentFileName_;
+        request.fileName = CurrentFileName() == kNoNameText ? std::string() : CurrentFileName();
         request.save = true;
         if (FileDialog(request) == kFileDialogCancelled) {
             return false;
         }
         const std::string chosen = request.fileName;
-        sameName = chosen == currentFileName_;
-        if (hexMode_ && !sameName) {
+        sameName = chosen == CurrentFileName();
+        if (HexMode() && !sameName) {
             // The copy takes the file as stored; the pending changes are
             // then written into the copy, and the old file keeps its bytes.
-            if (!hexView_->Doc().CopyFile(hexView_->Doc().Path().c_str(), chosen.c_str())) {
+            if (session_->CopyHexFile(chosen) != FileResult::Ok) {
                 ShowFileError(this, chosen, FileErrorKind::Save);
                 return false;
             }
         }
         if (!sameName) {
-            currentFileName_ = chosen;
+            session_->SetCurrentFileName(chosen);
         }
     } else {
         sameName = true;
     }
-    bool saved = false;
-    {
-        WaitCursor wait;
-        if (sameName && settings_.BAK != 0) {
-            MakeBackup(currentFileName_.c_str(), hexMode_);
-        }
-        if (hexMode_) {
-            saved = hexView_->SaveChanges(currentFileName_.c_str());
-        } else {
-            const LineEnd lineEnd = SaveLineEnd();
-            saved = SaveText(currentFileName_.c_str(), document_.get(), nullptr, lineEnd);
-            if (saved) {
-                textView_->SetModified(false);
-                documentTraits_.lineEnd = lineEnd;  // what a reload would now find
-            }
-        }
-    }
-    if (saved) {
+    if (session_->Save(CurrentFileName(), SaveLineEnd(), sameName && settings_.BAK != 0) ==
+        FileResult::Ok) {
         ShowTitle();
         return true;
     }
-    ShowFileError(this, currentFileName_, FileErrorKind::Save);
-    currentFileName_ = remembered;
+    ShowFileError(this, CurrentFileName(), FileErrorKind::Save);
+    session_->SetCurrentFileName(remembered);
     return false;
 }
 
-bool MainWin::HasSelectionInView() const {
-    if (hexMode_) {
-        return hexView_ != nullptr && hexView_->HasSelection();
-    }
-    return textView_ != nullptr && textView_->HasSelection();
-}
-
 void MainWin::CmBlockSave() {
-    if (!HasSelectionInView()) {
+    if (!session_->HasSelection()) {
         return;
     }
     FileDlgRequest request = FileRequest(kStrCapSaveBlock, FileDialogPurpose::BlockSave);
@@ -248,19 +197,7 @@ void MainWin::CmBlockSave() {
         return;
     }
     const std::string chosen = request.fileName;
-    bool saved = false;
-    {
-        WaitCursor wait;
-        if (hexMode_) {
-            const ByteRange range{static_cast<int32_t>(hexView_->SelStart()),
-                                  static_cast<int32_t>(hexView_->SelEnd())};
-            saved = hexView_->Doc().CopyFile(hexView_->Doc().Path().c_str(), chosen.c_str(), range);
-        } else {
-            const TextRange range = textView_->SelectionRange();
-            saved = SaveText(chosen.c_str(), document_.get(), &range, SaveLineEnd());
-        }
-    }
-    if (!saved) {
+    if (session_->SaveSelection(chosen, SaveLineEnd()) != FileResult::Ok) {
         ShowFileError(this, chosen, FileErrorKind::BlockSave);
     }
 }
@@ -270,20 +207,20 @@ void MainWin::CmRecentFile(int command) {
     if (index >= settings_.recentFiles.size()) {
         return;
     }
-    pendingFileName_ = settings_.recentFiles[index];
+    session_->SetPendingFileName(settings_.recentFiles[index]);
     const int32_t line = index < settings_.recentLines.size() ? settings_.recentLines[index] : 0;
     if (CloseQuery(false)) {
         return;
     }
-    if (OpenInCurrentMode() && !hexMode_ && line > 0 && textView_ != nullptr) {
-        textView_->SetCaret(0, line, false);
+    if (OpenInCurrentMode() && !HexMode() && line > 0 && TextView() != nullptr) {
+        TextView()->SetCaret(0, line, false);
     }
 }
 
 void MainWin::CmModeSwitch(int command) {
     switch (command) {
         case kCmdHexMode:
-            if (hexMode_ || CloseQuery(false)) {
+            if (HexMode() || CloseQuery(false)) {
                 return;
             }
             if (!SwitchToHexMode()) {
@@ -291,24 +228,21 @@ void MainWin::CmModeSwitch(int command) {
             }
             break;
         case kCmdTextMode: {
-            if (!hexMode_ || CloseQuery(false)) {
+            if (!HexMode() || CloseQuery(false)) {
                 return;
             }
             repaint();
-            std::unique_ptr<LineStore> store;
-            int32_t result = OpenAsText(currentFileName_, store, true);
-            longestLine_ = result;
-            if (result == kOpenShowInHex) {
+            const std::string current = CurrentFileName();
+            bool showInHex = false;
+            const FileResult result = OpenAsText(current, true, showInHex);
+            if (showInHex) {
                 return;
             }
-            if (result == kOpenCannotOpen) {
-                ShowFileError(this, currentFileName_, FileErrorKind::Open);
-                result = kOpenNotLoaded;
+            if (result == FileResult::CannotOpen) {
+                ShowFileError(this, current, FileErrorKind::Open);
             }
-            if (result < 0 || store == nullptr) {
-                NewDocument();
-            } else {
-                document_ = std::move(store);
+            if (result != FileResult::Ok) {
+                session_->NewDocument();
             }
             ShowTitle();
             if (!SwitchToTextMode()) {
@@ -317,10 +251,10 @@ void MainWin::CmModeSwitch(int command) {
             break;
         }
         case kCmdTextModeNew:
-            if (!hexMode_ || CloseQuery(false)) {
+            if (!HexMode() || CloseQuery(false)) {
                 return;
             }
-            NewDocument();
+            session_->NewDocument();
             ShowTitle();
             if (!SwitchToTextMode()) {
                 StandardBeep();

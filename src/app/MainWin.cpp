@@ -59,9 +59,11 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
 
     client_ = new ClientArea(this, status_);
     layout_->addWidget(client_);
+    session_ = std::make_unique<DocumentSession>(
+        client_, [this](int code, int64_t value) { EditNotify(code, value); });
     connect(client_, &ClientArea::Resized, this, [this](int, int) { PlaceView(); });
     client_->SetSidewaysQuery(
-        [this] { return textView_ != nullptr && textView_->Scroller().XRange() > 0; });
+        [this] { return TextView() != nullptr && TextView()->Scroller().XRange() > 0; });
     AttachMenu(textMenu_);
 
     // 3. Toolbar.
@@ -120,12 +122,9 @@ MainWin::~MainWin() {
     if (store_ != nullptr) {
         store_->Write(settings_);
     }
-    // The view goes before the document it shows.
-    delete textView_;
-    textView_ = nullptr;
-    delete hexView_;
-    hexView_ = nullptr;
-    document_.reset();
+    // The view goes before the document it shows, both before the window's
+    // children.
+    session_.reset();
     WinHelp(this, QString::fromLatin1(kProgramHelpFile), HELP_QUIT, 0);
 }
 
@@ -192,11 +191,12 @@ void MainWin::SetUp() {
     // 4. Recent files in both File menus.
     UpdateRecentMenuItems();
     // 5. Restore the last file when none was named.
-    currentFileName_ =
+    std::string first =
         commandLine_.FileGiven ? commandLine_.CurrentFileName : std::string(kNoNameText);
     if (!commandLine_.FileGiven && settings_.FIL != 0 && !settings_.recentFiles.empty()) {
-        currentFileName_ = settings_.recentFiles.front();
+        first = settings_.recentFiles.front();
     }
+    session_->SetCurrentFileName(first);
     // 6. Tabs item.
     CheckItem(kCmdTabBase + tabWidth_, true);
     // 7. Colours.
@@ -207,63 +207,54 @@ void MainWin::SetUp() {
     }
     // 9. The first document: no question and no message at start-up.
     bool loaded = false;
-    if (currentFileName_ != kNoNameText) {
-        std::unique_ptr<LineStore> store;
-        int32_t longest = 0;
-        if (LoadText(currentFileName_.c_str(), store, longest, &documentTraits_)) {
-            document_ = std::move(store);
-            longestLine_ = longest;
-            loaded = true;
-        }
+    if (first != kNoNameText) {
+        loaded = session_->LoadText(first) == FileResult::Ok;
     }
     if (!loaded) {
-        NewDocument();
-        longestLine_ = 0;
+        session_->NewDocument();
     }
     SwitchToTextMode();
     ShowTitle();
     BroadcastBackground();
-    if (loaded && longestLine_ > 0 && commandLine_.StartLine > 0 && textView_ != nullptr) {
-        textView_->SetCaret(0, commandLine_.StartLine - 1, false);
+    if (loaded && LongestLine() > 0 && commandLine_.StartLine > 0 && TextView() != nullptr) {
+        TextView()->SetCaret(0, commandLine_.StartLine - 1, false);
     }
 }
 
 void MainWin::PlaceView() {
-    const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), hexMode_);
-    if (textView_ != nullptr) {
-        textView_->setGeometry(r);
+    const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), HexMode());
+    if (TextView() != nullptr) {
+        TextView()->setGeometry(r);
     }
-    if (hexView_ != nullptr) {
-        hexView_->setGeometry(r);
+    if (HexView() != nullptr) {
+        HexView()->setGeometry(r);
     }
+}
+
+ViewLook MainWin::TextLook() const {
+    return ViewLook{textDosMode_ ? OemFont() : textFont_, textColor_, addressColor_,
+                    QBrush(backColor_), textDosMode_};
+}
+
+ViewLook MainWin::HexLook() const {
+    return ViewLook{hexDosMode_ ? OemFont() : hexFont_, textColor_, addressColor_,
+                    QBrush(backColor_), hexDosMode_};
 }
 
 bool MainWin::SwitchToTextMode() {
     const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), false);
-    auto* view = new TxtEdit(client_, r, document_.get(), textDosMode_ ? OemFont() : textFont_,
-                             textColor_, QBrush(backColor_),
-                             [this](int code, int64_t value) { EditNotify(code, value); });
-    if (!view->IsValid()) {
-        delete view;
+    TxtEdit* view = session_->ShowTextView(r, TextLook());
+    if (view == nullptr) {
         return false;
     }
-    view->setObjectName(QStringLiteral("TxtEdit"));
-    hexMode_ = false;
     status_.hexMode = false;
     AttachMenu(textMenu_);
-    if (textDosMode_) {
-        view->SetDosMode(true);
-    }
-    delete hexView_;
-    hexView_ = nullptr;
-    delete textView_;
-    textView_ = view;
     setFocusProxy(view);
     setWindowIcon(ProgramIcon(kIconText));
     Button(kCutButton)->Enable();
     Button(kPasteButton)->Enable();
     client_->UpdateStatusStrip();
-    view->SetLines(document_.get(), std::max(longestLine_, 0));
+    session_->GiveDocumentToView();
     ShowDocumentTraits();
     SearchFlows::ForgetHexString(*searchOpts_);
     view->SetTabSize(tabWidth_);
@@ -277,23 +268,9 @@ bool MainWin::SwitchToTextMode() {
 
 bool MainWin::SwitchToHexMode() {
     const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), true);
-    auto* view = new HexEdit(client_, r, hexDosMode_ ? OemFont() : hexFont_, textColor_,
-                             addressColor_, QBrush(backColor_),
-                             [this](int code, int64_t value) { EditNotify(code, value); });
-    view->setObjectName(QStringLiteral("HexEdit"));
-    hexMode_ = true;
+    HexEdit* view = session_->ShowHexView(r, HexLook());
     status_.hexMode = true;
     AttachMenu(hexMenu_);
-    if (hexDosMode_) {
-        view->SetDosMode(true);
-    }
-    if (textView_ != nullptr) {
-        delete textView_;
-        textView_ = nullptr;
-        document_.reset();
-    }
-    delete hexView_;
-    hexView_ = view;
     setFocusProxy(view);
     setWindowIcon(ProgramIcon(kIconHex));
     Button(kCutButton)->SetEnabledState(false);
@@ -304,7 +281,7 @@ bool MainWin::SwitchToHexMode() {
     }
     client_->UpdateStatusStrip();
     // A file that cannot be opened leaves the view empty; the callers report it.
-    view->OpenFile(currentFileName_.c_str());
+    session_->OpenInHexView(CurrentFileName());
     SearchFlows::ForgetHexString(*searchOpts_);
     status_.hexByte = -1;
     CheckItem(kCmdDosMode, hexDosMode_);
@@ -317,22 +294,23 @@ bool MainWin::SwitchToHexMode() {
 }
 
 void MainWin::RefreshPanesFromView() {
-    if (hexView_ != nullptr && hexMode_) {
-        status_.modified = hexView_->IsModified();
-        status_.hexAddress = hexView_->CursorOffset();
+    if (HexView() != nullptr && HexMode()) {
+        status_.modified = HexView()->IsModified();
+        status_.hexAddress = HexView()->CursorOffset();
         client_->update();
         return;
     }
-    if (textView_ == nullptr) {
+    TxtEdit* text = TextView();
+    if (text == nullptr) {
         return;
     }
-    status_.insertMode = textView_->InsertMode();
-    status_.modified = textView_->IsModified();
-    status_.caret.Update(textView_->CaretLine() + 1, textView_->CaretCol() + 1, true);
-    const bool selection = textView_->HasSelection();
+    status_.insertMode = text->InsertMode();
+    status_.modified = text->IsModified();
+    status_.caret.Update(text->CaretLine() + 1, text->CaretCol() + 1, true);
+    const bool selection = text->HasSelection();
     Button(kCopyButton)->SetEnabledState(selection);
     Button(kCutButton)->SetEnabledState(selection);
-    const bool empty = textView_->IsEmptyDoc();
+    const bool empty = text->IsEmptyDoc();
     for (int i : kEmptyDocButtons) {
         Button(i)->SetEnabledState(!empty);
     }
@@ -360,7 +338,7 @@ void MainWin::closeEvent(QCloseEvent* event) {
 
 void MainWin::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !hexMode_) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !HexMode()) {
         Button(kPasteButton)->SetEnabledState(ClipboardHasText());
     }
 }

@@ -1,7 +1,7 @@
-// MainWin: the editor's one top-level window. It owns the document and the
-// view of the current mode, carries the menu of that mode, the toolbar and
-// the status line, dispatches every command and receives the private
-// messages of the views, dialogs and other running instances.
+// MainWin: the editor's one top-level window. It owns the document session
+// (the document, its mode and its view), carries the menu of that mode, the
+// toolbar and the status line, dispatches every command and receives the
+// private messages of the views, dialogs and other running instances.
 #pragma once
 
 #include <QBrush>
@@ -19,6 +19,7 @@
 
 #include "app/AppIds.h"
 #include "app/ClientArea.h"
+#include "app/DocumentSession.h"
 #include "app/MainSettings.h"
 #include "platform/CommandLine.h"
 #include "platform/ui/FontRecord.h"
@@ -85,29 +86,30 @@ public:
     bool OpenRecoveredText(const std::string& copy, const std::string& originalName);
 
     // State read by the later command flows and by tests.
-    const std::string& CurrentFileName() const { return currentFileName_; }
-    LineStore* Document() const { return document_.get(); }
-    TxtEdit* TextView() const { return textView_; }
-    HexEdit* HexView() const { return hexView_; }
+    DocumentSession& Session() const { return *session_; }
+    const std::string& CurrentFileName() const { return session_->CurrentFileName(); }
+    LineStore* Document() const { return session_->Document(); }
+    TxtEdit* TextView() const { return session_->TextView(); }
+    HexEdit* HexView() const { return session_->HexView(); }
     // Most recently closed files, most recent first, with their caret lines.
     const std::vector<std::string>& RecentFiles() const { return settings_.recentFiles; }
     const std::vector<int32_t>& RecentLines() const { return settings_.recentLines; }
-    bool HexMode() const { return hexMode_; }
+    bool HexMode() const { return session_->HexMode(); }
     const StatusState& Status() const { return status_; }
     ClientArea* Client() const { return client_; }
     QMenuBar* TextMenu() const { return textMenu_; }
     QMenuBar* HexMenu() const { return hexMenu_; }
-    QMenuBar* CurrentMenu() const { return hexMode_ ? hexMenu_ : textMenu_; }
+    QMenuBar* CurrentMenu() const { return HexMode() ? hexMenu_ : textMenu_; }
     // The popup at position p (0 .. 5) of the current menu.
     QMenu* Popup(int position) const;
     BMButtonN* Button(int index) const { return buttons_[static_cast<size_t>(index)]; }
     int TabWidth() const { return tabWidth_; }
-    int32_t LongestLine() const { return longestLine_; }
+    int32_t LongestLine() const { return session_->LongestLine(); }
     const QColor& BackgroundColor() const { return backColor_; }
     const MainSettings& Settings() const { return settings_; }
     // What the document's bytes said when it was loaded (a new document: LF
     // and UTF-8), and the line end its saves write.
-    const TextTraits& DocumentTraits() const { return documentTraits_; }
+    const TextTraits& DocumentTraits() const { return session_->Traits(); }
     LineEnd SaveLineEnd() const;
     const QString& FileInfoText() const { return status_.fileInfo; }
     // The grep results window once it exists; commands are ignored while the
@@ -138,9 +140,11 @@ private:
     void UpdateRecentMenuItems();
     void PlaceView();
 
-    // Modes.
+    // Modes: the session makes the view, the window fits menus and toolbar to it.
     bool SwitchToTextMode();
     bool SwitchToHexMode();
+    ViewLook TextLook() const;
+    ViewLook HexLook() const;
 
     // Menus (enabling and hints).
     void InitMenuPopup(int position);
@@ -165,7 +169,7 @@ private:
     void CmCaseConvert(int command);
     void CmDosMode(int command);
     void CmUtf8View(int command);
-    // The view, the View menu's check and the status line show documentTraits_.
+    // The view, the View menu's check and the status line show the document's traits.
     void ShowDocumentTraits();
     void CmAutoIndent(int command);
     void CmTabWidth(int command);
@@ -188,21 +192,27 @@ private:
 
     // Document file flows used by start-up, drag and drop and hand-over; the
     // file commands proper build on them.
-    void NewDocument();
     void ShowTitle();
     // Whether the user cancelled giving up the document (handOver: asked
     // by the hand-over or the global search, which record only the first
     // file of a run in the recent files).
     bool CloseQuery(bool handOver);
     void RecordRecentFile();
-    // The longest line (0 or more) with the new store, or kOpenShowInHex,
-    // kOpenNotLoaded, kOpenCannotOpen.
-    int32_t OpenAsText(const std::string& path, std::unique_ptr<LineStore>& store, bool hexMark);
+    // Loads path as the text document. A file too large or not text asks
+    // whether to show it in hex mode instead (hexMark: the question marks
+    // hex mode as the default); showInHex receives the answer. The session's
+    // document changes only with Ok.
+    FileResult OpenAsText(const std::string& path, bool hexMark, bool& showInHex);
+    // Text mode to hex mode showing the pending file; a failure beeps and
+    // leaves the name as it was.
+    bool SwitchToHexWithPending();
+    // The pending file in the hex view; a failure shows the error and leaves
+    // the name as it was.
+    bool OpenPendingInHexView();
     bool OpenInCurrentMode();
     bool OpenTextOrHex();
     bool OpenInHexView(const std::string& path);
     void InsertFileAtCaret(const std::string& path);
-    void GiveDocumentToView();
     // A file dialog request with the caption, the filters and help.
     FileDlgRequest FileRequest(int captionId, FileDialogPurpose purpose);
     void CmOpen();
@@ -210,7 +220,6 @@ private:
     // Save (saveAs false) and Save As; false when nothing was saved.
     bool SaveDocument(bool saveAs);
     void CmBlockSave();
-    bool HasSelectionInView() const;
 
     // Background shared with the other instances.
     void BroadcastBackground();
@@ -227,28 +236,22 @@ private:
     InstanceChannel* channel_;  // not owned
     MainSettings settings_;
 
-    std::string currentFileName_ = kNoNameText;
-    std::string pendingFileName_;
     // Search flows running (each with its own message loop); a handed-over
     // file waits while one runs.
     int flowDepth_ = 0;
     static constexpr int kHandOverRetryMs = 100;
-    std::unique_ptr<LineStore> document_;
-    int32_t longestLine_ = 0;
-    TextTraits documentTraits_{LineEnd::Lf, true};  // set by every load and new document
 
     QVBoxLayout* layout_ = nullptr;
     QMenuBar* textMenu_ = nullptr;  // both children of the window
     QMenuBar* hexMenu_ = nullptr;
     ClientArea* client_ = nullptr;
-    TxtEdit* textView_ = nullptr;    // child of client_, text mode only
-    HexEdit* hexView_ = nullptr;     // child of client_, hexadecimal mode only
+    // The document, its mode and its view (a child of client_).
+    std::unique_ptr<DocumentSession> session_;
     QWidget* grepWindow_ = nullptr;  // not owned here
     std::array<BMButtonN*, kToolbarButtonCount> buttons_{};
 
     StatusState status_;
     int tabWidth_ = 8;
-    bool hexMode_ = false;
     bool helpOnMenu_ = false;
     bool textDosMode_ = false;
     bool hexDosMode_ = false;

@@ -98,43 +98,43 @@ void MainWin::CmExit(int) {
 }
 
 void MainWin::CmEdit(int command) {
-    if (hexMode_) {
-        if (hexView_ == nullptr) {
+    if (HexMode()) {
+        if (HexView() == nullptr) {
             return;
         }
         if (command == kCmdUndo) {
-            hexView_->UndoAllChanges();
-        } else if (command == kCmdCopy && !hexView_->CopyBytes()) {
+            HexView()->UndoAllChanges();
+        } else if (command == kCmdCopy && !HexView()->CopyBytes()) {
             StandardBeep();
         }
         return;
     }
-    if (textView_ == nullptr) {
+    if (TextView() == nullptr) {
         return;
     }
     switch (command) {
         case kCmdUndo:
-            textView_->Undo();
+            TextView()->Undo();
             break;
         case kCmdCut:
-            textView_->CutSelection();
+            TextView()->CutSelection();
             break;
         case kCmdCopy:
-            textView_->CopySelection();
+            TextView()->CopySelection();
             break;
         case kCmdDelete:
-            textView_->DeleteSelection();
+            TextView()->DeleteSelection();
             break;
         case kCmdPaste:
-            if (textView_->HasSelection()) {
-                textView_->DeleteSelection();
+            if (TextView()->HasSelection()) {
+                TextView()->DeleteSelection();
             }
-            textView_->InsertStore(nullptr, false);
+            TextView()->InsertStore(nullptr, false);
             break;
         case kCmdSelectAll: {
-            const int32_t last = std::max(textView_->LineCount() - 1, 0);
-            textView_->SetCaret(0, 0, false);
-            textView_->SetCaret(textView_->LineLength(last), last, true);
+            const int32_t last = std::max(TextView()->LineCount() - 1, 0);
+            TextView()->SetCaret(0, 0, false);
+            TextView()->SetCaret(TextView()->LineLength(last), last, true);
             break;
         }
         default:
@@ -143,78 +143,78 @@ void MainWin::CmEdit(int command) {
 }
 
 void MainWin::CmBeginEnd(int command) {
-    if (hexMode_ && hexView_ != nullptr) {
+    if (HexMode() && HexView() != nullptr) {
         if (command == kCmdBeginOfFile) {
-            hexView_->BeginOfFile(ShiftHeld());
+            HexView()->BeginOfFile(ShiftHeld());
         } else {
-            hexView_->EndOfFile(ShiftHeld());
+            HexView()->EndOfFile(ShiftHeld());
         }
         return;
     }
-    if (textView_ == nullptr) {
+    if (TextView() == nullptr) {
         StandardBeep();
         return;
     }
     if (command == kCmdBeginOfFile) {
-        textView_->GoToStart(ShiftHeld());
+        TextView()->GoToStart(ShiftHeld());
     } else {
-        textView_->GoToEnd(ShiftHeld());
+        TextView()->GoToEnd(ShiftHeld());
     }
 }
 
 void MainWin::CmCaseConvert(int command) {
-    if (hexMode_ || textView_ == nullptr) {
+    if (HexMode() || TextView() == nullptr) {
         return;
     }
-    textView_->ConvertText(command == kCmdUpperCase ? kConvertUpper : kConvertLower, true);
+    TextView()->ConvertText(command == kCmdUpperCase ? kConvertUpper : kConvertLower, true);
 }
 
 void MainWin::CmDosMode(int) {
-    if (hexMode_) {
+    if (HexMode()) {
         hexDosMode_ = !hexDosMode_;
         CheckItem(kCmdDosMode, hexDosMode_);
-        if (hexView_ != nullptr) {
-            hexView_->SetFont(hexDosMode_ ? OemFont() : hexFont_);
-            hexView_->SetDosMode(hexDosMode_);
+        if (HexView() != nullptr) {
+            HexView()->SetFont(hexDosMode_ ? OemFont() : hexFont_);
+            HexView()->SetDosMode(hexDosMode_);
         }
         return;
     }
     textDosMode_ = !textDosMode_;
     CheckItem(kCmdDosMode, textDosMode_);
-    if (textView_ != nullptr) {
-        textView_->SetFont(textDosMode_ ? OemFont() : textFont_);
-        textView_->SetDosMode(textDosMode_);
+    if (TextView() != nullptr) {
+        TextView()->SetFont(textDosMode_ ? OemFont() : textFont_);
+        TextView()->SetDosMode(textDosMode_);
     }
 }
 
 void MainWin::CmUtf8View(int) {
-    if (hexMode_ || textView_ == nullptr) {
+    if (HexMode() || TextView() == nullptr) {
         return;
     }
-    documentTraits_.utf8 = !documentTraits_.utf8;
+    session_->SetUtf8View(!session_->Traits().utf8);
     ShowDocumentTraits();
 }
 
 void MainWin::CmHexView(int command) {
-    if (!hexMode_ || hexView_ == nullptr) {
+    if (!HexMode() || HexView() == nullptr) {
         return;
     }
     switch (command) {
         case kCmdUndoAtCursor:
-            hexView_->UndoAtCursor();
+            HexView()->UndoAtCursor();
             break;
         case kCmdEditMode:
             // The view reports the new mode (1016), which checks the item.
-            hexView_->ToggleEditMode(false);
+            HexView()->ToggleEditMode(false);
             break;
         case kCmdCopyHexDump:
-            if (!hexView_->CopyHexDump()) {
+            if (!HexView()->CopyHexDump()) {
                 StandardBeep();
             }
             break;
         case kCmdShowAllChars:
-            hexView_->ToggleShowAll();
-            CheckItem(kCmdShowAllChars, hexView_->ShowAll());
+            HexView()->ToggleShowAll();
+            CheckItem(kCmdShowAllChars, HexView()->ShowAll());
             break;
         default:
             break;
@@ -222,23 +222,23 @@ void MainWin::CmHexView(int command) {
 }
 
 void MainWin::CmAutoIndent(int) {
-    if (hexMode_ || textView_ == nullptr) {
+    if (HexMode() || TextView() == nullptr) {
         return;
     }
-    textView_->SetAutoIndent(!textView_->AutoIndent());
-    CheckItem(kCmdAutoIndent, textView_->AutoIndent());
-    settings_.IND = textView_->AutoIndent() ? 1 : 0;
+    TextView()->SetAutoIndent(!TextView()->AutoIndent());
+    CheckItem(kCmdAutoIndent, TextView()->AutoIndent());
+    settings_.IND = TextView()->AutoIndent() ? 1 : 0;
 }
 
 void MainWin::CmTabWidth(int command) {
-    if (hexMode_ || textView_ == nullptr) {
+    if (HexMode() || TextView() == nullptr) {
         return;
     }
     CheckItem(kCmdTabBase + tabWidth_, false);
     tabWidth_ = command - kCmdTabBase;
     CheckItem(kCmdTabBase + tabWidth_, true);
-    textView_->SetTabSize(tabWidth_);
-    textView_->SetCaret(textView_->CaretCol(), textView_->CaretLine(), false);
+    TextView()->SetTabSize(tabWidth_);
+    TextView()->SetCaret(TextView()->CaretCol(), TextView()->CaretLine(), false);
 }
 
 void MainWin::CmHelp(int command) {
@@ -248,7 +248,7 @@ void MainWin::CmHelp(int command) {
 
 void MainWin::ToolbarNotify(int controlId, int command, int flags) {
     if (flags & kButtonShowHint) {
-        ShowHint(HintStringId(ToolbarHintId(controlId, command, hexMode_), hexMode_), true, false);
+        ShowHint(HintStringId(ToolbarHintId(controlId, command, HexMode()), HexMode()), true, false);
     }
     if (flags & kButtonClearHint) {
         ClearHint();

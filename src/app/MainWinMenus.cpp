@@ -89,24 +89,24 @@ void MainWin::InitMenuPopup(int position) {
     if (popup == nullptr) {
         return;
     }
-    const bool empty = !hexMode_ && (textView_ == nullptr || textView_->IsEmptyDoc());
-    const bool selection = !hexMode_ && textView_ != nullptr && textView_->HasSelection();
-    const bool hexSelection = hexMode_ && hexView_ != nullptr && hexView_->HasSelection();
+    const bool empty = !HexMode() && (TextView() == nullptr || TextView()->IsEmptyDoc());
+    const bool selection = !HexMode() && TextView() != nullptr && TextView()->HasSelection();
+    const bool hexSelection = HexMode() && HexView() != nullptr && HexView()->HasSelection();
     switch (position) {
         case kFilePopup:
-            Enable(*popup, kCmdSaveAs, hexMode_ || !empty);
-            Enable(*popup, kCmdPrint, hexMode_ || !empty);
+            Enable(*popup, kCmdSaveAs, HexMode() || !empty);
+            Enable(*popup, kCmdPrint, HexMode() || !empty);
             Enable(*popup, kCmdBlockSaveAs, selection || hexSelection);
             break;
         case kEditPopup:
-            if (hexMode_ && hexView_ != nullptr) {
-                Enable(*popup, kCmdUndo, hexView_->IsModified());
-                Enable(*popup, kCmdUndoAtCursor, hexView_->IsChangedAtCursor());
-                const bool copyable = hexView_->EditMode() && hexSelection;
+            if (HexMode() && HexView() != nullptr) {
+                Enable(*popup, kCmdUndo, HexView()->IsModified());
+                Enable(*popup, kCmdUndoAtCursor, HexView()->IsChangedAtCursor());
+                const bool copyable = HexView()->EditMode() && hexSelection;
                 Enable(*popup, kCmdCopy, copyable);
                 Enable(*popup, kCmdCopyHexDump, copyable);
-            } else if (!hexMode_) {
-                Enable(*popup, kCmdUndo, textView_ != nullptr && textView_->CanUndo());
+            } else if (!HexMode()) {
+                Enable(*popup, kCmdUndo, TextView() != nullptr && TextView()->CanUndo());
                 for (int command : {kCmdCut, kCmdCopy, kCmdDelete}) {
                     Enable(*popup, command, selection);
                 }
@@ -116,7 +116,7 @@ void MainWin::InitMenuPopup(int position) {
             }
             break;
         case kSearchPopup: {
-            const bool searchable = hexMode_ || !empty;
+            const bool searchable = HexMode() || !empty;
             for (int command = kCmdSearch; command <= kCmdEndOfFile; ++command) {
                 Enable(*popup, command, searchable);
             }
@@ -126,12 +126,12 @@ void MainWin::InitMenuPopup(int position) {
             break;
         }
         case kViewPopup:
-            if (!hexMode_) {
+            if (!HexMode()) {
                 Enable(*popup, kCmdHexMode,
-                       document_ != nullptr && currentFileName_ != kNoNameText &&
-                           IsReadableFile(currentFileName_));
+                       Document() != nullptr && CurrentFileName() != kNoNameText &&
+                           IsReadableFile(CurrentFileName()));
             }
-            Enable(*popup, kCmdChooseFont, !(hexMode_ ? hexDosMode_ : textDosMode_));
+            Enable(*popup, kCmdChooseFont, !(HexMode() ? hexDosMode_ : textDosMode_));
             break;
         default:
             break;
@@ -152,14 +152,14 @@ void MainWin::MenuHovered(QAction* action, bool inMenuBar, bool inOptions,
         } else if (inOptions) {
             subPos = static_cast<int>(siblings.indexOf(action));
         }
-        if (std::optional<int> id = PopupHintId(barPos, subPos, hexMode_)) {
+        if (std::optional<int> id = PopupHintId(barPos, subPos, HexMode())) {
             ShowHint(*id, true, false);
         }
         return;
     }
     const int command = CommandOfAction(action);
     if (command != 0) {
-        ShowHint(HintStringId(MenuCommandHintId(command, hexMode_), hexMode_), true, false);
+        ShowHint(HintStringId(MenuCommandHintId(command, HexMode()), HexMode()), true, false);
     }
 }
 
@@ -197,7 +197,7 @@ bool MainWin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWin::ShowHint(int stringId, bool show, bool isError) {
-    if (!StatusGeometry::HintPaneShown(client_->width(), hexMode_)) {
+    if (!StatusGeometry::HintPaneShown(client_->width(), HexMode())) {
         return;
     }
     QString text;

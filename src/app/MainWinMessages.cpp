@@ -42,16 +42,16 @@ void MainWin::EditNotify(int code, int64_t value) {
             break;
         }
         case kNotifyInsertMode:
-            if (textView_ != nullptr) {
-                status_.insertMode = textView_->InsertMode();
+            if (TextView() != nullptr) {
+                status_.insertMode = TextView()->InsertMode();
             }
             client_->UpdateInsertPane();
             break;
         case kNotifyModified:
-            if (hexMode_ && hexView_ != nullptr) {
-                status_.modified = hexView_->IsModified();
-            } else if (textView_ != nullptr) {
-                status_.modified = textView_->IsModified();
+            if (HexMode() && HexView() != nullptr) {
+                status_.modified = HexView()->IsModified();
+            } else if (TextView() != nullptr) {
+                status_.modified = TextView()->IsModified();
             }
             client_->UpdateChangedPane();
             break;
@@ -68,7 +68,7 @@ void MainWin::EditNotify(int code, int64_t value) {
             break;
         case kNotifySelection:
             Button(kCopyButton)->SetEnabledState(value != 0);
-            if (!hexMode_) {
+            if (!HexMode()) {
                 Button(kCutButton)->SetEnabledState(value != 0);
             }
             break;
@@ -128,10 +128,10 @@ void MainWin::OpenHandedOverFile(const QByteArray& fileName, bool printFollows) 
         return;
     }
     const std::string name(fileName.constData(), static_cast<size_t>(fileName.size()));
-    if (name == currentFileName_) {
+    if (name == CurrentFileName()) {
         return;
     }
-    pendingFileName_ = name;
+    session_->SetPendingFileName(name);
     // Neither mode can show what is no readable regular file (a FIFO, a
     // device): the user is told, and the document stays as it was.
     if (!OpenTextOrHex() && !IsReadableFile(name)) {
@@ -146,22 +146,22 @@ void MainWin::PrintFile() {
 
 void MainWin::TakeOverBackground(uint32_t rgb) {
     backColor_ = QColor::fromRgb(rgb | 0xFF000000u);
-    if (textView_ != nullptr) {
-        textView_->SetBackground(QBrush(backColor_));
+    if (TextView() != nullptr) {
+        TextView()->SetBackground(QBrush(backColor_));
     }
-    if (hexView_ != nullptr) {
-        hexView_->SetBackground(QBrush(backColor_));
+    if (HexView() != nullptr) {
+        HexView()->SetBackground(QBrush(backColor_));
     }
     update();
 }
 
 void MainWin::SetBackgroundColor(const QColor& colour) {
     backColor_ = colour;
-    if (textView_ != nullptr) {
-        textView_->SetBackground(QBrush(backColor_));
+    if (TextView() != nullptr) {
+        TextView()->SetBackground(QBrush(backColor_));
     }
-    if (hexView_ != nullptr) {
-        hexView_->SetBackground(QBrush(backColor_));
+    if (HexView() != nullptr) {
+        HexView()->SetBackground(QBrush(backColor_));
     }
     update();
     BroadcastBackground();
@@ -184,22 +184,23 @@ void MainWin::dropEvent(QDropEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool shift = (mods & Qt::ShiftModifier) != 0;
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
-    const bool insert = shift && !hexMode_;
+    const bool insert = shift && !HexMode();
     if (urls.isEmpty() || !urls.front().isLocalFile()) {
         return;
     }
     // Only the first dropped file counts.
-    pendingFileName_ = urls.front().toLocalFile().toLocal8Bit().toStdString();
+    const std::string pending = urls.front().toLocalFile().toLocal8Bit().toStdString();
+    session_->SetPendingFileName(pending);
     if (isMinimized()) {
         showNormal();
     }
     event->acceptProposedAction();
-    if (QFileInfo(QString::fromLocal8Bit(pendingFileName_.c_str())).isDir()) {
+    if (QFileInfo(QString::fromLocal8Bit(pending.c_str())).isDir()) {
         StandardBeep();
         return;
     }
     if (insert) {
-        InsertFileAtCaret(pendingFileName_);
+        InsertFileAtCaret(pending);
         return;
     }
     if (CloseQuery(false)) {
@@ -210,24 +211,19 @@ void MainWin::dropEvent(QDropEvent* event) {
         return;
     }
     // With Ctrl the file opens in the other mode.
-    if (!hexMode_) {
-        const std::string previous = currentFileName_;
-        currentFileName_ = pendingFileName_;
-        if (!SwitchToHexMode()) {
-            currentFileName_ = previous;
-            StandardBeep();
-            return;
+    if (!HexMode()) {
+        if (SwitchToHexWithPending()) {
+            ShowTitle();
         }
-        ShowTitle();
         return;
     }
     // The text view starts on an empty document, which stays when the file
     // is not loaded; the view never shows a missing document.
-    const std::string previous = currentFileName_;
-    NewDocument();
+    const std::string previous = CurrentFileName();
+    session_->NewDocument();
     if (!SwitchToTextMode()) {
-        document_.reset();
-        currentFileName_ = previous;
+        session_->DropDocument();
+        session_->SetCurrentFileName(previous);
         return;
     }
     OpenInCurrentMode();

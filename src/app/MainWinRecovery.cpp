@@ -1,29 +1,27 @@
 // Opening the recovered text of an earlier end as the modified document of
 // the file it belongs to.
+#include "app/DocumentSession.h"
 #include "app/MainWin.h"
 #include "platform/ui/WaitCursor.h"
-#include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 
 bool MainWin::OpenRecoveredText(const std::string& copy, const std::string& originalName) {
-    if (CloseQuery(false) || (hexMode_ && !SwitchToTextMode())) {
+    if (CloseQuery(false)) {
         return false;
     }
-    std::unique_ptr<LineStore> store;
-    int32_t longest = 0;
     {
         WaitCursor wait;
-        if (!LoadText(copy.c_str(), store, longest, &documentTraits_)) {
+        if (session_->LoadText(copy) != FileResult::Ok) {
             return false;
         }
     }
-    textView_->SetLines(nullptr, 0);
-    document_ = std::move(store);
-    longestLine_ = longest;
-    currentFileName_ = originalName;
-    GiveDocumentToView();
+    session_->SetCurrentFileName(originalName);
+    if (HexMode() && !SwitchToTextMode()) {
+        return false;
+    }
     // Not saved yet: the next Save writes it to its own file.
-    textView_->SetModified(true);
+    TextView()->SetModified(true);
+    ShowDocumentTraits();
     ShowTitle();
     return true;
 }

@@ -31,44 +31,44 @@ std::function<void(int)> MainWin::HelpForDialogs() {
 }
 
 void MainWin::CmConvert(int) {
-    if (hexMode_ || textView_ == nullptr) {
+    if (HexMode() || TextView() == nullptr) {
         return;
     }
     const std::optional<ConvertChoice> choice =
-        ConvertDialog(this, textView_->HasSelection(), HelpForDialogs());
+        ConvertDialog(this, TextView()->HasSelection(), HelpForDialogs());
     if (!choice) {
         return;
     }
     repaint();
     WaitCursor wait;
-    textView_->ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
+    TextView()->ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
                            choice->selectedOnly);
     update();
 }
 
 void MainWin::CmChooseFont(int) {
-    LogFontRecord& record = hexMode_ ? hexLogFont_ : textLogFont_;
+    LogFontRecord& record = HexMode() ? hexLogFont_ : textLogFont_;
     LogFontRecord chosen = record;
     FontRequest request;
     request.owner = this;
-    request.fixedOnly = hexMode_;
+    request.fixedOnly = HexMode();
     request.printerFonts = true;
     request.onHelp = HelpForDialogs();
     if (!FontDialog(request, chosen)) {
         return;
     }
     record = chosen;
-    if (hexMode_) {
+    if (HexMode()) {
         hexFont_ = FontFromRecord(record, true);
-        if (hexView_ != nullptr) {
-            hexView_->SetFont(hexFont_);
-            hexView_->SetDosMode(false);
+        if (HexView() != nullptr) {
+            HexView()->SetFont(hexFont_);
+            HexView()->SetDosMode(false);
         }
     } else {
         textFont_ = FontFromRecord(record);
-        if (textView_ != nullptr) {
-            textView_->SetFont(textFont_);
-            textView_->SetDosMode(false);
+        if (TextView() != nullptr) {
+            TextView()->SetFont(textFont_);
+            TextView()->SetDosMode(false);
         }
     }
 }
@@ -80,7 +80,7 @@ void MainWin::CmColour(int command) {
         target = &backColor_;
         title = ResString(kStrTitleBackColor).left(kBackTitleMax);
     } else if (command == kCmdAddressColor) {
-        if (!hexMode_) {
+        if (!HexMode()) {
             return;
         }
         target = &addressColor_;
@@ -93,11 +93,11 @@ void MainWin::CmColour(int command) {
     switch (command) {
         case kCmdTextColor:
             textColor_ = *colour;
-            if (textView_ != nullptr) {
-                textView_->SetTextColor(textColor_);
+            if (TextView() != nullptr) {
+                TextView()->SetTextColor(textColor_);
             }
-            if (hexView_ != nullptr) {
-                hexView_->SetColour(HexColour::Text, textColor_);
+            if (HexView() != nullptr) {
+                HexView()->SetColour(HexColour::Text, textColor_);
             }
             break;
         case kCmdBackgroundColor:
@@ -105,8 +105,8 @@ void MainWin::CmColour(int command) {
             break;
         case kCmdAddressColor:
             addressColor_ = *colour;
-            if (hexView_ != nullptr) {
-                hexView_->SetColour(HexColour::Address, addressColor_);
+            if (HexView() != nullptr) {
+                HexView()->SetColour(HexColour::Address, addressColor_);
             }
             break;
         default:

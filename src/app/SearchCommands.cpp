@@ -20,11 +20,11 @@ void MainWin::CmSearch(int command) {
         StandardBeep();
         return;
     }
-    if (hexMode_) {
-        if (hexView_ == nullptr) {
+    if (HexMode()) {
+        if (HexView() == nullptr) {
             return;
         }
-        HexEditSearchTarget target(*hexView_);
+        HexEditSearchTarget target(*HexView());
         switch (command) {
             case kCmdSearch:
                 searchFlows_->Search(target);
@@ -40,10 +40,10 @@ void MainWin::CmSearch(int command) {
         }
         return;
     }
-    if (textView_ == nullptr) {
+    if (TextView() == nullptr) {
         return;
     }
-    TxtEditSearchTarget target(*textView_);
+    TxtEditSearchTarget target(*TextView());
     switch (command) {
         case kCmdSearch:
             searchFlows_->Search(target);
@@ -66,8 +66,8 @@ bool MainWin::CanSearchNext() const {
     if (searchFlows_ == nullptr) {
         return false;
     }
-    if (hexMode_) {
-        return hexView_ != nullptr && searchFlows_->CanSearchNext(HexEditSearchTarget(*hexView_));
+    if (HexMode()) {
+        return HexView() != nullptr && searchFlows_->CanSearchNext(HexEditSearchTarget(*HexView()));
     }
-    return textView_ != nullptr && searchFlows_->CanSearchNext(TxtEditSearchTarget(*textView_));
+    return TextView() != nullptr && searchFlows_->CanSearchNext(TxtEditSearchTarget(*TextView()));
 }

@@ -1,5 +1,6 @@
 #include "setup/ui/InstallDialog.h"
 
+#include "grep/Drives.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/ui/DialogLook.h"
@@ -223,7 +224,9 @@ bool InstallDialog::ListDirectory(QListWidget* list, QLineEdit* edit, const QStr
             entries.push_back(QLatin1Char('[') + sub + QLatin1Char(']'));
         }
     }
-    entries.push_back(DriveEntry(QLatin1String(kRootDrive)));
+    for (const Drive& drive : SystemDrives()) {
+        entries.push_back(DriveEntry(QString::fromStdString(drive.mountPoint)));
+    }
     list->clear();
     list->addItems(entries);
     list->setProperty(kDirProperty, path);

@@ -42,8 +42,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Lists the subdirectories of dir (with the parent entry) and the
-    // drives into list, unless drivesOnly; on success dir goes into edit.
+    // Lists the subdirectories of dir (with the parent entry), unless
+    // drivesOnly, and the mount points as drives ("[-/-]") into list; on
+    // success dir goes into edit.
     bool ListDirectory(QListWidget* list, QLineEdit* edit, const QString& dir, bool drivesOnly);
     void EnterSelection(QListWidget* list, QLineEdit* edit);
     void OnGroupChoice(int choice);

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "grep/Drives.h"
 #include "platform/ui/PercentBar.h"
 #include "setup/SetupPlaces.h"
 #include "setup/ui/MenuGroup.h"
@@ -81,8 +82,14 @@ TEST_F(InstallFlow, DefaultsAndExistingGroups) {
     EXPECT_EQ(dialog_->windowTitle(), "Tarn Quillet: Setup ...");
     EXPECT_EQ(Ctl<QLineEdit>(kCtlSourceEdit)->text().toStdString(), InstallerDirectory());
     EXPECT_EQ(Ctl<QLineEdit>(kCtlDestEdit)->text().toStdString(), DefaultDestination());
-    EXPECT_EQ(Ctl<QListWidget>(kCtlSourceList)->count(), 1);
-    EXPECT_EQ(Ctl<QListWidget>(kCtlSourceList)->item(0)->text(), "[-/-]");
+    // The source list starts with the drives only: the mount points.
+    auto* sources = Ctl<QListWidget>(kCtlSourceList);
+    ASSERT_EQ(sources->count(), static_cast<int>(SystemDrives().size()));
+    for (int i = 0; i < sources->count(); ++i) {
+        EXPECT_TRUE(sources->item(i)->text().startsWith("[-"))
+            << sources->item(i)->text().toStdString();
+    }
+    EXPECT_EQ(sources->findItems("[-/-]", Qt::MatchExactly).size(), 1);
     EXPECT_EQ(Ctl<QLineEdit>(kCtlGroupName)->text(), "Quillet");
     EXPECT_EQ(Ctl<QLineEdit>(kCtlGroupName)->maxLength(), 30);
     EXPECT_TRUE(Ctl<QRadioButton>(kCtlNewGroup)->isChecked());
@@ -298,7 +305,7 @@ TEST_F(InstallFlow, DirectoryListsEnterWithEnter) {
     Open();
     auto* list = Ctl<QListWidget>(kCtlSourceList);
     list->setFocus();
-    list->setCurrentRow(0);
+    list->setCurrentItem(list->findItems("[-/-]", Qt::MatchExactly).value(0));
     ui::Key(list, Qt::Key_Return);
     EXPECT_EQ(Ctl<QLineEdit>(kCtlSourceEdit)->text(), "/");
     EXPECT_TRUE(list->findItems("[..]", Qt::MatchExactly).isEmpty());

@@ -1,0 +1,258 @@
+// The document session on its own: loading text and hex files, switching
+// modes both ways with the old view and lines let go, failed loads that
+// leave everything as it was, and saves in each mode.
+#include <QApplication>
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DocumentSession.h"
+#include "hex/ui/HexEdit.h"
+#include "textview/ui/TxtEdit.h"
+
+namespace {
+
+const QRect kViewRect(0, 0, 500, 300);
+
+ViewLook Look() {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(13);
+    font.setStyleHint(QFont::Monospace);
+    return ViewLook{font, Qt::black, Qt::darkBlue, QBrush(Qt::white), false};
+}
+
+std::vector<std::string> ViewLines(const TxtEdit& view) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < view.LineCount(); ++i) {
+        const char* text = view.GetLine(i);
+        out.emplace_back(text != nullptr ? text : "");
+    }
+    return out;
+}
+
+class DocumentSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/session-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        parent_ = std::make_unique<QWidget>();
+        parent_->resize(kViewRect.size());
+        session_ = std::make_unique<DocumentSession>(
+            parent_.get(), [this](int code, int64_t) { codes_.push_back(code); });
+    }
+
+    void TearDown() override {
+        session_.reset();
+        parent_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+        return path;
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // A text document loaded from bytes and shown in the text view.
+    void StartText(const std::string& bytes) {
+        const std::string path = WriteFile("start.txt", bytes);
+        session_->NewDocument();
+        ASSERT_NE(session_->ShowTextView(kViewRect, Look()), nullptr);
+        ASSERT_EQ(session_->LoadText(path), FileResult::Ok);
+        session_->SetCurrentFileName(path);
+    }
+
+    // A hex document over bytes.
+    void StartHex(const std::string& bytes) {
+        const std::string path = WriteFile("start.bin", bytes);
+        session_->SetCurrentFileName(path);
+        ASSERT_NE(session_->ShowHexView(kViewRect, Look()), nullptr);
+        ASSERT_EQ(session_->OpenInHexView(path), FileResult::Ok);
+    }
+
+    std::string dir_;
+    std::unique_ptr<QWidget> parent_;
+    std::unique_ptr<DocumentSession> session_;
+    std::vector<int> codes_;
+};
+
+TEST_F(DocumentSessionTest, StartsWithoutViewOrNameAndANewDocumentIsOneEmptyLine) {
+    EXPECT_EQ(session_->CurrentFileName(), kNoNameText);
+    EXPECT_FALSE(session_->HexMode());
+    EXPECT_EQ(session_->TextView(), nullptr);
+    EXPECT_FALSE(session_->CanSave());
+    session_->NewDocument();
+    ASSERT_NE(session_->Document(), nullptr);
+    EXPECT_EQ(session_->Document()->Count(), 1);
+    EXPECT_EQ(session_->LongestLine(), 0);
+    EXPECT_EQ(session_->Traits().lineEnd, LineEnd::Lf);
+}
+
+TEST_F(DocumentSessionTest, OpenTextShowsTheLinesWithLongestLineAndTraits) {
+    StartText("first\r\nthe longest\r\nx");
+    TxtEdit* view = session_->TextView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->parentWidget(), parent_.get());
+    EXPECT_EQ(view->Lines(), session_->Document());
+    EXPECT_EQ(ViewLines(*view), (std::vector<std::string>{"first", "the longest", "x"}));
+    EXPECT_EQ(session_->LongestLine(), 11);
+    EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf);
+    EXPECT_FALSE(session_->HexMode());
+    EXPECT_TRUE(session_->CanSave());
+
+    // A second load replaces the lines; the view shows the new ones.
+    const std::string other = WriteFile("other.txt", "a\nb\n");
+    ASSERT_EQ(session_->LoadText(other), FileResult::Ok);
+    EXPECT_EQ(view->Lines(), session_->Document());
+    EXPECT_EQ(ViewLines(*view), (std::vector<std::string>{"a", "b", ""}));
+    EXPECT_EQ(session_->Traits().lineEnd, LineEnd::Lf);
+}
+
+TEST_F(DocumentSessionTest, OpenHexShowsTheBytesWithoutLines) {
+    StartHex(std::string("\x00\x01\x02zz", 5));
+    ASSERT_NE(session_->HexView(), nullptr);
+    EXPECT_TRUE(session_->HexMode());
+    EXPECT_EQ(session_->HexView()->Doc().Size(), 5);
+    EXPECT_EQ(session_->HexView()->Doc().ValueAt(4), 'z');
+    EXPECT_EQ(session_->TextView(), nullptr);
+    EXPECT_EQ(session_->Document(), nullptr);
+    EXPECT_TRUE(session_->CanSave());
+}
+
+TEST_F(DocumentSessionTest, SwitchingModesBothWaysLetsTheOldViewAndLinesGo) {
+    StartText("one\ntwo\n");
+    QPointer<TxtEdit> oldText = session_->TextView();
+
+    HexEdit* hex = session_->ShowHexView(kViewRect, Look());
+    ASSERT_NE(hex, nullptr);
+    EXPECT_TRUE(oldText.isNull()) << "the text view is deleted";
+    EXPECT_EQ(session_->Document(), nullptr) << "leaving text mode drops the lines";
+    EXPECT_TRUE(session_->HexMode());
+    EXPECT_EQ(session_->HexView(), hex);
+    ASSERT_EQ(session_->OpenInHexView(session_->CurrentFileName()), FileResult::Ok);
+    EXPECT_EQ(hex->Doc().Size(), 8);
+
+    QPointer<HexEdit> oldHex = hex;
+    ASSERT_EQ(session_->LoadText(session_->CurrentFileName()), FileResult::Ok);
+    TxtEdit* text = session_->ShowTextView(kViewRect, Look());
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(oldHex.isNull()) << "the hex view is deleted";
+    EXPECT_EQ(session_->HexView(), nullptr);
+    EXPECT_FALSE(session_->HexMode());
+    EXPECT_EQ(text->Lines(), session_->Document());
+    EXPECT_EQ(ViewLines(*text), (std::vector<std::string>{"one", "two", ""}));
+
+    // A text view replacing a text view keeps the lines.
+    LineStore* lines = session_->Document();
+    QPointer<TxtEdit> first = text;
+    TxtEdit* second = session_->ShowTextView(kViewRect, Look());
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(session_->Document(), lines);
+    EXPECT_EQ(second->Lines(), lines);
+}
+
+TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
+    StartText("kept\r\nlines\r\n");
+    struct Case {
+        const char* name;
+        std::string path;
+        FileResult expected;
+    };
+    const Case cases[] = {
+        {"missing", dir_ + "/nothing-here.txt", FileResult::CannotOpen},
+        {"binary", WriteFile("binary.dat", std::string("ab\0cd", 5)), FileResult::NotText},
+    };
+    LineStore* lines = session_->Document();
+    const std::string name = session_->CurrentFileName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(session_->LoadText(c.path), c.expected);
+        EXPECT_EQ(session_->Document(), lines);
+        EXPECT_EQ(session_->TextView()->Lines(), lines);
+        EXPECT_EQ(ViewLines(*session_->TextView()),
+                  (std::vector<std::string>{"kept", "lines", ""}));
+        EXPECT_EQ(session_->LongestLine(), 5);
+        EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf);
+        EXPECT_EQ(session_->CurrentFileName(), name);
+        EXPECT_FALSE(session_->HexMode());
+    }
+    // Reading for an insertion never touches the document.
+    const LoadedText loaded = DocumentSession::ReadText(WriteFile("insert.txt", "new\n"));
+    EXPECT_EQ(loaded.result, FileResult::Ok);
+    ASSERT_NE(loaded.lines, nullptr);
+    EXPECT_EQ(session_->Document(), lines);
+}
+
+TEST_F(DocumentSessionTest, FailedHexOpenLeavesTheHexDocumentAsItWas) {
+    StartHex("abc");
+    HexEdit* hex = session_->HexView();
+    const std::string path = hex->Doc().Path();
+    EXPECT_EQ(session_->OpenInHexView(dir_ + "/nothing-here.bin"), FileResult::CannotOpen);
+    EXPECT_EQ(session_->HexView(), hex);
+    EXPECT_EQ(hex->Doc().Path(), path);
+    EXPECT_EQ(hex->Doc().Size(), 3);
+    EXPECT_TRUE(session_->HexMode());
+}
+
+TEST_F(DocumentSessionTest, SaveInTextModeWritesTheLineEndAndClearsTheChange) {
+    StartText("a\nb");
+    session_->TextView()->SetModified(true);
+    const std::string target = dir_ + "/saved.txt";
+    ASSERT_EQ(session_->Save(target, LineEnd::CrLf, false), FileResult::Ok);
+    EXPECT_EQ(ReadFile(target), "a\r\nb");
+    EXPECT_FALSE(session_->IsModified());
+    EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf) << "what a reload would find";
+
+    // The selection alone, with its own line end.
+    session_->TextView()->SetCaret(0, 0, false);
+    session_->TextView()->SetCaret(1, 1, true);
+    const std::string block = dir_ + "/block.txt";
+    ASSERT_EQ(session_->SaveSelection(block, LineEnd::Lf), FileResult::Ok);
+    EXPECT_EQ(ReadFile(block), "a\nb");
+
+    // A directory that does not exist refuses the file; nothing changes.
+    session_->TextView()->SetModified(true);
+    EXPECT_NE(session_->Save(dir_ + "/no/such/dir.txt", LineEnd::Lf, false), FileResult::Ok);
+    EXPECT_TRUE(session_->IsModified());
+    EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf);
+}
+
+TEST_F(DocumentSessionTest, SaveInHexModeWritesThePendingChangesIntoACopy) {
+    StartHex("abcd");
+    const std::string original = session_->CurrentFileName();
+    HexEdit* hex = session_->HexView();
+    ASSERT_EQ(hex->Doc().SetByte(1, 'X'), SetByteResult::Done);
+    EXPECT_TRUE(session_->IsModified());
+
+    const std::string copy = dir_ + "/copy.bin";
+    ASSERT_EQ(session_->CopyHexFile(copy), FileResult::Ok);
+    ASSERT_EQ(session_->Save(copy, LineEnd::Lf, false), FileResult::Ok);
+    EXPECT_EQ(ReadFile(copy), "aXcd");
+    EXPECT_EQ(ReadFile(original), "abcd") << "the old file keeps its bytes";
+
+    EXPECT_NE(session_->CopyHexFile(dir_ + "/no/such/dir.bin"), FileResult::Ok);
+}
+
+}  // namespace
