@@ -14,15 +14,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppIds.h"
 #include "app/ClientArea.h"
 #include "app/DocumentSession.h"
+#include "app/FoundFileTarget.h"
 #include "app/MainSettings.h"
 #include "platform/CommandLine.h"
 #include "platform/ui/FontRecord.h"
+#include "print/PageSetup.h"
+#include "print/PrintFlows.h"
 #include "text/LineStore.h"
 #include "text/TextTraits.h"
 
@@ -84,6 +88,11 @@ public:
     // of originalName (the recovery of an earlier end); false when the query
     // was cancelled or the text cannot be loaded.
     bool OpenRecoveredText(const std::string& copy, const std::string& originalName);
+
+    // The global search's results open a found file through this target
+    // (see GrepOpenTarget for what OpenFoundFile does).
+    GrepOpenTarget& FoundFiles() { return foundFiles_; }
+    bool OpenFoundFile(const GrepOpenRequest& request);
 
     // State read by the later command flows and by tests.
     DocumentSession& Session() const { return *session_; }
@@ -185,6 +194,11 @@ private:
     void CmMoreOptions(int command);
     void CmInfo(int command);
     void CmSearch(int command);
+    void CmPrint(int command);
+    // Prints the document of the current mode, after the print dialog or
+    // (without it) the whole file; nothing when the dialog was cancelled or
+    // an empty text was not offered for printing.
+    std::optional<PrintResult> PrintDocument(bool withDialog);
     // Whether Search Next has something to search again in the current view.
     bool CanSearchNext() const;
     // Help of the dialogs: the context in the help window.
@@ -234,6 +248,7 @@ private:
     CommandLine commandLine_;
     SettingsStore* store_;      // not owned
     InstanceChannel* channel_;  // not owned
+    PrintOptions printOptions_;  // kept for the run
     MainSettings settings_;
 
     // Search flows running (each with its own message loop); a handed-over
@@ -247,6 +262,7 @@ private:
     ClientArea* client_ = nullptr;
     // The document, its mode and its view (a child of client_).
     std::unique_ptr<DocumentSession> session_;
+    FoundFileTarget foundFiles_{*this};
     QWidget* grepWindow_ = nullptr;  // not owned here
     std::array<BMButtonN*, kToolbarButtonCount> buttons_{};
 

@@ -139,11 +139,6 @@ void MainWin::OpenHandedOverFile(const QByteArray& fileName, bool printFollows) 
     }
 }
 
-void MainWin::PrintFile() {
-    // Printing is not part of the program yet.
-    StandardBeep();
-}
-
 void MainWin::TakeOverBackground(uint32_t rgb) {
     backColor_ = QColor::fromRgb(rgb | 0xFF000000u);
     if (TextView() != nullptr) {
