@@ -275,7 +275,7 @@ bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
         session_->SetPendingFileName(request.fileName);
         bool opened = false;
         if (request.hexMode) {
-            opened = Readable(request.fileName) && (HexMode() || SwitchToHexMode()) &&
+            opened = IsReadableFile(request.fileName) && (HexMode() || SwitchToHexMode()) &&
                      session_->OpenInHexView(request.fileName) == FileResult::Ok;
             if (opened) {
                 session_->SetCurrentFileName(request.fileName);
