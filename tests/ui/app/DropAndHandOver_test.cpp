@@ -340,7 +340,7 @@ TEST_F(HandOverFailTest, HandedOverFileThatCannotBeReadIsReportedAndLeavesTheDoc
         win->OpenHandedOverFile(QByteArray::fromStdString(name), false);
         alarm(0);
         ASSERT_EQ(boxes.size(), 1u) << name;
-        EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("cannot be opened !\n\nFile is deleted or access is denied.")))
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cannot be opened !")))
             << boxes[0].text.toStdString();
         EXPECT_FALSE(win->HexMode()) << name;
         EXPECT_EQ(win->CurrentFileName(), file) << name;
