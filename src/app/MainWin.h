@@ -64,6 +64,8 @@ public:
     // WM_COMMAND: runs command (help instead when F1 was pressed on a menu
     // item; ignored while the focus is in the grep results window).
     void Command(int command);
+    // Tests see every command an accelerator runs.
+    static void SetAcceleratorHookForTesting(std::function<void(int)> hook);
     // UM_EDITNOTIFY from the view of the current mode (sent).
     void EditNotify(int code, int64_t value);
     // UM_GREPNOTIFY from the grep results window: the window is gone (sent)
@@ -153,6 +155,13 @@ private:
 
     // Menus (enabling and hints).
     void InitMenuPopup(int position);
+    // Whether the command's menu item would be enabled now (the enabling
+    // rules of its popup); true for a command no popup holds.
+    bool CommandEnabled(int command);
+    // An accelerator acts only when its menu item would be enabled, as a
+    // grayed item sends no command.
+    void AcceleratorCommand(int command);
+
     // A highlighted item of the menu bar (barPosition of the popup it opens),
     // of a popup, or of the Options popup (whose submenus have hints).
     void MenuHovered(QAction* action, bool inMenuBar, bool inOptions,
@@ -164,6 +173,8 @@ private:
     void ShowHint(int stringId, bool show, bool isError);
     void ClearHint() { ShowHint(0, false, false); }
     void RefreshPanesFromView();
+    // Each toolbar button's tooltip is its hint in the current mode.
+    void UpdateToolbarTips();
 
     // Command handlers (one per command or range).
     void ShowMenuHelp(int command);

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 
 #include "app/MainWin.h"
+
+#include "app/ClipboardWatch.h"
 #include "app/OemFont.h"
 #include "app/StatusLine.h"
 #include "hex/ui/HexEdit.h"
@@ -208,7 +210,9 @@ void MainWin::CmHexView(int command) {
             HexView()->ToggleEditMode(false);
             break;
         case kCmdCopyHexDump:
-            if (!HexView()->CopyHexDump()) {
+            if (HexView()->CopyHexDump()) {
+                BeepOnceWhenClipboardTaken();
+            } else {
                 StandardBeep();
             }
             break;
