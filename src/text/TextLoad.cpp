@@ -7,8 +7,9 @@
 // copied to the front of the next block. Each block is filled in steps of a
 // size that keeps the bytes just read in the processor's cache while they
 // are split and their traits learnt; the first step is the sample a large
-// file's line count is estimated from. A NUL byte anywhere refuses the file,
-// so no byte is ever silently dropped at a NUL.
+// file's line count is estimated from. While a block is filled, a second
+// thread faults in the pages of the next one. A NUL byte anywhere refuses the
+// file, so no byte is ever silently dropped at a NUL.
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -33,8 +34,8 @@ namespace {
 constexpr size_t kSampleBytes = 32766;    // the first read, the sample of a large file
 constexpr size_t kReadStep = 256 * 1024;  // one read, split while it is in the cache
 constexpr size_t kBlockBytes = 8u << 20;  // the bytes of a file one block takes
-constexpr size_t kGrowingFileBytes =
-    64 * 1024;  // a block for what a file gained since its size was taken
+// A block for what a file gained since its size was taken.
+constexpr size_t kGrowingFileBytes = 64 * 1024;
 constexpr int64_t kSamplingThreshold = 200000;  // files this large get a sampled estimate
 constexpr int64_t kMemoryReserve = 200000;      // kept free beyond the file's size
 constexpr size_t kSampleWalkLimit = 32764;      // the sample walk stops at this offset
