@@ -15,7 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
-#include "search/ui/SearchDialogIds.h"
+#include "settings/ui/DialogLook.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void GrepFlow::Grep() {
         window_->repaint();
     }
     GrepRunResult result = RunWithProgress();
-    const QString caption = OperationCaption(kStrCapGrep);
+    const QString caption = GrepCaption();
     switch (result.code) {
         case kGrepCancelled:
             MessageBoxFor(mainWindow_, ResString(kStrCancelled), caption,
