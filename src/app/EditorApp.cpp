@@ -12,7 +12,7 @@
 #include "app/OemFont.h"
 #include "app/SettingsFileStore.h"
 #include "platform/ui/InstanceChannel.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 EditorApp::EditorApp(SettingsStore* store) : store_(store) {}
 

@@ -17,7 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"

@@ -9,7 +9,7 @@
 #include "app/MainWin.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
 #include "settings/ui/FileDialogs.h"
 #include "text/TextFile.h"

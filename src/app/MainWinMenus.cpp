@@ -16,7 +16,7 @@
 #include "app/StatusLine.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "text/FileObj.h"
 #include "textview/ui/TxtEdit.h"
 

@@ -28,7 +28,7 @@
 #include "grep/GrepOptions.h"
 #include "grep/ui/GrepIds.h"
 #include "platform/Paths.h"
-#include "platform/ui/ResourceIds.h"
+#include "editor/ui/ResourceIds.h"
 #include "search/ui/AnsiText.h"
 
 namespace {

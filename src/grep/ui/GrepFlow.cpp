@@ -13,8 +13,8 @@
 #include "grep/ui/GrepWin.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/ResourceIds.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/ResourceIds.h"
+#include "editor/ui/Resources.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "grep/GrepScan.h"
 #include "grep/ui/GrepIds.h"
 #include "platform/ui/PercentBar.h"
-#include "platform/ui/ResourceIds.h"
+#include "editor/ui/ResourceIds.h"
 
 namespace {
 
