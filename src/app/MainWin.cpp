@@ -14,6 +14,9 @@
 
 #include "app/BMButtonN.h"
 #include "app/OemFont.h"
+#include "grep/GrepOptions.h"
+#include "grep/ui/GrepFlow.h"
+#include "grep/ui/GrepOpenTarget.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/Paths.h"
 #include "platform/ui/Clipboard.h"
@@ -120,6 +123,7 @@ MainWin::~MainWin() {
     if (searchOpts_ != nullptr) {
         settings_.searchFlags = searchOpts_->PackFlags();
     }
+    StoreGrepSettings();
     if (store_ != nullptr) {
         store_->Write(settings_);
     }
@@ -219,6 +223,7 @@ void MainWin::SetUp() {
     SwitchToTextMode();
     ShowTitle();
     BroadcastBackground();
+    SetUpGrep();
     if (loaded && LongestLine() > 0 && commandLine_.StartLine > 0 && TextView() != nullptr) {
         TextView()->SetCaret(0, commandLine_.StartLine - 1, false);
     }
@@ -337,8 +342,8 @@ void MainWin::CheckItem(int command, bool checked) {
 }
 
 bool MainWin::CanClose() {
-    // A running global search keeps the window open; it does not exist yet.
-    return !CloseQuery(false);
+    // A running global search keeps the window open.
+    return !GrepRunning() && !CloseQuery(false);
 }
 
 void MainWin::closeEvent(QCloseEvent* event) {

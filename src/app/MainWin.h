@@ -31,6 +31,10 @@
 #include "text/TextTraits.h"
 
 class BMButtonN;
+class GrepFlow;
+class GrepOpenTarget;
+struct GrepOpenRequest;
+struct GrepOptions;
 class HexEdit;
 class SearchFlows;
 struct SearchOpts;
@@ -119,6 +123,7 @@ public:
     const TextTraits& DocumentTraits() const { return session_->Traits(); }
     LineEnd SaveLineEnd() const;
     const QString& FileInfoText() const { return status_.fileInfo; }
+    GrepFlow* Grep() const { return grepFlow_.get(); }
     // The grep results window once it exists; commands are ignored while the
     // focus is in it.
     void SetGrepWindow(QWidget* window) { grepWindow_ = window; }
@@ -178,7 +183,6 @@ private:
 
     // Command handlers (one per command or range).
     void ShowMenuHelp(int command);
-    void CmLater(int command);
     void CmExit(int command);
     void CmEdit(int command);
     void CmBeginEnd(int command);
@@ -201,6 +205,13 @@ private:
     void CmMoreOptions(int command);
     void CmInfo(int command);
     void CmSearch(int command);
+    // Global search (GrepCommands.cpp): the flow made at set-up, its settings
+    // stored before they are written, and a found file opened at its match.
+    void CmGrep(int command);
+    void SetUpGrep();
+    void StoreGrepSettings();
+    bool GrepRunning() const;
+    bool CanShowSearches() const;
     void CmPrint(int command);
     // Prints the document of the current mode, after the print dialog or
     // (without it) the whole file; nothing when the dialog was cancelled or
@@ -295,4 +306,6 @@ private:
     // flows of the search commands over them.
     std::unique_ptr<SearchOpts> searchOpts_;
     std::unique_ptr<SearchFlows> searchFlows_;
+    std::unique_ptr<GrepOptions> grepOptions_;
+    std::unique_ptr<GrepFlow> grepFlow_;
 };

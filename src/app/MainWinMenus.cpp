@@ -134,8 +134,7 @@ void MainWin::InitMenuPopup(int position) {
                 Enable(*popup, command, searchable);
             }
             Enable(*popup, kCmdSearchNext, searchable && CanSearchNext());
-            // No global search has made a match list yet.
-            Enable(*popup, kCmdShowSearches, false);
+            Enable(*popup, kCmdShowSearches, CanShowSearches());
             break;
         }
         case kViewPopup:

@@ -134,16 +134,6 @@ TEST_F(MainWinTest, MenuItemsAndAcceleratorsRunTheirCommands) {
     EXPECT_EQ(HelpWindow::Instance()->CurrentTopic(), kHelpContentsPage);
 }
 
-TEST_F(MainWinTest, LaterCommandsBeep) {
-    MainWin* win = StartWith("text\r\n");
-    for (int command : {kCmdGrep}) {
-        const int before = BeepCount();
-        win->Command(command);
-        EXPECT_EQ(BeepCount(), before + 1) << command;
-    }
-    EXPECT_EQ(win->CurrentFileName(), path_);
-}
-
 TEST_F(MainWinTest, OptionsCommandsChangeTheView) {
     MainWin* win = StartWith("a\tb\r\n");
     const bool indent = win->TextView()->AutoIndent();
