@@ -177,6 +177,9 @@ bool MainWin::SaveDocument(bool saveAs) {
     } else {
         sameName = true;
     }
+    if (sameName && !ConfirmOverwriteChanged()) {
+        return false;  // the document stays unsaved
+    }
     if (session_->Save(CurrentFileName(), SaveLineEnd(), sameName && settings_.BAK != 0) ==
         FileResult::Ok) {
         ShowTitle();

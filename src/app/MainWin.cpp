@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <unistd.h>
@@ -359,5 +360,9 @@ void MainWin::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !HexMode()) {
         Button(kPasteButton)->SetEnabledState(ClipboardHasText());
+    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Asked after the activation, outside the event.
+        QTimer::singleShot(0, this, [this] { OfferReloadIfChanged(); });
     }
 }

@@ -144,6 +144,9 @@ protected:
         return win;
     }
 
+    // The application object of the most recently started instance.
+    EditorApp* LastApp() const { return apps_.empty() ? nullptr : apps_.back().get(); }
+
     // Ends the most recently started instance (destroying its window).
     void StopLast() {
         apps_.pop_back();
