@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "app/MainSettings.h"
 #include "platform/CommandLine.h"
 #include "platform/ui/FontRecord.h"
+#include "print/PageSetup.h"
+#include "print/PrintFlows.h"
 #include "text/LineStore.h"
 #include "text/TextTraits.h"
 
@@ -181,6 +184,11 @@ private:
     void CmMoreOptions(int command);
     void CmInfo(int command);
     void CmSearch(int command);
+    void CmPrint(int command);
+    // Prints the document of the current mode, after the print dialog or
+    // (without it) the whole file; nothing when the dialog was cancelled or
+    // an empty text was not offered for printing.
+    std::optional<PrintResult> PrintDocument(bool withDialog);
     // Whether Search Next has something to search again in the current view.
     bool CanSearchNext() const;
     // Help of the dialogs: the context in the help window.
@@ -230,6 +238,7 @@ private:
     CommandLine commandLine_;
     SettingsStore* store_;      // not owned
     InstanceChannel* channel_;  // not owned
+    PrintOptions printOptions_;  // kept for the run
     MainSettings settings_;
 
     // Search flows running (each with its own message loop); a handed-over

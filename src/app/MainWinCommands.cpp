@@ -29,7 +29,7 @@ bool ShiftHeld() {
 const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdNew, kCmdInsertFile, &MainWin::CmFile},
     {kCmdSave, kCmdSaveAs, &MainWin::CmFile},
-    {kCmdPrint, kCmdPrint, &MainWin::CmLater},
+    {kCmdPrint, kCmdPrint, &MainWin::CmPrint},
     {kCmdBlockSaveAs, kCmdBlockSaveAs, &MainWin::CmFile},
     {kCmdRecentFirst, kCmdRecentLast, &MainWin::CmRecentFile},
     {kCmdUndo, kCmdSelectAll, &MainWin::CmEdit},

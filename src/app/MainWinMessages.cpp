@@ -133,11 +133,6 @@ void MainWin::OpenHandedOverFile(const QByteArray& fileName, bool printFollows) 
     OpenTextOrHex();
 }
 
-void MainWin::PrintFile() {
-    // Printing is not part of the program yet.
-    StandardBeep();
-}
-
 void MainWin::TakeOverBackground(uint32_t rgb) {
     backColor_ = QColor::fromRgb(rgb | 0xFF000000u);
     if (TextView() != nullptr) {

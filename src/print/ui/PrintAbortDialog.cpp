@@ -44,6 +44,9 @@ PrintAbortDialog::PrintAbortDialog(QWidget* owner, const QString& caption,
     layout->addWidget(separator);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     ApplyDialogLook(*this);
+    // Room for the caption, which the window frame would otherwise cut.
+    constexpr int kFrameAllowance = 120;
+    setMinimumWidth(fontMetrics().horizontalAdvance(caption) + kFrameAllowance);
 }
 
 PrintAbortScope::PrintAbortScope(QWidget* owner, const QString& caption,

@@ -70,6 +70,11 @@ protected:
         ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
         SaveEnv("SCRIVO_HOME", home);
         SaveEnv("XDG_RUNTIME_DIR", run);
+        // Printing writes a PDF file into the home folder (it has no
+        // documents folder), never onto a printer of the machine.
+        SaveEnv("HOME", home);
+        SaveEnv("XDG_CONFIG_HOME", home + "/.config");
+        SaveEnv("CUPS_SERVER", dir_ + "/no-printing-system");
         handlers_ = std::make_unique<ScopedDialogHandlers>(
             [this](const MessageBoxRequest& request) {
                 boxes.push_back(request);

@@ -191,15 +191,15 @@ TEST_F(HandOverTest, SameFileIsNotReopenedAndPrintFollows) {
     ASSERT_TRUE(running->TextView()->IsModified());
     running->showMinimized();
     ui::Settle();
-    const int beeps = BeepCount();
     answers = {kIdNo};
     ASSERT_TRUE(HandOverFile(QByteArray::fromStdString(first), true));
-    for (int i = 0; i < 100 && BeepCount() == beeps; ++i) {
+    const std::string printed = dir_ + "/home/first.pdf";
+    for (int i = 0; i < 100 && !std::filesystem::exists(printed); ++i) {
         ui::Settle();
     }
-    // The print request arrived (printing beeps for now), the window stays an
-    // icon, and the changed document was asked about but kept.
-    EXPECT_EQ(BeepCount(), beeps + 1);
+    // The print request arrived (without a printer: a PDF file), the window
+    // stays an icon, and the changed document was asked about but kept.
+    EXPECT_TRUE(std::filesystem::exists(printed));
     EXPECT_TRUE(running->isMinimized());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(Line(running, 0), "qfirst");

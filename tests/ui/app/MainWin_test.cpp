@@ -133,7 +133,7 @@ TEST_F(MainWinTest, MenuItemsAndAcceleratorsRunTheirCommands) {
 
 TEST_F(MainWinTest, LaterCommandsBeep) {
     MainWin* win = StartWith("text\r\n");
-    for (int command : {kCmdPrint, kCmdGrep}) {
+    for (int command : {kCmdGrep}) {
         const int before = BeepCount();
         win->Command(command);
         EXPECT_EQ(BeepCount(), before + 1) << command;
@@ -420,7 +420,8 @@ TEST_F(MainWinTest, PrintRequestOfTheCommandLineArrivesWhenTheLoopRuns) {
     const int beeps = BeepCount();
     MainWin* win = Start({path, "-P"});
     ASSERT_NE(win, nullptr);
-    EXPECT_EQ(BeepCount(), beeps + 1);  // the print flow beeps for now
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_GT(std::filesystem::file_size(dir_ + "/home/p.pdf"), 0u);  // no printer: a PDF file
 }
 
 }  // namespace
