@@ -1,6 +1,8 @@
 // DocumentSession: the document, its mode and its view; loads and saves.
 #include "app/DocumentSession.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <utility>
 
@@ -221,4 +223,68 @@ FileResult DocumentSession::SaveSelection(const std::string& path, LineEnd lineE
     }
     const TextRange range = textView_->SelectionRange();
     return SaveOutcome(SaveText(path.c_str(), document_.get(), &range, lineEnd));
+}
+
+std::optional<TextRange> DocumentSession::TextSelection() const {
+    if (hexMode_ || textView_ == nullptr || !textView_->HasSelection()) {
+        return std::nullopt;
+    }
+    return textView_->SelectionRange();
+}
+
+HexDoc* DocumentSession::Hex() {
+    return hexMode_ && hexView_ != nullptr ? &hexView_->Doc() : nullptr;
+}
+
+std::optional<ByteRange> DocumentSession::HexSelection() const {
+    if (!hexMode_ || hexView_ == nullptr || !hexView_->HasSelection()) {
+        return std::nullopt;
+    }
+    return ByteRange{static_cast<int32_t>(hexView_->SelStart()),
+                     static_cast<int32_t>(hexView_->SelEnd())};
+}
+
+bool DocumentSession::ShowAllChars() const {
+    return hexMode_ && hexView_ != nullptr && hexView_->ShowAll();
+}
+
+int32_t DocumentSession::FirstVisibleRow() const {
+    if (hexMode_) {
+        return hexView_ != nullptr ? static_cast<int32_t>(hexView_->YPos()) : 0;
+    }
+    return textView_ != nullptr ? static_cast<int32_t>(textView_->Scroller().YPos()) : 0;
+}
+
+int32_t DocumentSession::VisibleRows() const {
+    // Whole rows only: a partly shown last row does not count.
+    if (hexMode_) {
+        return hexView_ != nullptr && hexView_->LineHeight() > 0
+                   ? hexView_->ClientRect().height() / hexView_->LineHeight()
+                   : 0;
+    }
+    return textView_ != nullptr && textView_->LineHeight() > 0
+               ? textView_->ClientRect().height() / textView_->LineHeight()
+               : 0;
+}
+
+QFont DocumentSession::ScreenFont() const {
+    if (hexMode_) {
+        return hexView_ != nullptr ? hexView_->Font() : QFont();
+    }
+    return textView_ != nullptr ? textView_->Font() : QFont();
+}
+
+bool DocumentSession::DosMode() const {
+    if (hexMode_) {
+        return hexView_ != nullptr && hexView_->DosMode();
+    }
+    return textView_ != nullptr && textView_->DosMode();
+}
+
+int DocumentSession::TabSize() const {
+    return textView_ != nullptr ? std::max(textView_->TabSize(), 1) : 1;
+}
+
+QWidget* DocumentSession::OwnerWindow() {
+    return viewParent_ != nullptr ? viewParent_->window() : nullptr;
 }

@@ -4,7 +4,7 @@
 // the mode; it creates and replaces the views, always letting the view go
 // before the document it shows, and loads and saves in either mode with one
 // typed result. Questions, messages, menus and the status line stay with the
-// main window.
+// main window. Printing reads the document through it.
 #pragma once
 
 #include <QBrush>
@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/CommandLine.h"  // kNoNameText
+#include "print/ui/PrintSource.h"
 #include "text/LineStore.h"
 #include "text/TextTraits.h"
 
@@ -52,14 +54,14 @@ struct LoadedText {
     TextTraits traits{LineEnd::Lf, true};
 };
 
-class DocumentSession {
+class DocumentSession : public PrintSource {
 public:
     using Notifier = std::function<void(int code, int64_t value)>;
 
     // Views are made as children of viewParent and report to notify.
     DocumentSession(QWidget* viewParent, Notifier notify);
     // The view goes before the document it shows.
-    ~DocumentSession();
+    ~DocumentSession() override;
     DocumentSession(const DocumentSession&) = delete;
     DocumentSession& operator=(const DocumentSession&) = delete;
 
@@ -70,7 +72,7 @@ public:
     const std::string& PendingFileName() const { return pendingFileName_; }
     void SetPendingFileName(const std::string& name) { pendingFileName_ = name; }
 
-    bool HexMode() const { return hexMode_; }
+    bool HexMode() const override { return hexMode_; }
     // Text mode's lines (null in hex mode once the text view is gone).
     LineStore* Document() const { return document_.get(); }
     int32_t LongestLine() const { return longestLine_; }
@@ -120,6 +122,20 @@ public:
     FileResult CopyHexFile(const std::string& path);
     // Writes the selection of the current mode to path.
     FileResult SaveSelection(const std::string& path, LineEnd lineEnd);
+
+    // What printing reads (see PrintSource).
+    std::string DocumentName() const override { return currentFileName_; }
+    const LineStore* Lines() const override { return document_.get(); }
+    std::optional<TextRange> TextSelection() const override;
+    HexDoc* Hex() override;
+    std::optional<ByteRange> HexSelection() const override;
+    bool ShowAllChars() const override;
+    int32_t FirstVisibleRow() const override;
+    int32_t VisibleRows() const override;
+    QFont ScreenFont() const override;
+    bool DosMode() const override;
+    int TabSize() const override;
+    QWidget* OwnerWindow() override;
 
 private:
     void ReplaceViews(QWidget* view);

@@ -274,3 +274,52 @@ void MainWin::InsertFileAtCaret(const std::string& path) {
         ShowFileError(this, path, FileErrorKind::Insert);
     }
 }
+
+bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
+    if (request.fileName != CurrentFileName()) {
+        if (CloseQuery(true)) {
+            return false;
+        }
+        session_->SetPendingFileName(request.fileName);
+        bool opened = false;
+        if (request.hexMode) {
+            opened = Readable(request.fileName) && (HexMode() || SwitchToHexMode()) &&
+                     session_->OpenInHexView(request.fileName) == FileResult::Ok;
+            if (opened) {
+                session_->SetCurrentFileName(request.fileName);
+                ShowTitle();
+            }
+        } else {
+            opened = OpenTextOrHex();
+        }
+        if (!opened) {
+            StandardBeep();
+            return false;
+        }
+    }
+    if (request.position == GrepOpenRequest::kNoPosition) {
+        return true;
+    }
+    if (request.hexMode) {
+        HexEdit* hex = HexView();
+        if (!HexMode() || hex == nullptr || request.position >= hex->Doc().Size()) {
+            return false;
+        }
+        hex->ShowMatch(request.position, std::max(request.matchLength, 1), false, false);
+        return true;
+    }
+    TxtEdit* text = TextView();
+    if (HexMode() || text == nullptr || request.position >= text->LineCount()) {
+        return false;
+    }
+    // The whole line, the caret at its start: anchored at the next line's
+    // start, or at the end of the last line.
+    const int32_t line = request.position;
+    if (line + 1 < text->LineCount()) {
+        text->SetCaret(0, line + 1, false);
+    } else {
+        text->SetCaret(text->LineLength(line), line, false);
+    }
+    text->SetCaret(0, line, true);
+    return true;
+}

@@ -21,6 +21,7 @@
 #include "app/AppIds.h"
 #include "app/ClientArea.h"
 #include "app/DocumentSession.h"
+#include "app/FoundFileTarget.h"
 #include "app/MainSettings.h"
 #include "platform/CommandLine.h"
 #include "platform/ui/FontRecord.h"
@@ -83,6 +84,11 @@ public:
 
     // Whether the window may close (also asked by the Exit command).
     bool CanClose();
+
+    // The global search's results open a found file through this target
+    // (see GrepOpenTarget for what OpenFoundFile does).
+    GrepOpenTarget& FoundFiles() { return foundFiles_; }
+    bool OpenFoundFile(const GrepOpenRequest& request);
 
     // State read by the later command flows and by tests.
     DocumentSession& Session() const { return *session_; }
@@ -252,6 +258,7 @@ private:
     ClientArea* client_ = nullptr;
     // The document, its mode and its view (a child of client_).
     std::unique_ptr<DocumentSession> session_;
+    FoundFileTarget foundFiles_{*this};
     QWidget* grepWindow_ = nullptr;  // not owned here
     std::array<BMButtonN*, kToolbarButtonCount> buttons_{};
 

@@ -1,6 +1,6 @@
 // The document session on its own: loading text and hex files, switching
 // modes both ways with the old view and lines let go, failed loads that
-// leave everything as it was, and saves in each mode.
+// leave everything as it was, saves in each mode, and what printing reads.
 #include <QApplication>
 #include <QFont>
 #include <QPointer>
@@ -253,6 +253,50 @@ TEST_F(DocumentSessionTest, SaveInHexModeWritesThePendingChangesIntoACopy) {
     EXPECT_EQ(ReadFile(original), "abcd") << "the old file keeps its bytes";
 
     EXPECT_NE(session_->CopyHexFile(dir_ + "/no/such/dir.bin"), FileResult::Ok);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentSessionTest, PrintingReadsTheTextDocumentSelectionAndView) {
+    StartText("l0\nl1\nl2\nl3\n");
+    PrintSource& source = *session_;
+    EXPECT_FALSE(source.HexMode());
+    EXPECT_EQ(source.DocumentName(), session_->CurrentFileName());
+    EXPECT_EQ(source.Lines(), session_->Document());
+    EXPECT_EQ(source.Hex(), nullptr);
+    EXPECT_FALSE(source.TextSelection().has_value());
+    EXPECT_EQ(source.FirstVisibleRow(), 0);
+    EXPECT_GT(source.VisibleRows(), 0);
+    EXPECT_EQ(source.TabSize(), session_->TextView()->TabSize());
+    EXPECT_EQ(source.ScreenFont().family(), Look().font.family());
+    EXPECT_FALSE(source.DosMode());
+    EXPECT_EQ(source.OwnerWindow(), parent_.get());
+
+    session_->TextView()->SetCaret(0, 1, false);
+    session_->TextView()->SetCaret(1, 2, true);
+    ASSERT_TRUE(source.TextSelection().has_value());
+    EXPECT_EQ(*source.TextSelection(), (TextRange{1, 2, 0, 1}));
+}
+
+TEST_F(DocumentSessionTest, PrintingReadsTheHexDocumentAndItsSelection) {
+    StartHex("0123456789abcdef0123456789abcdef!");
+    PrintSource& source = *session_;
+    EXPECT_TRUE(source.HexMode());
+    EXPECT_EQ(source.Lines(), nullptr);
+    ASSERT_EQ(source.Hex(), &session_->HexView()->Doc());
+    EXPECT_EQ(source.Hex()->Size(), 33);
+    EXPECT_FALSE(source.HexSelection().has_value());
+    EXPECT_FALSE(source.ShowAllChars());
+
+    session_->HexView()->ShowMatch(16, 4, false, false);
+    ASSERT_TRUE(source.HexSelection().has_value());
+    EXPECT_EQ(source.HexSelection()->Start, 16);
+    EXPECT_EQ(source.HexSelection()->End, 20);
+    session_->HexView()->ToggleShowAll();
+    EXPECT_TRUE(source.ShowAllChars());
+    EXPECT_GT(source.VisibleRows(), 0);
 }
 
 }  // namespace
