@@ -12,16 +12,22 @@ JOBS       ?= $(shell nproc)
 GENERATOR  := -G Ninja
 COMMON     := -DSCRIVO_WERROR=ON
 
-.PHONY: all deps build asan fuzz test test-normal test-asan bench run clean dist
+.PHONY: all deps configure build editor asan fuzz test test-normal test-asan bench run clean dist
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) $(GENERATOR) $(COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# Only what the editor itself needs: no tests, benchmarks or installer.
+editor: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target scrivo
 
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(GENERATOR) $(COMMON) -DCMAKE_BUILD_TYPE=Debug \
@@ -46,7 +52,7 @@ test: test-normal test-asan fuzz
 bench: build
 	bash bench/run.sh
 
-run: build
+run: editor
 	$(BUILD)/scrivo $(if $(FILE),"$(FILE)")
 
 # The distribution folder: the installer and the files it installs.

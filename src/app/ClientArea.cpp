@@ -18,8 +18,6 @@ constexpr int kTextViewLeft = 9;
 constexpr int kTextViewWidthInset = 15;
 constexpr int kHexViewLeft = 6;
 constexpr int kHexViewWidthInset = 12;
-constexpr int kFrameCloserX = 7;
-constexpr int kFrameCloserWidth = 3;
 constexpr int kPaneCount = 3;
 constexpr int kHintPane = 3;
 constexpr int kInfoPaneLeft = 340;
@@ -97,10 +95,6 @@ void ClientArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = height();
-    if (!state_.hexMode && sideways_ && sideways_()) {
-        painter.setPen(QPen(Qt::black, kFrameCloserWidth));
-        painter.drawLine(kFrameCloserX, h - state_.scrollBarHeight - 26, kFrameCloserX, h - 29);
-    }
     FillFace(painter, 0, 0, w, StatusGeometry::kToolbarBottom);
     FillFace(painter, 0, h - StatusGeometry::kStripHeight, w, h);
     painter.setPen(QPen(Qt::black, 1));

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 
 #include "app/StatusLine.h"
 
@@ -18,7 +17,6 @@ struct StatusState {
     bool insertMode = true;
     bool modified = false;
     bool hintIsError = false;
-    int scrollBarHeight = 0;
     CaretPane caret;
     QString hint;  // empty: no hint
     int64_t hexAddress = 0;
@@ -41,10 +39,6 @@ public:
     void UpdateInfo();
     void UpdateStatusStrip();
 
-    // Asked while painting: the text view's text is wider than the view, so
-    // the frame is closed beside its horizontal scroll bar.
-    void SetSidewaysQuery(std::function<bool()> query) { sideways_ = std::move(query); }
-
     // Where the view of a mode stands in a client area of this size.
     static QRect ViewRect(int width, int height, bool hexMode);
 
@@ -59,5 +53,4 @@ private:
     void PaintStatus(class QPainter& painter);
 
     const StatusState& state_;
-    std::function<bool()> sideways_;
 };

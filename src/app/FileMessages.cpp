@@ -1,6 +1,13 @@
 // The message boxes of the document flows, with their exact texts.
 #include "app/FileMessages.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Resources.h"
@@ -17,6 +24,19 @@ constexpr int kMaxFileErrorText = 399;
 QString NameOf(const std::string& path) {
     const std::string_view name = NamePart(path);
     return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// Why the file cannot be opened for reading: the errno of one more try, or
+// 0 when it opens now (a read failed, or it changed meanwhile).
+int OpenFailure(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat st {};
+    const bool directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    return directory ? EISDIR : 0;
 }
 
 }  // namespace
@@ -52,11 +72,13 @@ bool AskOtherMode(QWidget* owner, const std::string& path, OtherModeKind kind, b
     return hexMark ? !yes : yes;
 }
 
-void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind) {
+void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind, int lastError) {
+    int reason = 0;
     int captionId = kStrCapOpen;
     int textId = kStrCannotOpen;
     switch (kind) {
         case FileErrorKind::Open:
+            reason = OpenFailure(path);
             break;
         case FileErrorKind::Insert:
             captionId = kStrCapInsert;
@@ -65,12 +87,17 @@ void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind) 
         case FileErrorKind::Save:
             captionId = kStrCapSave;
             textId = kStrCannotSave;
+            reason = lastError;
             break;
         case FileErrorKind::BlockSave:
             captionId = kStrCapSaveBlock;
             textId = kStrCannotSave;
+            reason = lastError;
             break;
     }
-    const QString text = (NameOf(path) + ResString(textId)).left(kMaxFileErrorText);
+    QString text = (NameOf(path) + ResString(textId)).left(kMaxFileErrorText);
+    if (reason != 0) {
+        text += QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(reason));
+    }
     MessageBoxFor(owner, text, CaptionFor(captionId), kMbOk | kMbIconStop);
 }

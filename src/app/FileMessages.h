@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <string>
 
 class QWidget;
@@ -26,5 +27,10 @@ enum class OtherModeKind { TooLarge, NotText };
 bool AskOtherMode(QWidget* owner, const std::string& path, OtherModeKind kind, bool hexMark);
 
 enum class FileErrorKind { Open, Insert, Save, BlockSave };
-// The file's name and the text of the failure, stop icon.
-void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind);
+// The file's name and the text of the failure, then on a line of its own the
+// system's reason, so the user can act on it; stop icon. For Open the reason
+// is found by trying to open the file once more; a save gives lastError,
+// the errno its failed step left (none for 0); Insert (a file that is not
+// text) has none.
+void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind,
+                   int lastError = errno);

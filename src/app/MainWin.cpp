@@ -14,6 +14,9 @@
 
 #include "app/BMButtonN.h"
 #include "app/OemFont.h"
+#include "grep/GrepOptions.h"
+#include "grep/ui/GrepFlow.h"
+#include "grep/ui/GrepOpenTarget.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/Paths.h"
 #include "platform/ui/Clipboard.h"
@@ -22,6 +25,7 @@
 #include "search/SearchOpts.h"
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
+#include "settings/SettingsFile.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 
@@ -55,6 +59,9 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     // 2. Window rectangle when the size switch is on.
     if (settings_.SIZ != 0 && settings_.windowRect) {
         setGeometry(*settings_.windowRect);
+    } else {
+        // The default size of the settings; the window manager places it.
+        resize(kDefaultMainRect.W, kDefaultMainRect.H);
     }
 
     client_ = new ClientArea(this, status_);
@@ -62,8 +69,6 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     session_ = std::make_unique<DocumentSession>(
         client_, [this](int code, int64_t value) { EditNotify(code, value); });
     connect(client_, &ClientArea::Resized, this, [this](int, int) { PlaceView(); });
-    client_->SetSidewaysQuery(
-        [this] { return TextView() != nullptr && TextView()->Scroller().XRange() > 0; });
     AttachMenu(textMenu_);
 
     // 3. Toolbar.
@@ -100,7 +105,6 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     searchFlows_ = std::make_unique<SearchFlows>(*searchOpts_, ProgramSearchHistories(), this,
                                                  [this](int code) { HelpRequest(code, 0); });
 
-    status_.scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     setAcceptDrops(true);
 }
 
@@ -119,6 +123,7 @@ MainWin::~MainWin() {
     if (searchOpts_ != nullptr) {
         settings_.searchFlags = searchOpts_->PackFlags();
     }
+    StoreGrepSettings();
     if (store_ != nullptr) {
         store_->Write(settings_);
     }
@@ -135,6 +140,7 @@ void MainWin::BuildMenus() {
     FillMenuBar(*hexMenu_, kMenuHex);
     for (QMenuBar* bar : {textMenu_, hexMenu_}) {
         bar->hide();
+        bar->installEventFilter(this);  // the highlight leaving the bar clears the hint
         connect(bar, &QMenuBar::hovered, this,
                 [this, bar](QAction* action) { MenuHovered(action, true, false, bar->actions()); });
         const QList<QAction*> top = bar->actions();
@@ -144,7 +150,8 @@ void MainWin::BuildMenus() {
             }
         }
     }
-    InstallAccelerators(*this, kAcceleratorTable, [this](int command) { Command(command); });
+    InstallAccelerators(*this, kAcceleratorTable,
+                        [this](int command) { AcceleratorCommand(command); });
 }
 
 void MainWin::BuildToolbar() {
@@ -216,6 +223,7 @@ void MainWin::SetUp() {
     SwitchToTextMode();
     ShowTitle();
     BroadcastBackground();
+    SetUpGrep();
     if (loaded && LongestLine() > 0 && commandLine_.StartLine > 0 && TextView() != nullptr) {
         TextView()->SetCaret(0, commandLine_.StartLine - 1, false);
     }
@@ -262,6 +270,7 @@ bool MainWin::SwitchToTextMode() {
     view->SetAutoIndent(settings_.IND != 0);
     CheckItem(kCmdAutoIndent, view->AutoIndent());
     view->show();
+    UpdateToolbarTips();
     RefreshPanesFromView();
     return true;
 }
@@ -289,8 +298,18 @@ bool MainWin::SwitchToHexMode() {
     CheckItem(kCmdEditMode, false);
     view->show();
     view->setFocus();
+    UpdateToolbarTips();
     RefreshPanesFromView();
     return true;
+}
+
+void MainWin::UpdateToolbarTips() {
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        BMButtonN* button = Button(i);
+        const int hint = HintStringId(ToolbarHintId(kToolbarFirstId + i, button->Command(), HexMode()),
+                                      HexMode());
+        button->setToolTip(ResString(hint));
+    }
 }
 
 void MainWin::RefreshPanesFromView() {
@@ -323,8 +342,8 @@ void MainWin::CheckItem(int command, bool checked) {
 }
 
 bool MainWin::CanClose() {
-    // A running global search keeps the window open; it does not exist yet.
-    return !CloseQuery(false);
+    // A running global search keeps the window open.
+    return !GrepRunning() && !CloseQuery(false);
 }
 
 void MainWin::closeEvent(QCloseEvent* event) {

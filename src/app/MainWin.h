@@ -31,6 +31,10 @@
 #include "text/TextTraits.h"
 
 class BMButtonN;
+class GrepFlow;
+class GrepOpenTarget;
+struct GrepOpenRequest;
+struct GrepOptions;
 class HexEdit;
 class SearchFlows;
 struct SearchOpts;
@@ -64,6 +68,8 @@ public:
     // WM_COMMAND: runs command (help instead when F1 was pressed on a menu
     // item; ignored while the focus is in the grep results window).
     void Command(int command);
+    // Tests see every command an accelerator runs.
+    static void SetAcceleratorHookForTesting(std::function<void(int)> hook);
     // UM_EDITNOTIFY from the view of the current mode (sent).
     void EditNotify(int code, int64_t value);
     // UM_GREPNOTIFY from the grep results window: the window is gone (sent)
@@ -117,6 +123,7 @@ public:
     const TextTraits& DocumentTraits() const { return session_->Traits(); }
     LineEnd SaveLineEnd() const;
     const QString& FileInfoText() const { return status_.fileInfo; }
+    GrepFlow* Grep() const { return grepFlow_.get(); }
     // The grep results window once it exists; commands are ignored while the
     // focus is in it.
     void SetGrepWindow(QWidget* window) { grepWindow_ = window; }
@@ -153,6 +160,13 @@ private:
 
     // Menus (enabling and hints).
     void InitMenuPopup(int position);
+    // Whether the command's menu item would be enabled now (the enabling
+    // rules of its popup); true for a command no popup holds.
+    bool CommandEnabled(int command);
+    // An accelerator acts only when its menu item would be enabled, as a
+    // grayed item sends no command.
+    void AcceleratorCommand(int command);
+
     // A highlighted item of the menu bar (barPosition of the popup it opens),
     // of a popup, or of the Options popup (whose submenus have hints).
     void MenuHovered(QAction* action, bool inMenuBar, bool inOptions,
@@ -164,10 +178,11 @@ private:
     void ShowHint(int stringId, bool show, bool isError);
     void ClearHint() { ShowHint(0, false, false); }
     void RefreshPanesFromView();
+    // Each toolbar button's tooltip is its hint in the current mode.
+    void UpdateToolbarTips();
 
     // Command handlers (one per command or range).
     void ShowMenuHelp(int command);
-    void CmLater(int command);
     void CmExit(int command);
     void CmEdit(int command);
     void CmBeginEnd(int command);
@@ -190,6 +205,13 @@ private:
     void CmMoreOptions(int command);
     void CmInfo(int command);
     void CmSearch(int command);
+    // Global search (GrepCommands.cpp): the flow made at set-up, its settings
+    // stored before they are written, and a found file opened at its match.
+    void CmGrep(int command);
+    void SetUpGrep();
+    void StoreGrepSettings();
+    bool GrepRunning() const;
+    bool CanShowSearches() const;
     void CmPrint(int command);
     // Prints the document of the current mode, after the print dialog or
     // (without it) the whole file; nothing when the dialog was cancelled or
@@ -284,4 +306,6 @@ private:
     // flows of the search commands over them.
     std::unique_ptr<SearchOpts> searchOpts_;
     std::unique_ptr<SearchFlows> searchFlows_;
+    std::unique_ptr<GrepOptions> grepOptions_;
+    std::unique_ptr<GrepFlow> grepFlow_;
 };

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 
 #include "app/MainWin.h"
+
+#include "app/ClipboardWatch.h"
 #include "app/OemFont.h"
 #include "app/StatusLine.h"
 #include "hex/ui/HexEdit.h"
@@ -23,9 +25,7 @@ bool ShiftHeld() {
 
 }  // namespace
 
-// Every command and where it goes. Printing, searching, the global search
-// and the dialogs of the options are not part of the program yet; their
-// commands beep (CmLater).
+// Every command and where it goes.
 const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdNew, kCmdInsertFile, &MainWin::CmFile},
     {kCmdSave, kCmdSaveAs, &MainWin::CmFile},
@@ -38,7 +38,7 @@ const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdCopyHexDump, kCmdCopyHexDump, &MainWin::CmHexView},
     {kCmdSearch, kCmdGoTo, &MainWin::CmSearch},
     {kCmdBeginOfFile, kCmdEndOfFile, &MainWin::CmBeginEnd},
-    {kCmdGrep, kCmdShowSearches, &MainWin::CmLater},
+    {kCmdGrep, kCmdShowSearches, &MainWin::CmGrep},
     {kCmdDosMode, kCmdDosMode, &MainWin::CmDosMode},
     {kCmdUtf8View, kCmdUtf8View, &MainWin::CmUtf8View},
     {kCmdShowAllChars, kCmdShowAllChars, &MainWin::CmHexView},
@@ -87,10 +87,6 @@ void MainWin::ShowMenuHelp(int command) {
     }
     WinHelp(this, QString::fromLatin1(kProgramHelpFile), HELP_CONTEXT,
             static_cast<uint32_t>(context));
-}
-
-void MainWin::CmLater(int) {
-    StandardBeep();
 }
 
 void MainWin::CmExit(int) {
@@ -208,7 +204,9 @@ void MainWin::CmHexView(int command) {
             HexView()->ToggleEditMode(false);
             break;
         case kCmdCopyHexDump:
-            if (!HexView()->CopyHexDump()) {
+            if (HexView()->CopyHexDump()) {
+                BeepOnceWhenClipboardTaken();
+            } else {
                 StandardBeep();
             }
             break;

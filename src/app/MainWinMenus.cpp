@@ -5,7 +5,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProxyStyle>
+
+#include <utility>
+#include <vector>
 
 #include "app/BMButtonN.h"
 #include "app/MainWin.h"
@@ -49,6 +53,11 @@ QStyle* SharedMenuStyle() {
     // One for the whole run: menus of every window use it until the end.
     static QStyle* style = new MenuStyle;
     return style;
+}
+
+std::function<void(int)>& AcceleratorHook() {
+    static std::function<void(int)> hook;
+    return hook;
 }
 
 bool FileReadable(const std::string& path) {
@@ -125,8 +134,7 @@ void MainWin::InitMenuPopup(int position) {
                 Enable(*popup, command, searchable);
             }
             Enable(*popup, kCmdSearchNext, searchable && CanSearchNext());
-            // No global search has made a match list yet.
-            Enable(*popup, kCmdShowSearches, false);
+            Enable(*popup, kCmdShowSearches, CanShowSearches());
             break;
         }
         case kViewPopup:
@@ -140,6 +148,42 @@ void MainWin::InitMenuPopup(int position) {
         default:
             break;
     }
+}
+
+bool MainWin::CommandEnabled(int command) {
+    for (int position = kFilePopup; position <= kOptionsPopup; ++position) {
+        QMenu* popup = Popup(position);
+        QAction* action = popup != nullptr ? FindCommandAction(*popup, command) : nullptr;
+        if (action != nullptr) {
+            // The rules run as if the popup opened; the items keep the
+            // states they had, which the next opening sets anyway.
+            std::vector<std::pair<QAction*, bool>> kept;
+            for (QAction* item : popup->actions()) {
+                kept.emplace_back(item, item->isEnabled());
+            }
+            InitMenuPopup(position);
+            const bool enabled = action->isEnabled();
+            for (const auto& [item, on] : kept) {
+                item->setEnabled(on);
+            }
+            return enabled;
+        }
+    }
+    return true;
+}
+
+void MainWin::AcceleratorCommand(int command) {
+    if (!CommandEnabled(command)) {
+        return;
+    }
+    if (AcceleratorHook()) {
+        AcceleratorHook()(command);
+    }
+    Command(command);
+}
+
+void MainWin::SetAcceleratorHookForTesting(std::function<void(int)> hook) {
+    AcceleratorHook() = std::move(hook);
 }
 
 void MainWin::MenuHovered(QAction* action, bool inMenuBar, bool inOptions,
@@ -177,6 +221,29 @@ void MainWin::MenuClosed() {
 }
 
 bool MainWin::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+        switch (event->type()) {
+            case QEvent::Leave:
+            case QEvent::FocusOut:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonRelease:
+            case QEvent::Hide:
+                // The menu is closed once the bar has let go of its
+                // highlight, which it does in its own handler of the event.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, bar = QPointer<QMenuBar>(bar)] {
+                        if (bar != nullptr && bar->activeAction() == nullptr) {
+                            ClearHint();
+                        }
+                    },
+                    Qt::QueuedConnection);
+                break;
+            default:
+                break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* menu = qobject_cast<QMenu*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);

@@ -30,6 +30,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/ResourceIds.h"
 #include "search/ui/AnsiText.h"
+#include "search/ui/SearchDialogIds.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
+#include "search/ui/SearchDialogIds.h"
 
 namespace {
 
@@ -31,7 +32,20 @@ GrepFlow::~GrepFlow() {
     if (state_ != nullptr) {
         state_->cancel = true;
     }
-    delete window_.data();
+    // The main window is going: the results window goes with it and tells
+    // nobody.
+    if (window_) {
+        window_->Detach();
+        delete window_.data();
+    }
+}
+
+GrepWin* GrepFlow::Window() const {
+    return window_.data();
+}
+
+GrepProgressDialog* GrepFlow::Progress() const {
+    return progress_.data();
 }
 
 void GrepFlow::Grep() {

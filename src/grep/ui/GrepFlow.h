@@ -33,6 +33,9 @@ public:
         // Whether the current view is in DOS mode, and the list fonts.
         std::function<bool()> dosMode;
         std::function<QFont(bool dosMode)> listFont;
+        // Told of each results window created (the main window ignores its
+        // commands while the focus is in it).
+        std::function<void(QWidget* window)> windowShown;
         // The drives of the dialog; the system's when empty.
         std::function<std::vector<Drive>()> drives;
     };
@@ -51,8 +54,8 @@ public:
     void ShowSearches();
 
     bool Running() const { return running_; }
-    GrepWin* Window() const { return window_.data(); }
-    GrepProgressDialog* Progress() const { return progress_.data(); }
+    GrepWin* Window() const;
+    GrepProgressDialog* Progress() const;
     const MatchList* LastList() const { return lastList_.get(); }
     GrepOptions& Options() { return opts_; }
 

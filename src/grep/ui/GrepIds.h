@@ -2,7 +2,9 @@
 // the help request codes.
 #pragma once
 
-#include "search/ui/SearchDialogIds.h"  // ControlObjectName, DialogObjectName, shared buttons
+// The controls' object names are made by ControlObjectName (and the
+// dialogs' by DialogObjectName) of the search dialogs; the shared buttons
+// (OK 1, Cancel 2, "&Help" 998) keep their numbers.
 
 inline constexpr int kDlgGrep = 410;
 inline constexpr int kDlgGrepProgress = 411;
@@ -20,8 +22,9 @@ inline constexpr int kCtlGrepSubdirs = 310;
 inline constexpr int kCtlGrepFilesOnly = 311;
 inline constexpr int kCtlGrepFilesAndText = 312;
 inline constexpr int kCtlGrepRun = 320;
-// The case, word and DOS boxes share the ids of the search dialog:
-// kCtlCaseSensitive, kCtlWholeWords, kCtlAsciiChars.
+inline constexpr int kCtlGrepCase = 247;
+inline constexpr int kCtlGrepWords = 248;
+inline constexpr int kCtlGrepAscii = 249;
 
 // Progress dialog (411).
 inline constexpr int kCtlProgressSelected = 101;

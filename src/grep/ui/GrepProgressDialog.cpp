@@ -11,6 +11,7 @@
 #include "grep/ui/GrepIds.h"
 #include "platform/ui/PercentBar.h"
 #include "platform/ui/ResourceIds.h"
+#include "search/ui/SearchDialogIds.h"
 
 namespace {
 

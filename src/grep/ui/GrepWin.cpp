@@ -21,6 +21,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
+#include "search/ui/SearchDialogIds.h"
 #include "text/ClipText.h"
 #include "text/LineStore.h"
 #include "text/StrList.h"

@@ -51,6 +51,14 @@ public:
     bool InfoShown() const { return infoShown_; }
     bool Incomplete() const { return incomplete_; }
 
+    // Forgets the main window's callbacks and the open target, for a window
+    // that goes with the main window.
+    void Detach() {
+        notify_ = {};
+        help_ = {};
+        target_ = nullptr;
+    }
+
     // The most entries the list shows; a longer MatchList is cut there.
     static void SetListCapacityForTesting(int capacity);
 

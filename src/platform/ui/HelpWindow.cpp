@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -90,7 +91,21 @@ HelpWindow* OpenWindow(QWidget* owner) {
     return window;
 }
 
-void Present(HelpWindow* window) {
+// A window that is not on the screen yet opens centred over the window it
+// was asked from (as far as the screen lets it), not wherever the window
+// manager puts new windows; one already shown stays where the user put it.
+void Present(HelpWindow* window, QWidget* owner) {
+    if (!window->isVisible() && owner != nullptr) {
+        const QRect over = owner->window()->frameGeometry();
+        QRect placed(QPoint(0, 0), window->frameGeometry().size());
+        placed.moveCenter(over.center());
+        if (const QScreen* screen = owner->window()->screen()) {
+            const QRect room = screen->availableGeometry();
+            placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() - placed.width() + 1)));
+            placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() - placed.height() + 1)));
+        }
+        window->move(placed.topLeft());
+    }
     window->show();
     window->raise();
     window->activateWindow();
@@ -128,13 +143,13 @@ bool WinHelp(QWidget* owner, const QString& helpFile, unsigned command, uint32_t
             } else {
                 window->ShowTopic(static_cast<int>(data));
             }
-            Present(window);
+            Present(window, owner);
             return true;
         }
         case HELP_INDEX: {
             HelpWindow* window = OpenWindow(owner);
             window->ShowTopic(helpOnHelp ? kHelpOnHelpPage : kHelpContentsPage);
-            Present(window);
+            Present(window, owner);
             return true;
         }
         case HELP_QUIT: {

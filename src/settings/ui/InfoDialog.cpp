@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/Version.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Resources.h"
 #include "settings/ui/DialogLook.h"
@@ -28,7 +29,9 @@ void InfoDialog(QWidget* owner) {
     auto* icon = new QLabel;
     icon->setObjectName(ControlName(kCtlInfoIcon));
     icon->setPixmap(ProgramIcon(kIconText).pixmap(kIconSize, kIconSize));
-    auto* text = new QLabel(QStringLiteral("Extended Text Editor for Windows"));
+    auto* text = new QLabel(QStringLiteral("Extended Text Editor for Linux"));
+    auto* version =
+        new QLabel(QStringLiteral("Version ") + QString::fromLatin1(kProgramVersion));
     auto* close = new QPushButton(QStringLiteral("OK"));
     close->setObjectName(ControlName(kCtlInfoClose));
     close->setIcon(dialog.style()->standardIcon(QStyle::SP_DialogOkButton));
@@ -37,7 +40,10 @@ void InfoDialog(QWidget* owner) {
 
     auto* row = new QHBoxLayout;
     row->addWidget(icon);
-    row->addWidget(text, 1);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(text);
+    texts->addWidget(version);
+    row->addLayout(texts, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(close);

@@ -132,7 +132,8 @@ TEST_F(DropTest, VanishedFileReportsAndKeepsTheDocument) {
     Drop(win, {dir_ + "/gone.txt"});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "gone.txt\ncannot be opened !\n\nFile is deleted or access is denied.");
+              "gone.txt\ncannot be opened !\n\nFile is deleted or access is denied.\n"
+              "No such file or directory");
     EXPECT_EQ(boxes[0].caption, "Tarn Quillet: Open file ...");
     EXPECT_EQ(boxes[0].Icon(), kMbIconStop);
     EXPECT_EQ(win->CurrentFileName(), file);

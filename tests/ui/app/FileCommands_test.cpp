@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 
 #include "platform/ui/Beep.h"
+#include "app/FileMessages.h"
+#include "app/FileMessages.h"
 #include "ui/app/AppFixture.h"
 
 namespace {
@@ -114,6 +117,31 @@ TEST_F(FileCommandsTest, BackupBesideTheFileOnlyWhenSavingUnderItsOwnName) {
     EXPECT_EQ(ReadAll(dir_ + "/README.~TX"), "old\r\n");
 }
 
+// File errors keep their text and add the system's reason on a line of its
+// own: a full disk says so under "cannot be saved".
+TEST_F(FileCommandsTest, FileErrorsAddTheSystemsReason) {
+    const std::string saveText =
+        "full.txt\ncannot be saved !\n\nFile is in read-only mode or the drive is not ready.";
+    struct Case {
+        FileErrorKind kind;
+        int lastError;
+        std::string text;
+    };
+    const Case cases[] = {
+        {FileErrorKind::Save, ENOSPC, saveText + "\nNo space left on device"},
+        {FileErrorKind::BlockSave, EACCES, saveText + "\nPermission denied"},
+        {FileErrorKind::Save, 0, saveText},
+        {FileErrorKind::Insert, ENOSPC,  // not a text file: the system has nothing to add
+         "full.txt\ncannot be inserted !\n\nFile is not a text file."},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        ShowFileError(nullptr, dir_ + "/full.txt", c.kind, c.lastError);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.toStdString(), c.text);
+    }
+}
+
 TEST_F(FileCommandsTest, FailedSaveReportsAndKeepsNameAndChanges) {
     const std::string path = WriteFile("a.txt", "text\r\n");
     MainWin* win = StartOn({path});
@@ -123,8 +151,13 @@ TEST_F(FileCommandsTest, FailedSaveReportsAndKeepsNameAndChanges) {
     dialogAnswers = {ChooseFile(bad)};
     win->Command(kCmdSaveAs);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              "c.txt\ncannot be saved !\n\nFile is in read-only mode or the drive is not ready.");
+    // The system's reason follows on a line of its own.
+    const std::string partText =
+        "c.txt\ncannot be saved !\n\nFile is in read-only mode or the drive is not ready.\n";
+    const std::string text = boxes[0].text.toStdString();
+    EXPECT_EQ(text.substr(0, partText.size()), partText);
+    EXPECT_GT(text.size(), partText.size()) << text;
+    EXPECT_EQ(text.find('\n', partText.size()), std::string::npos) << text;
     EXPECT_EQ(boxes[0].caption, "Tarn Quillet: Save file ...");
     EXPECT_EQ(boxes[0].Icon(), kMbIconStop);
     EXPECT_EQ(win->CurrentFileName(), path);

@@ -1,6 +1,9 @@
 // Hexadecimal mode in the main window: the mode switches with their
 // questions, the file commands that end in or start from hexadecimal mode,
 // the edit and view commands of menu 201 and the status values of the view.
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -204,6 +207,25 @@ TEST_F(HexModeTest, BlockSaveAsCopiesTheSelectionWithItsChanges) {
     EXPECT_TRUE(win->HexView()->IsModified());
 }
 
+// After "Copy as Hex Dump" the window owns the clipboard: the first time
+// another program takes it, the beep sounds, once.
+TEST_F(HexModeTest, ClipboardTakenFromTheHexDumpBeepsOnce) {
+    MainWin* win = StartInHex("data.bin", kBinary);
+    win->Command(kCmdEditMode);
+    win->HexView()->ShowMatch(0, 4, false, false);
+    ASSERT_TRUE(win->HexView()->HasSelection());
+    const int beeps = BeepCount();
+    win->Command(kCmdCopyHexDump);
+    ui::Settle();
+    EXPECT_EQ(BeepCount(), beeps);
+    QGuiApplication::clipboard()->setText(QStringLiteral("another program's text"));
+    ui::Settle();
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("and more"));
+    ui::Settle();
+    EXPECT_EQ(BeepCount(), beeps + 1);
+}
+
 TEST_F(HexModeTest, EditAndViewCommandsOfTheHexMenu) {
     MainWin* win = StartInHex("data.bin", kBinary);
     Change(win, 0, 'Q');
@@ -283,7 +305,8 @@ TEST_F(HexModeMoreTest, RecentFileThatIsGoneReportsInHexMode) {
     win->Command(kCmdRecentFirst);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "data.bin\ncannot be opened !\n\nFile is deleted or access is denied.");
+              "data.bin\ncannot be opened !\n\nFile is deleted or access is denied.\n"
+              "No such file or directory");
     EXPECT_EQ(win->CurrentFileName(), other);
     EXPECT_EQ(win->HexView()->Doc().Size(), 2);
 }

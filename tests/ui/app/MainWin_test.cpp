@@ -3,6 +3,9 @@
 // status line after caret moves and edits, and the toolbar.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -131,16 +134,6 @@ TEST_F(MainWinTest, MenuItemsAndAcceleratorsRunTheirCommands) {
     EXPECT_EQ(HelpWindow::Instance()->CurrentTopic(), kHelpContentsPage);
 }
 
-TEST_F(MainWinTest, LaterCommandsBeep) {
-    MainWin* win = StartWith("text\r\n");
-    for (int command : {kCmdGrep}) {
-        const int before = BeepCount();
-        win->Command(command);
-        EXPECT_EQ(BeepCount(), before + 1) << command;
-    }
-    EXPECT_EQ(win->CurrentFileName(), path_);
-}
-
 TEST_F(MainWinTest, OptionsCommandsChangeTheView) {
     MainWin* win = StartWith("a\tb\r\n");
     const bool indent = win->TextView()->AutoIndent();
@@ -256,6 +249,34 @@ TEST_F(MainWinTest, HintsOfMenuItemsAndErrors) {
     EXPECT_EQ(win->Status().hint, "");
 }
 
+// A menu title's hint goes when the highlight leaves the menu bar: the
+// mouse moving off the title, or Esc leaving the bar.
+TEST_F(MainWinTest, MenuBarHintClearedWhenTheBarLetsGo) {
+    MainWin* win = StartWith("text\r\n");
+    QMenuBar* bar = win->CurrentMenu();
+    ASSERT_TRUE(bar->isVisible());
+    QAction* file = bar->actions().value(kFile);
+    ASSERT_NE(file, nullptr);
+    const QPoint title = bar->actionGeometry(file).center();
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "mouse leaves");
+        QMouseEvent move(QEvent::MouseMove, QPointF(title), QPointF(bar->mapToGlobal(title)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        ui::Settle();
+        ASSERT_EQ(win->Status().hint, "Open, save, print files, ...");
+        if (byEscape) {
+            bar->setFocus();
+            ui::Key(bar, Qt::Key_Escape);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(bar, &leave);
+        }
+        ui::Settle();
+        EXPECT_EQ(win->Status().hint, "");
+    }
+}
+
 TEST_F(MainWinTest, NarrowWindowShowsNoHint) {
     MainWin* win = StartWith("text\r\n");
     win->resize(266, 300);
@@ -279,6 +300,43 @@ TEST_F(MainWinTest, MinimumSizeAndViewLayout) {
     ui::Settle();
     const QSize client = win->Client()->size();
     EXPECT_EQ(win->TextView()->geometry(), QRect(9, 31, client.width() - 15, client.height() - 58));
+}
+
+// Hovering a toolbar button shows its hint as a tooltip too, in the words
+// of the current mode.
+// A text wider than the view has a horizontal scroll bar, and the frame
+// beside it stays the plain frame: no black bar at its left.
+TEST_F(MainWinTest, NoBlackBarBesideTheHorizontalScrollBar) {
+    MainWin* win = StartWith(std::string(2000, 'w') + "\r\n");
+    ASSERT_GT(win->TextView()->Scroller().XRange(), 0);
+    const QImage image = win->Client()->grab().toImage();
+    const int h = image.height();
+    for (int x = 6; x <= 8; ++x) {
+        for (int y = h - 45; y < h - 29; ++y) {
+            ASSERT_NE(image.pixelColor(x, y), QColor(Qt::black)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(MainWinTest, ToolbarButtonsHaveTheirHintsAsTooltips) {
+    MainWin* win = StartWith("Hello world\r\n");
+    const char* const textTips[] = {"Create an empty file",
+                                    "Select and open file",
+                                    "Save current file",
+                                    "Print file, print and page setup",
+                                    "Move selected text to clipboard",
+                                    "Copy selected text to clipboard",
+                                    "Copy selected text from clipboard at the cursor position",
+                                    "Search for text",
+                                    "Repeat last search",
+                                    "Search for text or files in several directories"};
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        EXPECT_EQ(win->Button(i)->toolTip().toStdString(), textTips[i]) << i;
+    }
+    win->Command(kCmdHexMode);
+    ASSERT_TRUE(win->HexMode());
+    EXPECT_EQ(win->Button(0)->toolTip().toStdString(), "Switch to text mode and create new file");
+    EXPECT_EQ(win->Button(1)->toolTip().toStdString(), "Select and open file");
 }
 
 TEST_F(MainWinTest, ToolbarButtonsShowHintsAndRunOnRelease) {

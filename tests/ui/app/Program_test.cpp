@@ -36,7 +36,8 @@ protected:
     }
 
     // Runs the program to its end with env; returns the exit code.
-    int Run(const QStringList& args, const QProcessEnvironment& env, QByteArray* errors = nullptr) {
+    int Run(const QStringList& args, const QProcessEnvironment& env, QByteArray* errors = nullptr,
+            QByteArray* output = nullptr) {
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QString::fromStdString(program_), args);
@@ -47,6 +48,9 @@ protected:
         }
         if (errors != nullptr) {
             *errors = process.readAllStandardError();
+        }
+        if (output != nullptr) {
+            *output = process.readAllStandardOutput();
         }
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
@@ -62,6 +66,22 @@ TEST_F(ProgramTest, NoDisplayEndsWithAMessage) {
     QByteArray errors;
     EXPECT_EQ(Run({}, env, &errors), 1);
     EXPECT_TRUE(errors.contains("display")) << errors.toStdString();
+}
+
+// --help and --version print and end before the program looks for a
+// display or a running instance.
+TEST_F(ProgramTest, HelpAndVersionPrintAndEndWithoutAWindow) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    for (const char* option : {"--help", "--version"}) {
+        QByteArray output;
+        EXPECT_EQ(Run({QString::fromLatin1(option)}, env, nullptr, &output), 0) << option;
+        EXPECT_TRUE(output.startsWith(std::string_view(option) == "--help" ? "Usage: scrivo"
+                                                                            : "Tarn Quillet (scrivo) "))
+            << output.toStdString();
+    }
 }
 
 TEST_F(ProgramTest, SecondStartHandsOverAndEnds) {

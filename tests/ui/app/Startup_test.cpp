@@ -203,7 +203,8 @@ TEST_F(StartupSettingsTest, WindowPlacementAndColoursFollowTheirSwitches) {
     ASSERT_EQ(app->Start(ReadCommandLine(std::vector<std::string>{})),
               EditorApp::StartResult::Running);
     EXPECT_NE(app->Window()->BackgroundColor(), QColor(10, 20, 30));
-    EXPECT_NE(app->Window()->geometry().size(), QSize(520, 380));
+    // Without the size switch: the default size, where the window manager puts it.
+    EXPECT_EQ(app->Window()->geometry().size(), QSize(600, 400));
     app.reset();
 
     store.prepared.SIZ = 1;

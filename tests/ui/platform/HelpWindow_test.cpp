@@ -134,4 +134,21 @@ TEST_F(HelpTest, QuitClosesOnlyTheOwnersWindow) {
     EXPECT_TRUE(WinHelp(&owner, QStringLiteral("SCRIVO.HLP"), HELP_QUIT, 0));
 }
 
+// The help window opens over the window that asked for it, not in a corner
+// of the screen; once shown it stays where it is.
+TEST_F(HelpTest, OpensCentredOverItsOwner) {
+    QWidget owner;
+    owner.setGeometry(150, 100, 560, 420);  // on an 800 x 600 screen
+    owner.show();
+    ASSERT_TRUE(WinHelp(&owner, QStringLiteral("SCRIVO.HLP"), HELP_INDEX, 0));
+    HelpWindow* window = HelpWindow::Instance();
+    ASSERT_NE(window, nullptr);
+    const QPoint offset = window->frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+
+    window->move(10, 20);
+    ASSERT_TRUE(WinHelp(&owner, QStringLiteral("SCRIVO.HLP"), HELP_CONTEXT, 144));
+    EXPECT_EQ(window->pos(), QPoint(10, 20));
+}
+
 }  // namespace

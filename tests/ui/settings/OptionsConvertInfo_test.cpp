@@ -16,6 +16,7 @@
 #include <array>
 
 #include "DialogScript.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -169,16 +170,17 @@ TEST(ConvertDialog, HelpSendsContext136) {
     EXPECT_EQ(contexts, std::vector<int>{kHelpContextConvert});
 }
 
-TEST(InfoDialog, ShowsTheLogoAndClosesWithItsButton) {
+TEST(InfoDialog, NamesThisPlatformAndTheVersionAndClosesWithItsButton) {
     bool closed = false;
     DialogScript script;
     script.Then(kDlgInfo, [&closed](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tarn Quillet: Info ..."));
         EXPECT_FALSE(Control<QLabel>(dialog, kCtlInfoLogo)->pixmap().isNull());
-        bool hasText = false;
+        QStringList texts;
         for (const QLabel* label : dialog.findChildren<QLabel*>())
-            hasText |= label->text() == QStringLiteral("Extended Text Editor for Windows");
-        EXPECT_TRUE(hasText);
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Extended Text Editor for Linux")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Version ") + QLatin1String(kProgramVersion)));
         const int result = Press(dialog, kCtlInfoClose);
         closed = result == QDialog::Accepted;
         return result;
