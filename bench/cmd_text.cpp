@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kMaxLineChars = 300;
+constexpr size_t kMaxLineChars = 300;
+constexpr size_t kLongestGeneratedLine = 32000;
 constexpr size_t kPoolBytes = 1 << 20;  // random characters that lines are cut from
 constexpr size_t kOutBuffer = 4 << 20;  // generator output buffer
 constexpr int kPrintableFirst = 32;
@@ -85,16 +86,21 @@ bool WriteAll(int fd, const char* data, size_t len) {
     return true;
 }
 
-// Writes exactly BYTES bytes of CR LF lines of 0 .. 300 printable characters.
-// A line's length is the smaller of two uniform draws, so short lines are
-// common as in logs: about 10 million lines per GiB.
+// Writes exactly BYTES bytes of CR LF lines of 0 .. MAXLINE (300 unless
+// given) printable characters. A line's length is the smaller of two uniform
+// draws, so short lines are common as in logs: about 10 million lines per GiB
+// with the default.
 int GenTextCommand(int argc, char** argv) {
-    if (argc != 4) {
+    if (argc != 4 && argc != 5) {
         return 2;
     }
     const uint64_t total = std::strtoull(argv[2], nullptr, 10);
     uint64_t state = std::strtoull(argv[3], nullptr, 10) * 0x9E3779B97F4A7C15ULL + 1;
-    std::vector<char> pool(kPoolBytes + kMaxLineChars);
+    const size_t maxLine = argc == 5 ? std::strtoul(argv[4], nullptr, 10) : kMaxLineChars;
+    if (maxLine == 0 || maxLine > kLongestGeneratedLine) {
+        return 2;
+    }
+    std::vector<char> pool(kPoolBytes + maxLine);
     for (auto& c : pool) {
         c = static_cast<char>(kPrintableFirst + Next(state) % kPrintableCount);
     }
@@ -103,15 +109,15 @@ int GenTextCommand(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::vector<char> out(kOutBuffer + kMaxLineChars + 2);
+    std::vector<char> out(kOutBuffer + maxLine + 2);
     size_t used = 0;
     uint64_t written = 0;
     bool ok = true;
     while (ok && written + used < total) {
         const uint64_t left = total - written - used;
         const uint64_t r = Next(state);
-        size_t len = std::min(r % (kMaxLineChars + 1), (r >> 32) % (kMaxLineChars + 1));
-        if (left <= kMaxLineChars + 2) {
+        size_t len = std::min(r % (maxLine + 1), (r >> 32) % (maxLine + 1));
+        if (left <= maxLine + 2) {
             len = left >= 2 ? left - 2 : 0;  // the last line fills the file up
         }
         std::memcpy(out.data() + used, pool.data() + (r >> 20) % kPoolBytes, len);
@@ -145,4 +151,4 @@ SCRIVO_BENCH_COMMAND(kLoadCommand, "load",
 SCRIVO_BENCH_COMMAND(kSaveCommand, "save", "save FILE OUT      load FILE, then save it to OUT",
                      SaveCommand);
 SCRIVO_BENCH_COMMAND(kGenTextCommand, "gentext",
-                     "gentext OUT BYTES SEED  write a CR LF text of BYTES bytes", GenTextCommand);
+                     "gentext OUT BYTES SEED [MAXLINE]  write a CR LF text of BYTES bytes", GenTextCommand);

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Text-mode benchmarks: loading and saving the 1 GiB text with scrivo-bench
-# beside wc -l, cat, cp and vim on the same file, in one run.
+# beside wc -l, cat, cp and vim on the same file, in one run; loading 20
+# million short lines beside vim; the peak memory of each load beside vim's;
+# and typing, cut, undo and paste on the loaded 1 GiB document through the
+# text control (scrivo-uibench edit-view).
 # Builds nothing: uses $SCRIVO_BENCH, else build/bench/scrivo-bench; the input
 # comes from gen-data.sh. Prints each median with the peers' medians.
 set -euo pipefail
@@ -8,8 +11,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
+uibench="${SCRIVO_UIBENCH:-$(dirname "$bench")/scrivo-uibench}"
 out="$here/out"
 text="$here/data/text-1g.txt"
+short="$here/data/text-20m.txt"
 runs="${TEXT_BENCH_RUNS:-5}"
 mkdir -p "$out"
 
@@ -20,7 +25,8 @@ fi
 for tool in hyperfine awk cmp wc cat cp; do
     command -v "$tool" >/dev/null || { echo "run-text.sh: $tool missing" >&2; exit 2; }
 done
-[[ -f "$text" ]] || bash "$here/gen-data.sh"
+[[ -f "$text" && -f "$short" ]] || bash "$here/gen-data.sh"
+failed=0
 
 # vim is a peer when it is there: -u NONE -i NONE -N for no settings, no
 # viminfo and no vi compatibility; -es to run without a screen.
@@ -54,6 +60,64 @@ hyperfine -N --warmup 1 --runs "$runs" --output=null --export-csv "$out/text-loa
     --export-markdown "$out/text-load.md" "${load_cmds[@]}" >/dev/null
 report "$out/text-load.csv" "${load_names[@]}"
 
+# check NAME VALUE LIMIT UNIT: VALUE at most LIMIT, or FAIL.
+check() {
+    local verdict=ok
+    if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v > l) }'; then
+        verdict=FAIL
+        failed=1
+    fi
+    printf '   %-44s %8s %s (goal <= %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
+}
+# peak_kb CMD...: the peak resident set of one run, in KiB.
+peak_kb() {
+    /usr/bin/time -o "$out/text-peak.txt" -f %M "$@" >/dev/null 2>&1 || true
+    tail -n 1 "$out/text-peak.txt"
+}
+load_ms="$(median_ms "$out/text-load.csv" 1)"
+check "load: 3 x wc -l" "$load_ms" "$((3 * $(median_ms "$out/text-load.csv" 2)))" ms
+if [[ -n "$vim_cmd" ]]; then
+    check "load: a tenth of vim" "$load_ms" "$(($(median_ms "$out/text-load.csv" 4) / 10))" ms
+fi
+
+echo "== $(basename "$short"): $(stat -c %s "$short") bytes, $("$bench" load "$short" 2>/dev/null) (median of $runs runs, whole process)"
+short_cmds=("$bench load $short")
+short_names=("scrivo-bench load")
+if [[ -n "$vim_cmd" ]]; then
+    short_cmds+=("$vim_cmd -c q! $short")
+    short_names+=("vim -es (open, quit)")
+fi
+hyperfine -N --warmup 1 --runs "$runs" --output=null --export-csv "$out/text-short.csv" \
+    --export-markdown "$out/text-short.md" "${short_cmds[@]}" >/dev/null
+report "$out/text-short.csv" "${short_names[@]}"
+if [[ -n "$vim_cmd" ]]; then
+    check "load: a third of vim" "$(median_ms "$out/text-short.csv" 1)" \
+        "$(($(median_ms "$out/text-short.csv" 2) / 3))" ms
+fi
+
+echo "== peak memory of one load (resident set, KiB)"
+# The program's own share: scrivo-bench without a command (its libraries).
+base="$(peak_kb "$bench")"
+printf '   %-44s %8s KiB\n' "scrivo-bench without a command" "$base"
+for file in "$text" "$short"; do
+    lines_of="$("$bench" load "$file" 2>/dev/null | awk '{ print $2 }')"
+    ours="$(peak_kb "$bench" load "$file")"
+    printf '   %-44s %8s KiB\n' "scrivo-bench load $(basename "$file")" "$ours"
+    if [[ "$file" == "$text" ]]; then
+        check "  the program's + file size + 10 bytes a line" "$ours" \
+            "$((base + ($(stat -c %s "$file") + 10 * lines_of) / 1024))" KiB
+    fi
+    if [[ -n "$vim_cmd" ]]; then
+        theirs="$(peak_kb $vim_cmd -c q! "$file")"
+        printf '   %-44s %8s KiB\n' "vim -es (open, quit) $(basename "$file")" "$theirs"
+        if [[ "$file" == "$text" ]]; then
+            check "  below vim's" "$ours" "$((theirs - 1))" KiB
+        else
+            check "  1.5 x vim's" "$ours" "$((theirs * 3 / 2))" KiB
+        fi
+    fi
+done
+
 echo "== save: load, then write a copy (fsync'd; median of $runs runs, whole process)"
 saved="$out/text-save.txt"
 save_cmds=("$bench save $text $saved" "cp $text $out/text-cp.txt")
@@ -74,3 +138,11 @@ echo "   saved copy identical to the input"
 echo "== inside scrivo-bench (one run): LoadText and SaveText alone"
 "$bench" save "$text" "$saved" 2>&1 >/dev/null | sed 's/^/   /'
 rm -f "$saved" "$out/text-cp.txt" "$out/text-vim.txt"
+
+echo "== editing the loaded $(basename "$text") through the text control (one run)"
+if [[ -x "$uibench" ]]; then
+    QT_QPA_PLATFORM=offscreen "$uibench" edit-view "$text" 2>&1 | grep -v '^QStandardPaths' | sed 's/^/   /'
+else
+    echo "   $uibench not found: skipped"
+fi
+exit "$failed"

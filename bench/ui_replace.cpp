@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "UiEditBench.h"
 #include "platform/ui/Dialogs.h"
 #include "search/SearchOpts.h"
 #include "search/ui/SearchDialog.h"
@@ -144,5 +145,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "replaceall-view") == 0)
         return ReplaceAllView(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "edit-view") == 0)
+        return EditViewCommand(argc - 1, argv + 1);
     return Usage();
 }

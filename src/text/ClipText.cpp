@@ -95,10 +95,10 @@ std::unique_ptr<LineStore> StoreFromClipText(const char* data, size_t size) {
     const void* nul = std::memchr(data, '\0', size);
     const size_t textLength =
         nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : size;
-    // Each line end starts another line, which costs its overhead on top of
-    // its text: a text of short lines needs many times its size.
+    // Each line end starts another line, which costs its slot on top of its
+    // text: a text of short lines needs many times its size.
     const int64_t need =
-        static_cast<int64_t>(size) + CountLineEnds(data, textLength) * kLineOverheadBytes;
+        static_cast<int64_t>(size) + CountLineEnds(data, textLength) * kBlockLineOverheadBytes;
     if (need >= INT64_MAX - kClipMemoryReserve || need + kClipMemoryReserve >= FreeMemory()) {
         return nullptr;
     }
@@ -110,12 +110,10 @@ std::unique_ptr<LineStore> StoreFromClipText(const char* data, size_t size) {
         return nullptr;
     }
     // The whole text is in memory and holds no NUL, so one pass gives the
-    // lines the clipboard reader's chunks of 65,534 bytes always gave.
+    // lines the clipboard reader's chunks of 65,534 bytes always gave; the
+    // lines keep to one block, as those of a loaded file do.
     SplitState state;
-    size_t tailLength = 0;
-    const char* tailStart = nullptr;
-    if (SplitLines(data, textLength, *store, state, tailLength, tailStart) != kSplitOk ||
-        AppendLastLine(tailStart, tailLength, *store, state) != kSplitOk) {
+    if (AppendTextAsBlock(data, textLength, *store, state) != kSplitOk) {
         return nullptr;
     }
     return store;

@@ -24,9 +24,13 @@ std::vector<LineBlock*>& Table() {
 
 LineBlock* gLastFound = nullptr;
 
-uintptr_t Start(const LineBlock* block) { return reinterpret_cast<uintptr_t>(block->bytes); }
+uintptr_t Start(const LineBlock* block) {
+    return reinterpret_cast<uintptr_t>(block->bytes);
+}
 
-bool ByStart(const LineBlock* a, const LineBlock* b) { return Start(a) < Start(b); }
+bool ByStart(const LineBlock* a, const LineBlock* b) {
+    return Start(a) < Start(b);
+}
 
 bool Holds(const LineBlock* block, const char* p) {
     const auto at = reinterpret_cast<uintptr_t>(p);
@@ -58,7 +62,9 @@ LineBlock* Find(const char* p) {
 }
 
 // Whole huge pages: the size rounded up to them.
-size_t MappedSize(size_t size) { return (size + kMappedBlockBytes - 1) / kMappedBlockBytes * kMappedBlockBytes; }
+size_t MappedSize(size_t size) {
+    return (size + kMappedBlockBytes - 1) / kMappedBlockBytes * kMappedBlockBytes;
+}
 
 // A mapping of whole huge pages starting on a huge-page boundary, so that
 // every page of it can be a huge one; nullptr when there is no memory.
@@ -142,7 +148,9 @@ void DropLineBlockIfUnused(LineBlock* block) {
     }
 }
 
-const LineBlock* LineBlockOf(const char* p) { return p ? Find(p) : nullptr; }
+const LineBlock* LineBlockOf(const char* p) {
+    return p ? Find(p) : nullptr;
+}
 
 bool ReleaseBlockLine(const char* line) {
     LineBlock* block = line ? Find(line) : nullptr;
@@ -155,4 +163,36 @@ bool ReleaseBlockLine(const char* line) {
     return true;
 }
 
-size_t LiveLineBlocks() { return Table().size(); }
+void ReleaseLines(char* const* lines, size_t n) {
+    LineBlock* current = nullptr;
+    int64_t taken = 0;  // lines of current not yet taken off it
+    auto settle = [&current, &taken] {
+        if (current && (current->lines -= taken) <= 0) {
+            Release(current);
+        }
+        current = nullptr;
+        taken = 0;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        char* line = lines[i];
+        if (!line) {
+            continue;
+        }
+        if (current && Holds(current, line)) {
+            ++taken;
+            continue;
+        }
+        settle();
+        current = Find(line);
+        if (current) {
+            taken = 1;
+        } else {
+            std::free(line);
+        }
+    }
+    settle();
+}
+
+size_t LiveLineBlocks() {
+    return Table().size();
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 std::unique_ptr<LineStore> LineStore::Create(int32_t capacity, int32_t growBy) {
     std::unique_ptr<LineStore> store(new (std::nothrow) LineStore(growBy));
@@ -18,7 +19,9 @@ std::unique_ptr<LineStore> LineStore::Create(int32_t capacity, int32_t growBy) {
 LineStore::LineStore(int32_t growBy) : growBy_(growBy < 1 ? 1 : growBy) {}
 
 LineStore::~LineStore() {
-    FreeAll();
+    // A subclass is gone by now, so its FreeLine could not be called anyway:
+    // the lines are released plainly, in runs of their blocks.
+    ReleaseLines(slots_, static_cast<size_t>(count_));
     std::free(slots_);
 }
 
@@ -147,6 +150,13 @@ int32_t LineStore::IndexOf(const char* line) const {
 }
 
 void LineStore::FreeAll() {
+    if (typeid(*this) == typeid(LineStore)) {
+        // FreeLine is the plain one: the lines go in runs of their blocks.
+        ReleaseLines(slots_, static_cast<size_t>(count_));
+        std::memset(slots_, 0, static_cast<size_t>(count_) * sizeof(Line));
+        count_ = 0;
+        return;
+    }
     for (int32_t i = 0; i < count_; ++i) {
         if (slots_[i]) {
             FreeLine(slots_[i]);

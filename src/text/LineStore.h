@@ -71,7 +71,15 @@ public:
     size_t LengthAt(int32_t i) const;
 
     void InsertAt(int32_t i, Line line);
-    void Append(Line line) { InsertAt(count_, line); }
+    void Append(Line line) {
+        if (count_ < capacity_) {
+            // The loaders' hot path: a slot that is already there.
+            errorCode_ = 0;
+            slots_[count_++] = line;
+            return;
+        }
+        InsertAt(count_, line);
+    }
     void RemoveAt(int32_t i);
     // Block forms of InsertAt and RemoveAt, one move of the tail however many
     // lines: InsertEmpty opens n empty lines at i (0 <= i <= Count()), growing

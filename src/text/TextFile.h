@@ -53,6 +53,12 @@ int SplitLines(const char* buffer, size_t length, LineStore& store, SplitState& 
 // when len is 0). Returns a kSplit* code.
 int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& state);
 
+// SplitLines and AppendLastLine over the whole of text[0..length) at once,
+// with the lines kept as a loaded file keeps them: the text is copied into a
+// block of its own once and its lines end in place there. A kSplit* code; on
+// a failure the lines appended so far stay in store, for the caller to drop.
+int AppendTextAsBlock(const char* text, size_t length, LineStore& store, SplitState& state);
+
 // Reads fileName into a new store. store is emptied first (an old store is
 // destroyed); on success it holds the new store, longest the length of the
 // longest line and LoadStatus is 0. On failure store stays empty and

@@ -9,10 +9,13 @@
 // are split and their traits learnt; the first step is the sample a large
 // file's line count is estimated from. A NUL byte anywhere refuses the file,
 // so no byte is ever silently dropped at a NUL.
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,10 +30,11 @@ int LoadStatus = kLoadOk;
 
 namespace {
 
-constexpr size_t kSampleBytes = 32766;          // the first read, the sample of a large file
-constexpr size_t kReadStep = 256 * 1024;        // one read, split while it is in the cache
-constexpr size_t kBlockBytes = 8u << 20;        // the bytes of a file one block takes
-constexpr size_t kGrowingFileBytes = 64 * 1024;  // a block for what a file gained since its size was taken
+constexpr size_t kSampleBytes = 32766;    // the first read, the sample of a large file
+constexpr size_t kReadStep = 256 * 1024;  // one read, split while it is in the cache
+constexpr size_t kBlockBytes = 8u << 20;  // the bytes of a file one block takes
+constexpr size_t kGrowingFileBytes =
+    64 * 1024;  // a block for what a file gained since its size was taken
 constexpr int64_t kSamplingThreshold = 200000;  // files this large get a sampled estimate
 constexpr int64_t kMemoryReserve = 200000;      // kept free beyond the file's size
 constexpr size_t kSampleWalkLimit = 32764;      // the sample walk stops at this offset
@@ -39,31 +43,75 @@ constexpr int64_t kSmallFileExtraLines = 100;
 constexpr int64_t kSampledExtraLines = 20;
 constexpr int32_t kGrowthDivisor = 10;  // the store grows by a tenth of the estimate
 
+constexpr size_t kPageBytes = 4096;
+
 size_t gBlockBytes = kBlockBytes;
 
-// The first byte in [p, end) that is NUL, CR or LF; end when there is none.
-template <class Char>
-Char* FindLineEndOrNul(Char* p, Char* end) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    constexpr ptrdiff_t kLane = 16;
-    while (end - p >= kLane) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                         _mm_cmpeq_epi8(v, nul));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
+// Faults in the pages of the block the loader fills next, on a thread of its
+// own, while the loader reads and splits the current one: the kernel clears
+// every fresh page, which costs about as much as the read itself.
+class PageToucher {
+public:
+    PageToucher() = default;
+    PageToucher(const PageToucher&) = delete;
+    PageToucher& operator=(const PageToucher&) = delete;
+    ~PageToucher() { Wait(); }
+
+    // Starts on block's pages; without a thread to be had they are simply
+    // faulted in when the loader gets there.
+    void Start(const LineBlock& block) {
+        try {
+            thread_ = std::thread(Touch, block.bytes, block.size);
+        } catch (const std::system_error&) {
         }
-        p += kLane;
+    }
+    void Wait() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    static void Touch(char* bytes, size_t size) {
+        if (::madvise(bytes, size, MADV_POPULATE_WRITE) == 0) {
+            return;
+        }
+        for (size_t i = 0; i < size; i += kPageBytes) {
+            *static_cast<volatile char*>(bytes + i) = 0;
+        }
+    }
+
+    std::thread thread_;
+};
+
+constexpr size_t kMaskBytes = 64;  // bytes the line-end scan looks at in one step
+
+// Bit i set: p[i] is NUL, CR or LF, for the n <= 64 bytes from p.
+template <class Char>
+uint64_t LineEndMask(const Char* p, size_t n) {
+#if defined(__SSE2__)
+    if (n == kMaskBytes) {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i nul = _mm_setzero_si128();
+        constexpr size_t kLane = 16;
+        uint64_t mask = 0;
+        for (size_t i = 0; i < kMaskBytes; i += kLane) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                             _mm_cmpeq_epi8(v, nul));
+            mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << i;
+        }
+        return mask;
     }
 #endif
-    while (p < end && *p != '\r' && *p != '\n' && *p != '\0') {
-        ++p;
+    uint64_t mask = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') {
+            mask |= uint64_t{1} << i;
+        }
     }
-    return p;
+    return mask;
 }
 
 // The limits every appended line is held to; kSplitOk when it may be added.
@@ -132,7 +180,7 @@ int AppendInPlace(char* text, size_t len, LineBlock& block, LineStore& store, Sp
 template <class Char, class Append>
 int Split(Char* buffer, size_t length, SplitState& state, size_t& tailLength, Char*& tailStart,
           Append append) {
-    Char* p = buffer;
+    Char* p = buffer;  // where the current line starts
     Char* const end = buffer + length;
     tailLength = 0;
     tailStart = nullptr;
@@ -142,25 +190,32 @@ int Split(Char* buffer, size_t length, SplitState& state, size_t& tailLength, Ch
             ++p;
         }
     }
-    for (;;) {
-        Char* e = FindLineEndOrNul(p, end);
-        if (e == end) {
-            break;
-        }
-        const char ending = *e;
-        if (ending == '\0') {
-            return kSplitNulByte;
-        }
-        const int rc = append(p, static_cast<size_t>(e - p));
-        if (rc != kSplitOk) {
-            return rc;
-        }
-        p = e + 1;
-        if (ending == '\r') {
-            if (p == end) {
-                state.PendingCr = true;
-            } else if (*p == '\n') {
-                ++p;
+    // The line ends of 64 bytes at a time as a bit mask, taken in order; a
+    // bit before p is the LF of a CR LF already taken.
+    for (Char* chunk = buffer; chunk < end; chunk += kMaskBytes) {
+        const auto n = static_cast<size_t>(end - chunk);
+        uint64_t mask = LineEndMask(chunk, n < kMaskBytes ? n : kMaskBytes);
+        while (mask != 0) {
+            Char* e = chunk + __builtin_ctzll(mask);
+            mask &= mask - 1;
+            if (e < p) {
+                continue;
+            }
+            const char ending = *e;
+            if (ending == '\0') {
+                return kSplitNulByte;
+            }
+            const int rc = append(p, static_cast<size_t>(e - p));
+            if (rc != kSplitOk) {
+                return rc;
+            }
+            p = e + 1;
+            if (ending == '\r') {
+                if (p == end) {
+                    state.PendingCr = true;
+                } else if (*p == '\n') {
+                    ++p;
+                }
             }
         }
     }
@@ -225,12 +280,12 @@ int64_t SampledEstimate(const char* sample, size_t n, int64_t size) {
 
 int LoadStatusOf(int splitResult) {
     switch (splitResult) {
-    case kSplitTooManyLines:
-        return kLoadTooManyLines;
-    case kSplitNoMemory:
-        return kLoadNoMemory;
-    default:
-        return kLoadNotText;
+        case kSplitTooManyLines:
+            return kLoadTooManyLines;
+        case kSplitNoMemory:
+            return kLoadNoMemory;
+        default:
+            return kLoadNotText;
     }
 }
 
@@ -240,7 +295,11 @@ public:
     BlockReader(FileObj& file, int64_t size) : file_(file), size_(size) {}
     BlockReader(const BlockReader&) = delete;
     BlockReader& operator=(const BlockReader&) = delete;
-    ~BlockReader() { DropLineBlockIfUnused(block_); }
+    ~BlockReader() {
+        toucher_.Wait();
+        DropLineBlockIfUnused(spare_);
+        DropLineBlockIfUnused(block_);
+    }
 
     // Reads the whole file into a new store; kLoadOk or the load status.
     int Run(std::unique_ptr<LineStore>& out, int32_t& longest, TextTraits* traits);
@@ -258,10 +317,13 @@ private:
     const int64_t size_;
     std::unique_ptr<LineStore> lines_;
     LineBlock* block_ = nullptr;
-    size_t used_ = 0;    // bytes of the block filled
-    size_t room_ = 0;    // bytes of the file the block still takes
-    size_t tail_ = 0;    // where the unfinished line starts in the block
-    int64_t read_ = 0;   // bytes of the file read
+    // The full block after this one, being faulted in by toucher_.
+    LineBlock* spare_ = nullptr;
+    PageToucher toucher_;
+    size_t used_ = 0;   // bytes of the block filled
+    size_t room_ = 0;   // bytes of the file the block still takes
+    size_t tail_ = 0;   // where the unfinished line starts in the block
+    int64_t read_ = 0;  // bytes of the file read
     SplitState state_;
     TextTraitsScanner scanner_;
 };
@@ -270,10 +332,18 @@ bool BlockReader::NextBlock(size_t room) {
     const size_t tailLength = used_ - tail_;
     // A full block keeps its size, the tail carried over taking from the
     // room; one byte beyond the room ends the last line in place.
-    if (room == gBlockBytes && room > tailLength + 1) {
+    const bool full = room == gBlockBytes && room > tailLength + 1;
+    if (full) {
         room -= tailLength + 1;
     }
-    LineBlock* next = NewLineBlock(tailLength + room + 1);
+    LineBlock* next = nullptr;
+    if (full && spare_) {
+        toucher_.Wait();
+        next = spare_;
+        spare_ = nullptr;
+    } else {
+        next = NewLineBlock(tailLength + room + 1);
+    }
     if (!next) {
         return false;
     }
@@ -285,6 +355,14 @@ bool BlockReader::NextBlock(size_t room) {
     used_ = tailLength;
     tail_ = 0;
     room_ = room;
+    // When the file goes on for a full block beyond this one, that block is
+    // made ready meanwhile.
+    if (!spare_ && size_ - read_ - static_cast<int64_t>(room) >= static_cast<int64_t>(gBlockBytes)) {
+        spare_ = NewLineBlock(gBlockBytes);
+        if (spare_ && spare_->mapped) {
+            toucher_.Start(*spare_);
+        }
+    }
     return true;
 }
 
@@ -400,13 +478,35 @@ int BlockReader::Run(std::unique_ptr<LineStore>& out, int32_t& longest, TextTrai
 
 int SplitLines(const char* buffer, size_t length, LineStore& store, SplitState& state,
                size_t& tailLength, const char*& tailStart) {
-    return Split(buffer, length, state, tailLength, tailStart, [&store, &state](const char* text, size_t len) {
-        return AppendCopy(text, len, store, state);
-    });
+    return Split(buffer, length, state, tailLength, tailStart,
+                 [&store, &state](const char* text, size_t len) {
+                     return AppendCopy(text, len, store, state);
+                 });
 }
 
 int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& state) {
     return AppendCopy(tail, len, store, state);
+}
+
+int AppendTextAsBlock(const char* text, size_t length, LineStore& store, SplitState& state) {
+    LineBlock* block = NewLineBlock(length + 1);
+    if (!block) {
+        return kSplitNoMemory;
+    }
+    if (length > 0) {
+        std::memcpy(block->bytes, text, length);
+    }
+    size_t tailLength = 0;
+    char* tailStart = nullptr;
+    int rc = Split(block->bytes, length, state, tailLength, tailStart, [block, &store, &state](char* line, size_t len) {
+        return AppendInPlace(line, len, *block, store, state);
+    });
+    if (rc == kSplitOk) {
+        // The last line ends in the byte the block keeps beyond the text.
+        rc = AppendInPlace(tailStart ? tailStart : block->bytes + length, tailLength, *block, store, state);
+    }
+    DropLineBlockIfUnused(block);
+    return rc;
 }
 
 bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
@@ -448,4 +548,6 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
     return true;
 }
 
-void SetLoadBlockBytesForTesting(size_t bytes) { gBlockBytes = bytes == 0 ? kBlockBytes : bytes; }
+void SetLoadBlockBytesForTesting(size_t bytes) {
+    gBlockBytes = bytes == 0 ? kBlockBytes : bytes;
+}

@@ -100,8 +100,9 @@ TEST(StoreFromClipText, MemoryReserve) {
     }
 }
 
-// Each line costs its overhead beyond its text: a text of short lines that
-// fits by its size alone is refused, the same size in long lines is not.
+// Each line costs its slot beyond its text: a text of short lines that fits
+// by its size alone is refused (100,000 lines need 800,000 bytes more than
+// the text), the same size in long lines is not.
 TEST(StoreFromClipText, ShortLinesCountTheirOverhead) {
     constexpr size_t kBytes = 300000;
     std::string shortLines;
@@ -113,7 +114,7 @@ TEST(StoreFromClipText, ShortLinesCountTheirOverhead) {
         longLines += std::string(998, 'b') + "\r\n";
     }
     longLines.resize(shortLines.size());
-    FreeMemoryOverride limited(static_cast<int64_t>(shortLines.size()) + 200000 + 1000000);
+    FreeMemoryOverride limited(static_cast<int64_t>(shortLines.size()) + 200000 + 500000);
     EXPECT_EQ(StoreFromClipText(shortLines.data(), shortLines.size()), nullptr);
     EXPECT_NE(StoreFromClipText(longLines.data(), longLines.size()), nullptr);
 }

@@ -357,6 +357,21 @@ TEST(LoadText, BlockEndsAnywhereGiveTheSameDocument) {
     }
 }
 
+// Blocks of whole huge pages, each faulted in while the one before is read.
+TEST(LoadText, LargeBlocksFilledAhead) {
+    TempDir dir;
+    constexpr size_t kLargeBlock = (2u << 20) + 1000;
+    BlockBytes blocks(kLargeBlock);
+    const std::string bytes = MixedText(3 * kLargeBlock + 777, 77, 300);
+    const size_t blocksBefore = LiveLineBlocks();
+    Loaded r = LoadBytes(dir, bytes);
+    ASSERT_TRUE(r.ok) << r.status;
+    EXPECT_EQ(LinesOf(*r.store), ReferenceLines(bytes));
+    EXPECT_EQ(LiveLineBlocks(), blocksBefore + 4);
+    r.store.reset();
+    EXPECT_EQ(LiveLineBlocks(), blocksBefore);
+}
+
 // A refusal in a later block leaves no block behind.
 TEST(LoadText, RefusedInALaterBlockKeepsNoBlock) {
     TempDir dir;
