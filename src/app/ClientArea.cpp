@@ -20,14 +20,6 @@ constexpr int kHexViewLeft = 6;
 constexpr int kHexViewWidthInset = 12;
 constexpr int kPaneCount = 3;
 constexpr int kHintPane = 3;
-constexpr int kInfoPaneLeft = 340;
-constexpr int kInfoPaneTop = 2;
-constexpr int kInfoPaneBottom = 21;
-constexpr int kPaneRightInset = 10;
-
-QRect Corners(int left, int top, int right, int bottom) {
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
 
 void SunkenPane(QPainter& painter, const QRect& r) {
     Bevel(painter, r.left(), r.top(), r.right(), r.bottom(), 1, false);
@@ -131,16 +123,19 @@ void ClientArea::PaintStatus(QPainter& painter) {
         FillFace(painter, colRect.left(), colRect.top(), colRect.right() + 1, colRect.bottom() + 1);
         painter.setFont(SystemFixedFont());
         painter.setPen(Qt::black);
-        painter.drawText(lineRect, Qt::AlignLeft | Qt::AlignTop,
+        // The line field is as wide as the largest line number, so the
+        // number stands right-aligned in it and never reaches the colon.
+        painter.drawText(lineRect, Qt::AlignRight | Qt::AlignTop,
                          FormatCaretLine(state_.caret.Line()));
-        painter.drawText(QRect(62, lineRect.top(), colRect.left() - 62, lineRect.height()),
-                         Qt::AlignLeft | Qt::AlignTop, QStringLiteral(":"));
+        painter.drawText(StatusGeometry::CaretColonRect(h), Qt::AlignLeft | Qt::AlignTop,
+                         QStringLiteral(":"));
         painter.drawText(colRect, Qt::AlignLeft | Qt::AlignTop,
                          FormatCaretColumn(state_.caret.Column()));
     }
     if (StatusGeometry::InfoPaneShown(w)) {
-        SunkenPane(painter,
-                   Corners(kInfoPaneLeft, kInfoPaneTop, w - kPaneRightInset, kInfoPaneBottom));
+        SunkenPane(painter, StatusGeometry::InfoPaneRect(w));
+    }
+    if (StatusGeometry::InfoTextShown(w)) {
         PaneText(painter, StatusGeometry::InfoTextRect(w), false, state_.fileInfo);
     }
     PaneText(painter, StatusGeometry::ChangedTextRect(h, hex), false,

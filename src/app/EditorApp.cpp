@@ -10,6 +10,7 @@
 #include "app/ErrorReport.h"
 #include "app/MainWin.h"
 #include "app/OemFont.h"
+#include "app/SessionEnd.h"
 #include "app/SettingsFileStore.h"
 #include "platform/ui/InstanceChannel.h"
 #include "platform/ui/Resources.h"
@@ -17,6 +18,7 @@
 EditorApp::EditorApp(SettingsStore* store) : store_(store) {}
 
 EditorApp::~EditorApp() {
+    session_.reset();
     window_.reset();
     channel_.reset();
     DeleteOemFont();
@@ -58,11 +60,21 @@ EditorApp::StartResult EditorApp::Start(const CommandLine& commandLine) {
         window->show();
     }
     window->SetUp();
+    // Once the window is up: the recovered text and the kept copies of an
+    // earlier end are offered.
+    session_ = std::make_unique<SessionEnd>(window);
+    QMetaObject::invokeMethod(
+        session_.get(), [session = session_.get()] { session->OfferWhatWasLeft(); },
+        Qt::QueuedConnection);
     if (commandLine.PrintOnStart) {
         QMetaObject::invokeMethod(
             window, [window] { window->PrintFile(); }, Qt::QueuedConnection);
     }
     return StartResult::Running;
+}
+
+bool EditorApp::WatchEndSignals() {
+    return session_ != nullptr && session_->WatchSignals();
 }
 
 int EditorApp::Run() {
@@ -93,6 +105,7 @@ int EditorMain(int argc, char** argv) {
         if (editor.Start(commandLine) == EditorApp::StartResult::HandedOver) {
             return 0;
         }
+        editor.WatchEndSignals();
         code = editor.Run();
     }
     return code;

@@ -10,6 +10,7 @@
 
 class InstanceChannel;
 class MainWin;
+class SessionEnd;
 class SettingsStore;
 
 class EditorApp {
@@ -35,13 +36,19 @@ public:
     // The message loop until the main window is closed; the exit code.
     int Run();
 
+    // SIGTERM, SIGHUP and SIGINT end the program with a recovery copy of a
+    // modified document (the program itself asks for this; tests may).
+    bool WatchEndSignals();
+
     MainWin* Window() const { return window_.get(); }
+    SessionEnd* Session() const { return session_.get(); }
     InstanceChannel* Channel() const { return channel_.get(); }
 
 private:
     SettingsStore* store_;
     std::unique_ptr<InstanceChannel> channel_;
     std::unique_ptr<MainWin> window_;
+    std::unique_ptr<SessionEnd> session_;
 };
 
 // The whole program after the display check: toolkit, start-up, message loop

@@ -15,6 +15,7 @@
 #include "hex/ui/HexEdit.h"
 #include "platform/DateTime.h"
 #include "platform/Paths.h"
+#include "platform/ReadableFile.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Resources.h"
@@ -43,15 +44,6 @@ QString FileInfoFor(const std::string& path) {
         info += QStringLiteral("      R/O");
     }
     return info.left(kMaxInfoLength);
-}
-
-bool Readable(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    close(fd);
-    return true;
 }
 
 QString RecentLabel(size_t index, const std::string& path) {
@@ -240,7 +232,7 @@ bool MainWin::OpenTextOrHex() {
     }
     // A file that cannot be read at all is not shown in either mode; the
     // document stays as it is rather than giving way to an empty hex view.
-    if (!Readable(pending)) {
+    if (!IsReadableFile(pending)) {
         return false;
     }
     if (!HexMode() && !SwitchToHexMode()) {
@@ -283,7 +275,7 @@ bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
         session_->SetPendingFileName(request.fileName);
         bool opened = false;
         if (request.hexMode) {
-            opened = Readable(request.fileName) && (HexMode() || SwitchToHexMode()) &&
+            opened = IsReadableFile(request.fileName) && (HexMode() || SwitchToHexMode()) &&
                      session_->OpenInHexView(request.fileName) == FileResult::Ok;
             if (opened) {
                 session_->SetCurrentFileName(request.fileName);

@@ -8,6 +8,7 @@
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "hex/ui/HexEdit.h"
+#include "platform/ReadableFile.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
@@ -22,15 +23,6 @@ constexpr mode_t kNewFileMode = 0666;
 bool Exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
-}
-
-bool Readable(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    close(fd);
-    return true;
 }
 
 // An existing file is never touched.
@@ -108,7 +100,7 @@ void MainWin::CmOpen() {
     if (choice == kFileDialogChosenHex) {
         if (HexMode()) {
             opened = OpenPendingInHexView();
-        } else if (Readable(pending)) {
+        } else if (IsReadableFile(pending)) {
             opened = SwitchToHexWithPending();
         }
         if (opened) {

@@ -41,6 +41,10 @@ int OpenFailure(const std::string& path) {
 
 }  // namespace
 
+QString FileNameText(const std::string& path) {
+    return NameOf(path);
+}
+
 QString CaptionFor(int stringId) {
     return (LoadResString(kStrProgramTitle) + QStringLiteral(": ") +
             ResString(stringId).left(kMaxCaptionPart))

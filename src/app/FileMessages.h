@@ -10,6 +10,9 @@
 
 class QWidget;
 
+// The name part of a path as the messages show it (its bytes kept).
+QString FileNameText(const std::string& path);
+
 // ProgramTitle, ": " and string stringId (at most 39 characters).
 QString CaptionFor(int stringId);
 

@@ -15,6 +15,7 @@
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
 #include "hex/ui/HexEdit.h"
+#include "platform/ReadableFile.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Resources.h"
 #include "text/FileObj.h"
@@ -58,11 +59,6 @@ QStyle* SharedMenuStyle() {
 std::function<void(int)>& AcceleratorHook() {
     static std::function<void(int)> hook;
     return hook;
-}
-
-bool FileReadable(const std::string& path) {
-    FileObj file(path.c_str(), kFileRead, false);
-    return file.Status() == kFileOk;
 }
 
 }  // namespace
@@ -141,7 +137,7 @@ void MainWin::InitMenuPopup(int position) {
             if (!HexMode()) {
                 Enable(*popup, kCmdHexMode,
                        Document() != nullptr && CurrentFileName() != kNoNameText &&
-                           FileReadable(CurrentFileName()));
+                           IsReadableFile(CurrentFileName()));
             }
             Enable(*popup, kCmdChooseFont, !(HexMode() ? hexDosMode_ : textDosMode_));
             break;

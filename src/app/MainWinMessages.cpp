@@ -10,9 +10,11 @@
 #include <QUrl>
 
 #include "app/BMButtonN.h"
+#include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
 #include "hex/ui/HexEdit.h"
+#include "platform/ReadableFile.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/InstanceChannel.h"
@@ -130,7 +132,11 @@ void MainWin::OpenHandedOverFile(const QByteArray& fileName, bool printFollows) 
         return;
     }
     session_->SetPendingFileName(name);
-    OpenTextOrHex();
+    // Neither mode can show what is no readable regular file (a FIFO, a
+    // device): the user is told, and the document stays as it was.
+    if (!OpenTextOrHex() && !IsReadableFile(name)) {
+        ShowFileError(this, name, FileErrorKind::Open);
+    }
 }
 
 void MainWin::TakeOverBackground(uint32_t rgb) {

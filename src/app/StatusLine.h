@@ -3,11 +3,49 @@
 // toolbar button.
 #pragma once
 
+#include <QFontMetrics>
 #include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+
+// Where the panes of one mode stand along the status strip. The positions
+// are those of the old system's fonts at the least; a pane is wider when the
+// largest text it shows needs more room in the font actually used, and the
+// panes after it move right.
+struct PaneSpans {
+    int paneLeft[3];   // sunken outlines, x from .. to (exclusive)
+    int paneRight[3];
+    int textLeft[3];   // where each pane's text is drawn
+    int textRight[3];
+    int hintLeft;      // the hint pane, up to W - 10
+};
+
+struct StatusLayout {
+    PaneSpans text;
+    PaneSpans hex;
+    // The caret pane of text mode: the line number right-aligned up to
+    // lineRight, the colon at colonX, the column from colLeft.
+    int lineRight;
+    int colonX;
+    int colLeft;
+    // The file information text needs this many pixels at its largest.
+    int infoTextWidth;
+};
+
+// The layout for the two fonts of the panes (fixed: caret, address, byte;
+// variable: the others).
+StatusLayout MakeStatusLayout(const QFontMetrics& fixed, const QFontMetrics& variable);
+// The layout of the fonts the status line paints with, made on first use.
+const StatusLayout& CurrentStatusLayout();
+
+// The largest texts the panes show: a line number of the last possible
+// line, a column past the longest line, the file information of the
+// largest file the hex mode shows, with a two-digit month, day and hour.
+QString LargestCaretLineText();
+QString LargestCaretColumnText();
+QString LargestFileInfoText();
 
 // Geometry of a client area W x H, in client coordinates.
 namespace StatusGeometry {
@@ -21,7 +59,11 @@ inline constexpr int kMaxHintLength = 78;
 bool HintPaneShown(int width, bool hexMode);
 // Rectangle the hint text is drawn in.
 QRect HintTextRect(int width, int height, bool hexMode);
+// The information pane's outline is drawn when 350 < W - 10, its text when
+// 353 < W; the pane reaches further left when its largest text needs it.
 bool InfoPaneShown(int width);
+bool InfoTextShown(int width);
+QRect InfoPaneRect(int width);
 QRect InfoTextRect(int width);
 // The sunken pane outlines of the mode (pane 1..3, hint when shown).
 QRect PaneFrame(int index, int width, int height, bool hexMode);
@@ -31,6 +73,8 @@ QRect AddressTextRect(int height);
 QRect ByteTextRect(int height);
 QRect CaretLineRect(int height);
 QRect CaretColumnRect(int height);
+// Where the caret pane's colon is drawn.
+QRect CaretColonRect(int height);
 }  // namespace StatusGeometry
 
 // Pane formats.

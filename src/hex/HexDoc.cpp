@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/AtomicFile.h"
 #include "platform/Memory.h"
 #include "text/FileObj.h"
 
@@ -25,6 +26,8 @@ namespace {
 
 // Changed bytes gathered into one pwrite.
 constexpr size_t kSaveRunBytes = 4096;
+// A new copy's mode before the umask.
+constexpr mode_t kNewCopyMode = 0666;
 // What one stored dump line costs: its text, the allocator's overhead and
 // its slot in the store.
 constexpr int64_t kDumpLineCost = kHexPartBufferSize + kLineOverheadBytes;
@@ -268,15 +271,15 @@ bool HexDoc::CopyFile(const char* source, const char* target, std::optional<Byte
     if (from.Status() != kFileOk) {
         return false;
     }
-    // Creating the target truncates it: copying a file onto itself would
-    // destroy it before a byte was read.
+    // Written in place (a target with other links), a copy onto the source
+    // itself would destroy it before a byte was read.
     if (SameFile(from.Handle(), target)) {
         return false;
     }
-    int64_t position = 0;
+    int64_t start = 0;
     int64_t end = 0;
     if (range.has_value()) {
-        position = range->Start < 0 ? 0 : range->Start;
+        start = range->Start < 0 ? 0 : range->Start;
         end = range->End;
     } else {
         end = from.Size();
@@ -285,38 +288,46 @@ bool HexDoc::CopyFile(const char* source, const char* target, std::optional<Byte
         }
     }
     const bool withChanges = range.has_value() && range->Start < range->End && IsModified();
-    FileObj to(target, kFileWrite, true);
-    if (to.Status() != kFileOk) {
-        return false;
-    }
     Block block = AllocBlock(kCopyBlockSize);
     if (!block) {
         return false;
     }
-    if (position > 0 && from.Seek(position, kSeekSet) < 0) {
-        return false;
-    }
-    while (position < end) {
-        const int64_t left = end - position;
-        const size_t wanted = left < static_cast<int64_t>(kCopyBlockSize)
-                                  ? static_cast<size_t>(left)
-                                  : kCopyBlockSize;
-        const size_t got = from.Read(block.get(), wanted);
-        if (from.Status() != kFileOk) {
-            return false;
+    ReplaceOptions options;
+    options.newFileMode = kNewCopyMode;
+    options.contentSize = [&] { return end > start ? end - start : 0; };
+    // The target is written by the program's save rule: a new file renamed
+    // over it, so a failing write leaves it as it was.
+    const ReplaceResult result = ReplaceFileAtomically(target, options, [&](int fd) {
+        int64_t position = start;
+        while (position < end) {
+            const int64_t left = end - position;
+            const size_t wanted = left < static_cast<int64_t>(kCopyBlockSize)
+                                      ? static_cast<size_t>(left)
+                                      : kCopyBlockSize;
+            const ssize_t got = ::pread(from.Handle(), block.get(), wanted, position);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                return errno;
+            }
+            if (got == 0) {
+                break;
+            }
+            if (withChanges) {
+                ApplyChanges(block.get(), static_cast<int32_t>(position),
+                             static_cast<int32_t>(got));
+            }
+            if (const int error =
+                    WriteAllBytes(fd, reinterpret_cast<const char*>(block.get()),
+                                  static_cast<size_t>(got))) {
+                return error;
+            }
+            position += got;
         }
-        if (got == 0) {
-            break;
-        }
-        if (withChanges) {
-            ApplyChanges(block.get(), static_cast<int32_t>(position), static_cast<int32_t>(got));
-        }
-        if (to.Write(block.get(), got) < 0) {
-            return false;
-        }
-        position += static_cast<int64_t>(got);
-    }
-    return to.Close();
+        return 0;
+    });
+    return result.Ok();
 }
 
 void HexDoc::FormatDumpLine(char* out, int32_t lineOffset, const unsigned char* bytes,

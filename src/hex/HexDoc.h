@@ -117,10 +117,13 @@ public:
     // every change stays pending (some bytes may already have been written).
     bool SaveChanges(const char* path);
 
-    // Copies source to target (created or truncated). Without a range the
-    // whole file is copied as stored; with a non-empty range [Start, End)
-    // those bytes are copied with the pending changes applied. Refuses to
-    // copy a file onto itself. False on any open, read or write failure.
+    // Copies source to target by the program's save rule (a new file renamed
+    // over the target, or the target rewritten behind a kept copy where a
+    // rename would change what it is), so a failure leaves the target as it
+    // was. Without a range the whole file is copied as stored; with a
+    // non-empty range [Start, End) those bytes are copied with the pending
+    // changes applied. Refuses to copy a file onto itself. False on any open,
+    // read or write failure.
     bool CopyFile(const char* source, const char* target,
                   std::optional<ByteRange> range = std::nullopt);
 

@@ -1,11 +1,12 @@
-// Replacing a file's contents by writing a temporary file beside it and
-// renaming it over the old one, so the old file stays whole until the new
-// one is complete and on disk.
+// The one rule by which every file of the program is written: a new file
+// renamed over the old one where that keeps the file what it is, else the
+// old file rewritten in place behind a kept copy of its contents.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,10 @@ int WriteAllBytes(int fd, const char* data, size_t length);
 // survives the save. Empty, with error set, when the chain cannot be followed.
 std::string ResolveSaveTarget(const std::string& path, int& error);
 
+// Whether the file system of fd has room for bytes more (with a block to
+// spare); true when it does not say.
+bool HasRoomFor(int fd, int64_t bytes);
+
 // Makes the entries of directory durable; a failure is not reported, since
 // what was renamed there stays in place either way.
 void SyncDirectory(const std::string& directory);
@@ -45,14 +50,22 @@ void SyncDirectory(const std::string& directory);
 enum class ReplaceStep {
     None,    // the file was replaced
     Target,  // the target could not be resolved or may not be written
-    Create,  // the temporary file could not be created
-    Write,   // permissions, writing, flushing or closing failed, or the
-             // rename (or the in-place write that replaced it) failed
+    Create,  // neither a temporary file nor a kept copy could be made
+    Write,   // writing, flushing, closing or the rename failed, or the free
+             // space or the file-size limit is too small for the new bytes
+};
+
+// How the new contents reached the target.
+enum class ReplaceWay {
+    None,     // not at all
+    Rename,   // a new file renamed over the old name
+    InPlace,  // the old file itself rewritten, with a kept copy meanwhile
 };
 
 struct ReplaceResult {
     ReplaceStep failed = ReplaceStep::None;
     int error = 0;  // the errno of the failed step
+    ReplaceWay way = ReplaceWay::None;
     bool Ok() const { return failed == ReplaceStep::None; }
 };
 
@@ -61,21 +74,44 @@ struct ReplaceOptions {
     mode_t newFileMode = 0666;
     // ... or set exactly, whatever the umask.
     bool exactNewFileMode = false;
-    // When the directory refuses the temporary file (EACCES, EPERM, EROFS)
-    // or the rename (EBUSY for a mount point, EPERM in a sticky directory,
-    // EXDEV), an existing file that may be written is written in place
-    // instead: truncated, written, flushed. A failure there leaves the file
-    // incomplete, so callers allow it only where saving matters more.
-    bool writeInPlaceWhenRefused = false;
+    // What stands under the name is worth nothing (an old backup being
+    // renewed): the name itself (even a symbolic link) is replaced by
+    // rename, and the new file gets newFileMode.
+    bool replaceName = false;
+    // The number of bytes writer will write; asked only before an in-place
+    // write, which must not start unless they fit. Negative: unknown.
+    std::function<int64_t()> contentSize;
 };
 
-// Writes the contents through writer (given the descriptor; it returns 0 or
-// an errno, and may be called a second time on a new descriptor for the
-// in-place write) and puts them under path. A symbolic link is followed and
-// its target replaced. An existing target must be a regular file the user
-// may write (EISDIR, EINVAL or the access error otherwise); it keeps its
-// permission bits and, where the user may, its owner and group. On any
-// failure the temporary file is removed and the old file is as it was
-// (except after a failed in-place write).
+// Writes the contents through writer and puts them under path. writer gets
+// a descriptor positioned at offset 0, writes the contents sequentially
+// (write, not pwrite) and returns 0 or an errno; it may be called a second
+// time, on the old file, when a rename is refused after the first write.
+//
+// A symbolic link is followed and the file at the end of its chain written.
+// An existing target must be a regular file the user may write (EISDIR,
+// EINVAL or the access error otherwise). It is replaced by rename only when
+// the new file can be made to be what the old one was: the same owner and
+// group, no other hard links, the same mode, the same extended attributes
+// (ACLs and security labels with them), in a directory that takes the
+// temporary file and the rename. Otherwise the old file is rewritten in
+// place: a copy of its contents is kept first (KeptCopy), the free space and
+// the file-size limit are checked before the first byte, and the copy is
+// removed only once the new contents are on disk; a failed write puts the
+// old contents back. A crash during the write leaves the kept copy, which
+// the next start finds (FindKeptCopies).
+//
+// Temporary files are named ".<name>.scrivo-tmp-<pid>-<n>"; each save
+// removes those of processes of this user that no longer run from the
+// target's directory. None is left after a failure.
 ReplaceResult ReplaceFileAtomically(const std::string& path, const ReplaceOptions& options,
                                     const std::function<int(int fd)>& writer);
+
+// The marker in a temporary file's name.
+inline constexpr const char* kSaveTempMarker = ".scrivo-tmp-";
+// The pid in a temporary file's name ".<name>.scrivo-tmp-<pid>-<n>"; 0 when
+// the name is not one.
+pid_t SaveTempOwnerPid(const char* name);
+// Removes from directory the temporary files of this user's processes that
+// no longer run.
+void RemoveStaleSaveTemps(const std::string& directory);

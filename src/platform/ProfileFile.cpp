@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -202,7 +204,7 @@ ProfileFile::Line ProfileFile::MakeKeyLine(std::string_view key, std::string_vie
     raw.push_back(kAssign);
     raw.append(value);
     raw.append(lineEnd_);
-    return ParseLine(std::move(raw));
+    return Stamped(ParseLine(std::move(raw)));
 }
 
 ProfileFile::Line ProfileFile::MakeSectionLine(std::string_view section) const {
@@ -211,11 +213,72 @@ ProfileFile::Line ProfileFile::MakeSectionLine(std::string_view section) const {
     raw.append(section);
     raw.push_back(kSectionClose);
     raw.append(lineEnd_);
-    return ParseLine(std::move(raw));
+    return Stamped(ParseLine(std::move(raw)));
 }
 
 ProfileFile::Line ProfileFile::MakeBlankLine() const {
-    return ParseLine(lineEnd_);
+    return Stamped(ParseLine(lineEnd_));
+}
+
+ProfileFile::Line ProfileFile::Stamped(Line line) const {
+    line.stamp = nextStamp_++;
+    return line;
+}
+
+size_t ProfileFile::DropOldestToFit() {
+    // Lines read from the file are the oldest (stamp 0, in file order), then
+    // the lines made since, in the order they were made. Section headers
+    // go last, and only with their section's last line.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind != LineKind::Section) {
+            order.push_back(i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return lines_[a].stamp < lines_[b].stamp; });
+    size_t total = Text().size();
+    std::vector<bool> drop(lines_.size(), false);
+    size_t dropped = 0;
+    for (size_t i = 0; i < order.size() && total > kMaxFileBytes; ++i) {
+        drop[order[i]] = true;
+        const std::string& raw = lines_[order[i]].raw;
+        total -= std::min(total, raw.size() + (EndsLine(raw) ? 0 : lineEnd_.size()));
+        ++dropped;
+    }
+    // A header whose lines are all gone goes too; one that never had lines
+    // stays.
+    for (size_t header = 0; header < lines_.size(); ++header) {
+        if (lines_[header].kind != LineKind::Section) {
+            continue;
+        }
+        const size_t end = SectionEnd(header);
+        bool anyDropped = false;
+        bool anyKept = false;
+        for (size_t i = header + 1; i < end; ++i) {
+            anyDropped = anyDropped || drop[i];
+            anyKept = anyKept || !drop[i];
+        }
+        if (anyDropped && !anyKept) {
+            drop[header] = true;
+            ++dropped;
+        }
+    }
+    std::vector<Line> kept;
+    kept.reserve(lines_.size() - dropped);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (!drop[i]) {
+            kept.push_back(std::move(lines_[i]));
+        }
+    }
+    lines_ = std::move(kept);
+    // Headers alone can still be too many (a file of nothing else): the
+    // oldest go.
+    while (Text().size() > kMaxFileBytes && !lines_.empty()) {
+        lines_.erase(lines_.begin());
+        ++dropped;
+    }
+    return dropped;
 }
 
 void ProfileFile::SeparateFromEnd() {
@@ -449,10 +512,17 @@ int ProfileFile::Save() {
     if (path_.empty()) {
         return ENOENT;
     }
+    // Never a file that Load would refuse.
+    if (Text().size() > kMaxFileBytes) {
+        const size_t dropped = DropOldestToFit();
+        std::fprintf(stderr, "scrivo: %s: %zu lines dropped, oldest first, to keep the file within %zu bytes\n",
+                     path_.c_str(), dropped, kMaxFileBytes);
+    }
     ReplaceOptions options;
     options.newFileMode = kNewFileMode;
     options.exactNewFileMode = true;
     const std::string text = Text();
+    options.contentSize = [&text] { return static_cast<int64_t>(text.size()); };
     const ReplaceResult result = ReplaceFileAtomically(
         path_, options, [&text](int fd) { return WriteAllBytes(fd, text.data(), text.size()); });
     if (result.Ok()) {

@@ -96,13 +96,15 @@ public:
     // Whether anything was changed since the last Load, Parse or Save.
     bool IsModified() const { return modified_; }
 
-    // Writes the contents to Path() by writing a temporary file in the same
-    // directory, flushing it to disk and renaming it over the old file, so
-    // the old file stays as it was when anything fails. A symbolic link is
-    // followed and its target replaced. An existing file that the user may
-    // not write is left alone (EACCES); an existing file keeps its
-    // permission bits, a new one is made with mode 0600. Returns 0, or the
-    // errno of the step that failed.
+    // Writes the contents to Path() by the program's save rule
+    // (ReplaceFileAtomically), so the old file stays as it was when anything
+    // fails. A symbolic link is followed and its target written. An existing
+    // file that the user may not write is left alone (EACCES); an existing
+    // file keeps its owner, mode and links, a new one is made with mode 0600. Returns 0, or the
+    // errno of the step that failed. A text larger than kMaxFileBytes,
+    // which Load would refuse, first loses lines, oldest first (those read
+    // from the file, then those set, in the order they were set), and a
+    // note on stderr says how many.
     int Save();
 
 private:
@@ -113,12 +115,19 @@ private:
                             // file's last line may have none)
         std::string name;   // section or key name (trimmed)
         std::string value;  // key value (trimmed)
+        // 0 for a line read from the file, else when it was made (a larger
+        // stamp is newer); the oldest go first when the file is too large.
+        uint64_t stamp = 0;
     };
 
     static Line ParseLine(std::string raw);
     Line MakeKeyLine(std::string_view key, std::string_view value) const;
     Line MakeSectionLine(std::string_view section) const;
     Line MakeBlankLine() const;
+    Line Stamped(Line line) const;
+    // Drops lines, oldest first, until Text() fits into kMaxFileBytes;
+    // returns how many.
+    size_t DropOldestToFit();
     // Appends a blank line unless the file is empty or already ends blank,
     // so a new section stands apart from the one before it.
     void SeparateFromEnd();
@@ -140,4 +149,5 @@ private:
     std::string lineEnd_ = "\n";
     bool modified_ = false;
     int loadError_ = 0;
+    mutable uint64_t nextStamp_ = 1;
 };

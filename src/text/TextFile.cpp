@@ -115,18 +115,28 @@ void WriteRange(const LineStore& store, const TextRange& r, LineEnd lineEnd, Buf
     }
 }
 
+// The number of bytes WriteRange writes for r.
+int64_t RangeBytes(const LineStore& store, const TextRange& r, LineEnd lineEnd) {
+    if (r.FromLine == r.ToLine) {
+        return r.ToCol > r.FromCol ? r.ToCol - r.FromCol : 0;
+    }
+    const int64_t endingLength = lineEnd == LineEnd::CrLf ? 2 : 1;
+    int64_t bytes = static_cast<int64_t>(store.LengthAt(r.FromLine)) - r.FromCol + endingLength;
+    for (int32_t i = r.FromLine + 1; i < r.ToLine; ++i) {
+        bytes += static_cast<int64_t>(store.LengthAt(i)) + endingLength;
+    }
+    return bytes + r.ToCol;
+}
+
 struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }
 };
 
 }  // namespace
 
-// SaveText writes through ReplaceFileAtomically: the new text goes to a file
-// of its own that replaces the old one only once it is complete and on disk,
-// since writing the old file in place would destroy it when the disk fills up
-// halfway. Only where the directory refuses that (no write permission on it,
-// a file mounted on its own, another user's file in a sticky directory) is a
-// file the user may write written in place.
+// SaveText writes through ReplaceFileAtomically, the one save rule of the
+// program: a new file renamed over the old one where that keeps the file
+// what it is, else the old file rewritten behind a kept copy of its bytes.
 bool SaveText(const char* fileName, const LineStore* store, const TextRange* range, LineEnd lineEnd) {
     LoadStatus = kLoadOk;
     if (!store || store->Count() == 0) {
@@ -147,7 +157,7 @@ bool SaveText(const char* fileName, const LineStore* store, const TextRange* ran
     }
     ReplaceOptions options;
     options.newFileMode = kNewFileMode;
-    options.writeInPlaceWhenRefused = true;
+    options.contentSize = [&] { return RangeBytes(*store, r, lineEnd); };
     const ReplaceResult result = ReplaceFileAtomically(fileName, options, [&](int fd) {
         BufferedWriter out(fd, buffer.get(), kWriteBuffer);
         WriteRange(*store, r, lineEnd, out);
@@ -176,34 +186,13 @@ std::string BackupName(const char* fileName) {
     return name.substr(0, dot + 1) + "~" + ext;
 }
 
-bool MakeBackup(const char* fileName, bool hexMode) {
+bool MakeBackup(const char* fileName, bool /*hexMode: both modes copy*/) {
     if (!fileName || ::access(fileName, W_OK) != 0) {
         return false;
     }
+    // A copy, never a second link: a file with another link is saved in
+    // place, which would write the new text into its backup as well.
     const std::string backup = BackupName(fileName);
-    if (hexMode) {
-        return CopyFileBytes(fileName, backup.c_str(), true);
-    }
-    struct stat st {};
-    if (::lstat(fileName, &st) != 0) {
-        return false;
-    }
-    ::unlink(backup.c_str());
-    // The backup takes over the old file as a second name, so the file keeps
-    // its name, permissions and owner until the save replaces it, and a save
-    // that fails leaves it where it was. A link to a file (or a file system
-    // without hard links) gets a copy instead.
-    //
-    // The second name is safe only while the save replaces the file by
-    // rename: written in place, the file would overwrite its backup. A save
-    // writes in place where the directory refuses a temporary file or the
-    // rename; a directory the user may not write and a file mounted on its
-    // own refuse the link as well, but a sticky directory refuses only the
-    // rename over another user's file. So only a file the user owns gets
-    // the link; any other gets a copy.
-    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::link(fileName, backup.c_str()) == 0) {
-        return true;
-    }
     return CopyFileBytes(fileName, backup.c_str(), true);
 }
 
@@ -216,10 +205,9 @@ bool CopyFileBytes(const char* from, const char* to, bool keepTime) {
     }
     struct stat dst {};
     if (::stat(to, &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
-        // The same file under a second name (a backup made as a hard link):
-        // that name is removed and gets a copy of its own, so that writing the
-        // file in place later leaves the copy alone. The same name, or a
-        // symbolic link to the source, is refused, since removing it would
+        // The same file under a second name (an old backup made as a hard
+        // link): that name gets a copy of its own. The same name, or a
+        // symbolic link to the source, is refused, since replacing it would
         // lose the file or the link.
         struct stat link {};
         if (std::strcmp(from, to) == 0 || ::lstat(to, &link) != 0 || S_ISLNK(link.st_mode) ||
@@ -227,33 +215,40 @@ bool CopyFileBytes(const char* from, const char* to, bool keepTime) {
             return false;
         }
     }
-    ::unlink(to);
-    Fd out(::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, src.st_mode & kPermissionBits));
-    if (out.Get() < 0) {
+    std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kCopyBuffer)));
+    if (!buffer) {
         return false;
     }
-    std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kCopyBuffer)));
-    bool ok = buffer != nullptr;
-    while (ok) {
-        const ssize_t n = ::read(in.Get(), buffer.get(), kCopyBuffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    ReplaceOptions options;
+    options.newFileMode = src.st_mode & kPermissionBits;
+    options.exactNewFileMode = true;
+    options.replaceName = true;
+    options.contentSize = [&src] { return static_cast<int64_t>(src.st_size); };
+    const ReplaceResult result = ReplaceFileAtomically(to, options, [&](int fd) {
+        off_t offset = 0;
+        for (;;) {
+            const ssize_t n = ::pread(in.Get(), buffer.get(), kCopyBuffer, offset);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                return errno;
+            }
+            if (n == 0) {
+                break;
+            }
+            if (const int error = WriteAllBytes(fd, buffer.get(), static_cast<size_t>(n))) {
+                return error;
+            }
+            offset += n;
         }
-        if (n <= 0) {
-            ok = n == 0;
-            break;
+        if (keepTime) {
+            const struct timespec times[2] = {src.st_atim, src.st_mtim};
+            if (::futimens(fd, times) != 0) {
+                return errno;
+            }
         }
-        ok = WriteAll(out.Get(), buffer.get(), static_cast<size_t>(n));
-    }
-    ok = ok && ::fchmod(out.Get(), src.st_mode & kPermissionBits) == 0;
-    if (ok && keepTime) {
-        const struct timespec times[2] = {src.st_atim, src.st_mtim};
-        ok = ::futimens(out.Get(), times) == 0;
-    }
-    ok = ok && ::fsync(out.Get()) == 0;
-    ok = out.Close() && ok;
-    if (!ok) {
-        ::unlink(to);
-    }
-    return ok;
+        return 0;
+    });
+    return result.Ok();
 }

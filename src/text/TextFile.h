@@ -73,18 +73,17 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
 void SetLoadBlockBytesForTesting(size_t bytes);
 
 // Writes the whole document (range nullptr) or the range with lineEnd between
-// lines; a range outside the document is clamped to it. The text goes to a
-// temporary file beside the target (the end of a symbolic link's chain, so
-// the link survives), which gets the old file's permission bits, is synced
-// and then renamed over the target: a failing write leaves the old file
-// intact. Only where the directory refuses the temporary file or the rename
-// (a directory the user may not write, a file mounted on its own, another
-// user's file in a sticky directory) is an existing file that the user may
-// write written in place instead: truncated, written and synced, so a write
-// failing there leaves it incomplete. LoadStatus 1: the temporary file cannot
-// be created, or the target is not a regular file or may not be written; 2:
-// a write, sync, close or the rename failed (the temporary file is removed).
-// False with LoadStatus 0 when there is nothing to save (no store, no lines).
+// lines; a range outside the document is clamped to it. The file is written
+// by the save rule of ReplaceFileAtomically (platform/AtomicFile.h): a new
+// file renamed over the old one where that keeps its owner, group, links,
+// mode and extended attributes, else the old file rewritten in place behind
+// a kept copy of its bytes; either way a failing write leaves the old text.
+// A symbolic link is followed and the file at its end written. LoadStatus 1:
+// the target is not a regular file or may not be written, or neither a
+// temporary file nor a kept copy can be made; 2: a write, sync, close or the
+// rename failed, or the new text does not fit into the free space or the
+// file-size limit. False with LoadStatus 0 when there is nothing to save (no
+// store, no lines).
 bool SaveText(const char* fileName, const LineStore* store, const TextRange* range,
               LineEnd lineEnd = LineEnd::CrLf);
 
@@ -94,20 +93,14 @@ bool SaveText(const char* fileName, const LineStore* store, const TextRange* ran
 std::string BackupName(const char* fileName);
 
 // Keeps the current content of fileName under its backup name before a save
-// overwrites it; an old backup is replaced. Text mode gives a file the user
-// owns its backup name as a second link (a copy when fileName is a symbolic
-// link, belongs to another user, or links cannot be made), so the file stays
-// where it is until SaveText replaces it. SaveText writes in place only where
-// such a link cannot have been made or the file is another user's, so the
-// link never shares the file being written. A caller that itself writes the
-// file in place must use hex mode, which makes a byte-for-byte copy with the
-// original's modification time.
-// No backup of a missing file or one the user may not write (false).
+// overwrites it: a byte-for-byte copy with the original's permission bits
+// and modification time; an old backup is replaced. No backup of a missing
+// file or one the user may not write (false).
 bool MakeBackup(const char* fileName, bool hexMode);
 
-// Copies a file byte for byte to `to` (created or replaced, with the source's
-// permission bits); keepTime gives the copy the source's modification time.
-// A `to` that is a second hard link of `from` loses that link and becomes a
-// copy of its own; the same name or a symbolic link to `from` is refused.
-// On failure a partial copy is removed.
+// Copies a file byte for byte to `to` (a new file renamed over whatever
+// stood under that name, with the source's permission bits); keepTime gives
+// the copy the source's modification time. A `to` that is a second hard link
+// of `from` loses that link and becomes a copy of its own; the same name or
+// a symbolic link to `from` is refused. On failure nothing is left behind.
 bool CopyFileBytes(const char* from, const char* to, bool keepTime);

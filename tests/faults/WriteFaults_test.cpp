@@ -24,6 +24,7 @@
 #include "platform/ProfileFile.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
+#include "support/HermeticHome.h"
 
 namespace {
 

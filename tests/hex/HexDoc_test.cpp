@@ -15,6 +15,7 @@
 #include "HexTestFiles.h"
 #include "hex/HexDoc.h"
 #include "platform/Memory.h"
+#include "support/HermeticHome.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "support/HermeticHome.h"
 
 namespace {
 
@@ -324,6 +325,40 @@ TEST(ProfileFile, SaveKeepsModeAndFollowsSymbolicLinks) {
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
+// The writer never makes a file its own reader refuses: past the read
+// limit the oldest lines go (those read from the file first, then those
+// set, in the order they were set), and what was set last survives.
+TEST(ProfileFile, AFileBeyondTheReadLimitDropsItsOldestLines) {
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string path = dir.File("SCRIVO.INI");
+    const std::string filler(200, 'o');
+    std::string old = "[Old]\n";
+    for (int i = 0; old.size() < ProfileFile::kMaxFileBytes / 2; ++i) {
+        old += "k" + std::to_string(i) + "=" + filler + "\n";
+    }
+    WriteAll(path, old + "[Flags]\nSIZ=1\n");
+    ProfileFile file;
+    ASSERT_EQ(file.Load(path), ProfileFile::LoadStatus::Loaded);
+    for (int i = 0; i < 6000; ++i) {
+        file.SetString("New", "n" + std::to_string(i), std::string(200, 'n'));
+    }
+    file.SetString("Flags", "SIZ", "0");
+    ASSERT_GT(file.Text().size(), ProfileFile::kMaxFileBytes);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(file.Save(), 0);
+    const std::string note = testing::internal::GetCapturedStderr();
+    EXPECT_NE(note.find("oldest first"), std::string::npos) << note;
+
+    ProfileFile again;
+    ASSERT_EQ(again.Load(path), ProfileFile::LoadStatus::Loaded);
+    EXPECT_FALSE(again.HasSection("Old")) << "the lines read from the file went first";
+    EXPECT_FALSE(again.Find("New", "n0").has_value());
+    EXPECT_TRUE(again.Find("New", "n5999").has_value());
+    EXPECT_EQ(again.GetInt("Flags", "SIZ", -1), 0) << "the value set last is kept";
+    EXPECT_LE(ReadAll(path).size(), ProfileFile::kMaxFileBytes);
+}
+
 TEST(ProfileFile, UnreadableOrOversizedFilesAreNotReplaced) {
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
@@ -422,7 +457,9 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(ProfileFileFailure, ReadOnlyDirectoryLeavesTheOldFile) {
+// A directory that refuses the temporary file: the file is rewritten in
+// place, and the copy kept meanwhile is gone afterwards.
+TEST_F(ProfileFileFailure, ReadOnlyDirectoryIsWrittenInPlace) {
     const std::string sub = Sub();
     const std::string ini = Ini();
     const int result = InChild(dir_.Path(), [&] {
@@ -439,8 +476,11 @@ TEST_F(ProfileFileFailure, ReadOnlyDirectoryLeavesTheOldFile) {
     if (result == kUnreachable) {
         GTEST_SKIP() << "the temporary directory is out of reach of an unprivileged user";
     }
-    EXPECT_EQ(result, EACCES);
-    ExpectUntouched();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadAll(Ini()), "[Flags]\nSIZ=0\n");
+    ::chmod(Sub().c_str(), 0700);
+    EXPECT_EQ(EntryCount(Sub()), 1);
+    EXPECT_EQ(EntryCount(std::getenv("SCRIVO_HOME")), 0) << "the kept copy is removed";
 }
 
 TEST_F(ProfileFileFailure, ReadOnlyFileIsLeftAlone) {

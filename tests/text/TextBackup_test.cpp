@@ -115,20 +115,18 @@ TEST(CopyFileBytes, RefusesToCopyAFileOntoItself) {
     EXPECT_FALSE(CopyFileBytes(dir.File("f").c_str(), dir.File("no/h").c_str(), false));
 }
 
-// A backup left as a hard link of the file (a text save that failed after
-// the backup) must become a copy of its own when a hex backup is made, or the
-// hex save that writes the file in place changes the only backup too.
+// A backup left as a hard link of the file (as older versions made them)
+// must become a copy of its own when a backup is made, or a save that writes
+// the file in place changes the only backup too.
 TEST(CopyFileBytes, AHardLinkedBackupBecomesACopy) {
     TempDir dir;
     const std::string file = dir.File("data.bin");
     WriteFile(file, "original");
-    ASSERT_TRUE(MakeBackup(file.c_str(), false));
+    ASSERT_EQ(::link(file.c_str(), dir.File("data.~bi").c_str()), 0);
     struct stat a {};
     struct stat b {};
     ASSERT_EQ(::stat(file.c_str(), &a), 0);
-    ASSERT_EQ(::stat(dir.File("data.~bi").c_str(), &b), 0);
-    ASSERT_EQ(a.st_ino, b.st_ino) << "the text backup is expected to be a hard link here";
-    ASSERT_TRUE(MakeBackup(file.c_str(), true));
+    ASSERT_TRUE(MakeBackup(file.c_str(), false));
     ASSERT_EQ(::stat(dir.File("data.~bi").c_str(), &b), 0);
     EXPECT_NE(a.st_ino, b.st_ino);
     // Writing the file in place, as a hex save does, leaves the backup alone.

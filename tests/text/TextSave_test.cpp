@@ -7,6 +7,7 @@
 
 #include "TextFileTestSupport.h"
 #include "text/TextFile.h"
+#include "support/HermeticHome.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 // Files dropped from a file manager, and the hand-over of a file between two
 // running instances over their channel, both in one test process.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QColor>
 #include <QDialog>
 #include <QDropEvent>
@@ -321,14 +324,28 @@ namespace {
 
 using HandOverFailTest = AppTest;
 
-TEST_F(HandOverFailTest, HandedOverFileThatCannotBeReadLeavesTheDocument) {
+constexpr unsigned kFreezeSeconds = 20;
+
+// A handed-over name that neither mode can show (gone, a FIFO without a
+// writer, a directory) is reported with the open error and leaves the
+// document as it was; the FIFO is never waited on.
+TEST_F(HandOverFailTest, HandedOverFileThatCannotBeReadIsReportedAndLeavesTheDocument) {
     const std::string file = WriteFile("main.txt", "top\r\n");
+    const std::string fifo = dir_ + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     MainWin* win = Start({file});
-    win->OpenHandedOverFile(QByteArray::fromStdString(dir_ + "/gone.txt"), false);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(win->HexMode());
-    EXPECT_EQ(win->CurrentFileName(), file);
-    EXPECT_EQ(Line(win, 0), "top");
+    for (const std::string& name : {dir_ + "/gone.txt", fifo, MakeDir("folder")}) {
+        boxes.clear();
+        alarm(kFreezeSeconds);  // a blocking open ends the test program instead of hanging it
+        win->OpenHandedOverFile(QByteArray::fromStdString(name), false);
+        alarm(0);
+        ASSERT_EQ(boxes.size(), 1u) << name;
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cannot be opened !")))
+            << boxes[0].text.toStdString();
+        EXPECT_FALSE(win->HexMode()) << name;
+        EXPECT_EQ(win->CurrentFileName(), file) << name;
+        EXPECT_EQ(Line(win, 0), "top") << name;
+    }
 }
 
 }  // namespace

@@ -279,12 +279,14 @@ TEST_F(MainWinTest, MenuBarHintClearedWhenTheBarLetsGo) {
 
 TEST_F(MainWinTest, NarrowWindowShowsNoHint) {
     MainWin* win = StartWith("text\r\n");
-    win->resize(266, 300);
+    // The hint pane needs 10 pixels of room and the 10-pixel right margin.
+    const int narrowest = CurrentStatusLayout().text.hintLeft + 20;
+    win->resize(narrowest, 300);
     ui::Settle();
-    ASSERT_EQ(win->Client()->width(), 266);
+    ASSERT_EQ(win->Client()->width(), narrowest);
     win->EditNotify(kNotifyError, kErrorReadFailed);
     EXPECT_EQ(win->Status().hint, "");
-    win->resize(267, 300);
+    win->resize(narrowest + 1, 300);
     ui::Settle();
     win->EditNotify(kNotifyError, kErrorReadFailed);
     EXPECT_EQ(win->Status().hint, "ERROR: Cannot open / read file !");

@@ -1,9 +1,14 @@
 // Status line formats, geometry thresholds and hint selection.
 #include "app/StatusLine.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include "app/AppIds.h"
+#include "platform/ui/FontRecord.h"
+#include "platform/ui/Resources.h"
 
 namespace {
 
@@ -20,12 +25,91 @@ TEST(StatusFormats, PaneTexts) {
 }
 
 TEST(StatusGeometryTest, HintPaneNeedsRoom) {
-    EXPECT_FALSE(StatusGeometry::HintPaneShown(266, false));
-    EXPECT_TRUE(StatusGeometry::HintPaneShown(267, false));
-    EXPECT_FALSE(StatusGeometry::HintPaneShown(242, true));
-    EXPECT_TRUE(StatusGeometry::HintPaneShown(243, true));
-    EXPECT_EQ(StatusGeometry::HintTextRect(600, 400, false).left(), 250);
-    EXPECT_EQ(StatusGeometry::HintTextRect(600, 400, true).left(), 226);
+    for (const bool hex : {false, true}) {
+        const int hintLeft =
+            hex ? CurrentStatusLayout().hex.hintLeft : CurrentStatusLayout().text.hintLeft;
+        EXPECT_FALSE(StatusGeometry::HintPaneShown(hintLeft + 20, hex));
+        EXPECT_TRUE(StatusGeometry::HintPaneShown(hintLeft + 21, hex));
+        EXPECT_EQ(StatusGeometry::HintTextRect(600, 400, hex).left(), hintLeft + 4);
+    }
+}
+
+// With fonts as narrow as the old system's the panes stand where they did
+// there: 10 .. 116, 120 .. 179, 183 .. 242 and the hint from 246 in text
+// mode, 10 .. 88, 92 .. 155, 159 .. 218 and 222 in hex mode.
+TEST(StatusGeometryTest, OldFontSizesKeepTheOldPanes) {
+    QFont narrow(QStringLiteral("monospace"));
+    narrow.setPixelSize(6);
+    const QFontMetrics metrics(narrow);
+    ASSERT_LE(metrics.horizontalAdvance(LargestCaretLineText()), 51);
+    const StatusLayout layout = MakeStatusLayout(metrics, metrics);
+    EXPECT_EQ(layout.text.paneRight[0], 116);
+    EXPECT_EQ(layout.text.paneLeft[1], 120);
+    EXPECT_EQ(layout.text.paneRight[2], 242);
+    EXPECT_EQ(layout.text.hintLeft, 246);
+    EXPECT_EQ(layout.colonX, 62);
+    EXPECT_EQ(layout.colLeft, 72);
+    EXPECT_EQ(layout.hex.paneRight[0], 88);
+    EXPECT_EQ(layout.hex.paneRight[1], 155);
+    EXPECT_EQ(layout.hex.hintLeft, 222);
+}
+
+// Every pane's largest text fits its pane in the font the status line
+// paints with, and the caret pane keeps a gap before and after the colon
+// even for the last possible line.
+TEST(StatusGeometryTest, EveryPaneTextFitsInTheFontUsed) {
+    const QFontMetrics fixed(SystemFixedFont());
+    const QFontMetrics variable(SystemVariableFont());
+    constexpr int kHeight = 400;
+    struct Case {
+        const char* name;
+        QRect rect;
+        const QFontMetrics& metrics;
+        QString text;
+    };
+    const Case cases[] = {
+        {"line", StatusGeometry::CaretLineRect(kHeight), fixed, LargestCaretLineText()},
+        {"column", StatusGeometry::CaretColumnRect(kHeight), fixed, LargestCaretColumnText()},
+        {"colon", StatusGeometry::CaretColonRect(kHeight), fixed, QStringLiteral(":")},
+        {"insert", StatusGeometry::InsertTextRect(kHeight), variable, ResString(kStrInsert)},
+        {"overwrite", StatusGeometry::InsertTextRect(kHeight), variable, ResString(kStrOverwrite)},
+        {"changed", StatusGeometry::ChangedTextRect(kHeight, false), variable,
+         ResString(kStrChanged)},
+        {"changed (hex)", StatusGeometry::ChangedTextRect(kHeight, true), variable,
+         ResString(kStrChanged)},
+        {"address", StatusGeometry::AddressTextRect(kHeight), fixed, FormatHexAddress(0x7FFFFFFF)},
+        {"byte", StatusGeometry::ByteTextRect(kHeight), fixed, FormatHexByte(0xFF)},
+        {"file information", StatusGeometry::InfoTextRect(1000), variable, LargestFileInfoText()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_LE(c.metrics.horizontalAdvance(c.text), c.rect.width()) << c.name;
+        EXPECT_LE(c.metrics.height(), c.rect.height() + 2) << c.name;
+    }
+    // The panes of a mode follow one another without overlapping.
+    for (const bool hex : {false, true}) {
+        for (int i = 0; i < 3; ++i) {
+            const QRect pane = StatusGeometry::PaneFrame(i, 1000, kHeight, hex);
+            const QRect next = StatusGeometry::PaneFrame(i + 1, 1000, kHeight, hex);
+            EXPECT_LT(pane.right(), next.left()) << hex << i;
+        }
+    }
+    EXPECT_LT(StatusGeometry::CaretLineRect(kHeight).right(),
+              StatusGeometry::CaretColonRect(kHeight).left());
+    EXPECT_LE(StatusGeometry::CaretColonRect(kHeight).left() +
+                  fixed.horizontalAdvance(QStringLiteral(":")),
+              StatusGeometry::CaretColumnRect(kHeight).left() - 1);
+    // At the default 600 pixels the information pane reaches as far left as
+    // its text needs, or up to the toolbar.
+    EXPECT_LE(StatusGeometry::InfoTextRect(600).left(), 343);
+    EXPECT_GE(StatusGeometry::InfoPaneRect(600).left(), 291);
+}
+
+// The information text is drawn from 353 pixels on; its outline from 361.
+TEST(StatusGeometryTest, InformationTextFrom353Pixels) {
+    EXPECT_FALSE(StatusGeometry::InfoTextShown(353));
+    EXPECT_TRUE(StatusGeometry::InfoTextShown(354));
+    EXPECT_FALSE(StatusGeometry::InfoPaneShown(360));
+    EXPECT_TRUE(StatusGeometry::InfoPaneShown(361));
 }
 
 TEST(StatusCaretPane, RedrawsOnlyChangedPart) {

@@ -1,0 +1,27 @@
+// Opening the recovered text of an earlier end as the modified document of
+// the file it belongs to.
+#include "app/DocumentSession.h"
+#include "app/MainWin.h"
+#include "platform/ui/WaitCursor.h"
+#include "textview/ui/TxtEdit.h"
+
+bool MainWin::OpenRecoveredText(const std::string& copy, const std::string& originalName) {
+    if (CloseQuery(false)) {
+        return false;
+    }
+    {
+        WaitCursor wait;
+        if (session_->LoadText(copy) != FileResult::Ok) {
+            return false;
+        }
+    }
+    session_->SetCurrentFileName(originalName);
+    if (HexMode() && !SwitchToTextMode()) {
+        return false;
+    }
+    // Not saved yet: the next Save writes it to its own file.
+    TextView()->SetModified(true);
+    ShowDocumentTraits();
+    ShowTitle();
+    return true;
+}
