@@ -1,7 +1,9 @@
 // The print commands of the main window: Print (117) with the print dialog,
 // and UM_PRINTFILE (printing from the command line), both through the view
 // of the current mode.
+#include <QApplication>
 #include <QDialog>
+#include <QTimer>
 
 #include "app/DocumentSession.h"
 #include "app/MainWin.h"
@@ -67,6 +69,13 @@ private:
 }  // namespace
 
 std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
+    // The abort dialog lets events through between pages: a handed-over file
+    // or another print request waits until this document is done.
+    ++flowDepth_;
+    struct FlowEnd {
+        int& depth;
+        ~FlowEnd() { --depth; }
+    } flowEnd{flowDepth_};
     SessionPrintSource source(Session(), *this);
     if (!source.HasView()) {
         return PrintResult::Nothing;
@@ -118,6 +127,10 @@ void MainWin::CmPrint(int) {
 }
 
 void MainWin::PrintFile() {
+    if (flowDepth_ > 0 || QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(kHandOverRetryMs, this, [this] { PrintFile(); });
+        return;
+    }
     const std::optional<PrintResult> result = PrintDocument(false);
     if (result && PrintFailed(*result)) {
         StandardBeep();

@@ -30,7 +30,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/ResourceIds.h"
 #include "search/ui/AnsiText.h"
-#include "search/ui/SearchDialogIds.h"
+#include "settings/ui/DialogLook.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ QComboBox* AddCombo(QWidget* parent, QGridLayout* grid, int row, int id, const c
                     bool editable, int maxChars) {
     auto* caption = new QLabel(QString::fromLatin1(label), parent);
     auto* combo = new QComboBox(parent);
-    combo->setObjectName(ControlObjectName(id));
+    combo->setObjectName(ControlName(id));
     combo->setEditable(editable);
     if (editable) {
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -94,9 +94,9 @@ QComboBox* AddCombo(QWidget* parent, QGridLayout* grid, int row, int id, const c
 QListWidget* AddList(QWidget* parent, QGridLayout* grid, int column, int id, int labelId,
                      const char* label) {
     auto* caption = new QLabel(QString::fromLatin1(label), parent);
-    caption->setObjectName(ControlObjectName(labelId));
+    caption->setObjectName(ControlName(labelId));
     auto* list = new QListWidget(parent);
-    list->setObjectName(ControlObjectName(id));
+    list->setObjectName(ControlName(id));
     list->setSelectionMode(QAbstractItemView::MultiSelection);
     list->setMinimumSize(kListMinWidth, kListMinHeight);
     caption->setBuddy(list);
@@ -107,7 +107,7 @@ QListWidget* AddList(QWidget* parent, QGridLayout* grid, int column, int id, int
 
 QPushButton* AddButton(QWidget* parent, QLayout* layout, int id, const QString& text) {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(ControlObjectName(id));
+    button->setObjectName(ControlName(id));
     button->setAutoDefault(false);
     layout->addWidget(button);
     return button;
@@ -165,8 +165,8 @@ QPixmap DrivePicture(DriveKind kind) {
 GrepDialog::GrepDialog(QWidget* parent, GrepOptions& opts, std::vector<Drive> drives,
                        HelpRequester help)
     : QDialog(parent), opts_(opts), drives_(std::move(drives)), help_(std::move(help)) {
-    setObjectName(DialogObjectName(kDlgGrep));
-    setWindowTitle(OperationCaption(kStrCapGrep));
+    setObjectName(DialogName(kDlgGrep));
+    setWindowTitle(GrepCaption());
     startDirectory_ = CurrentWorkingDirectory().value_or(std::string());
     opts_.chosenFiles.clear();
     opts_.chosenDirs.clear();
@@ -191,20 +191,20 @@ GrepDialog::GrepDialog(QWidget* parent, GrepOptions& opts, std::vector<Drive> dr
     words_ = new QCheckBox(QStringLiteral("&Whole words only"), searchBox);
     ascii_ = new QCheckBox(QStringLiteral("&ASCII chars"), searchBox);
     subdirs_ = new QCheckBox(QStringLiteral("Su&bdirectories"), searchBox);
-    const std::pair<QCheckBox*, int> boxes[] = {{case_, kCtlCaseSensitive},
-                                                {words_, kCtlWholeWords},
-                                                {ascii_, kCtlAsciiChars},
+    const std::pair<QCheckBox*, int> boxes[] = {{case_, kCtlGrepCase},
+                                                {words_, kCtlGrepWords},
+                                                {ascii_, kCtlGrepAscii},
                                                 {subdirs_, kCtlGrepSubdirs}};
     for (const auto& [box, id] : boxes) {
-        box->setObjectName(ControlObjectName(id));
+        box->setObjectName(ControlName(id));
         searchLayout->addWidget(box);
     }
     auto* listBox = new QGroupBox(QStringLiteral(" List options:"), this);
     auto* listLayout = new QVBoxLayout(listBox);
     filesOnly_ = new QRadioButton(QStringLiteral("Files &only"), listBox);
     filesAndText_ = new QRadioButton(QStringLiteral("Files && te&xt strings"), listBox);
-    filesOnly_->setObjectName(ControlObjectName(kCtlGrepFilesOnly));
-    filesAndText_->setObjectName(ControlObjectName(kCtlGrepFilesAndText));
+    filesOnly_->setObjectName(ControlName(kCtlGrepFilesOnly));
+    filesAndText_->setObjectName(ControlName(kCtlGrepFilesAndText));
     listLayout->addWidget(filesOnly_);
     listLayout->addWidget(filesAndText_);
     listLayout->addStretch();
@@ -271,6 +271,7 @@ GrepDialog::GrepDialog(QWidget* parent, GrepOptions& opts, std::vector<Drive> dr
     // An editable combo box takes the focus events of its edit field.
     specBox_->installEventFilter(this);
     drivesBox_->installEventFilter(this);
+    ApplyDialogLook(*this);
     text_->setFocus();
     text_->lineEdit()->selectAll();
 }

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <atomic>
 #include <thread>
 
 #include "grep/ui/GrepDialog.h"
@@ -15,7 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
-#include "search/ui/SearchDialogIds.h"
+#include "settings/ui/DialogLook.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void GrepFlow::Grep() {
         window_->repaint();
     }
     GrepRunResult result = RunWithProgress();
-    const QString caption = OperationCaption(kStrCapGrep);
+    const QString caption = GrepCaption();
     switch (result.code) {
         case kGrepCancelled:
             MessageBoxFor(mainWindow_, ResString(kStrCancelled), caption,
@@ -114,8 +115,10 @@ GrepRunResult GrepFlow::RunWithProgress() {
     // Cancel takes effect within one read block; the list is the same as a
     // scan on this thread would give.
     QEventLoop loop;
-    std::thread worker([this, &state, &result, &loop] {
+    std::atomic<bool> finished{false};
+    std::thread worker([this, &state, &result, &loop, &finished] {
         result = RunGrep(opts_, state, {});
+        finished = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     QTimer timer;
@@ -126,6 +129,10 @@ GrepRunResult GrepFlow::RunWithProgress() {
     });
     timer.start(kProgressIntervalMs);
     loop.exec();
+    // A loop ended from outside (the program quitting) stops the scan too.
+    if (!finished) {
+        state.cancel = true;
+    }
     worker.join();
     timer.stop();
     if (progress_) {

@@ -1,10 +1,15 @@
 // The fixed numbers of the global search's windows: dialogs, controls and
-// the help request codes.
+// the help request codes, and the caption they share.
 #pragma once
 
-// The controls' object names are made by ControlObjectName (and the
-// dialogs' by DialogObjectName) of the search dialogs; the shared buttons
-// (OK 1, Cancel 2, "&Help" 998) keep their numbers.
+#include <QString>
+
+#include "platform/ui/ResourceIds.h"
+#include "platform/ui/Resources.h"
+
+// The controls' object names are made by ControlName (and the dialogs' by
+// DialogName) of the editor's dialogs; the shared buttons (OK 1, Cancel 2,
+// "&Help" 998) keep their numbers.
 
 inline constexpr int kDlgGrep = 410;
 inline constexpr int kDlgGrepProgress = 411;
@@ -47,3 +52,8 @@ inline constexpr int kGrepHelpResults = 1002;
 inline constexpr int kGrepNotifyOpenFile = 1021;
 inline constexpr int kGrepNotifyWindowGone = 1023;
 inline constexpr int kGrepNotifyListTooLarge = 1024;
+
+// "Tarn Quillet: Grep ...", the caption of the dialogs and message boxes.
+inline QString GrepCaption() {
+    return LoadResString(kStrProgramTitle) + QStringLiteral(": ") + ResString(kStrCapGrep);
+}

@@ -11,7 +11,7 @@
 #include "grep/ui/GrepIds.h"
 #include "platform/ui/PercentBar.h"
 #include "platform/ui/ResourceIds.h"
-#include "search/ui/SearchDialogIds.h"
+#include "settings/ui/DialogLook.h"
 
 namespace {
 
@@ -23,31 +23,31 @@ const QColor kBarColour(255, 0, 0);
 GrepProgressDialog::GrepProgressDialog(QWidget* parent, bool textSearched,
                                        std::function<void()> cancel)
     : QDialog(parent), cancel_(std::move(cancel)) {
-    setObjectName(DialogObjectName(kDlgGrepProgress));
-    setWindowTitle(OperationCaption(kStrCapGrep));
+    setObjectName(DialogName(kDlgGrepProgress));
+    setWindowTitle(GrepCaption());
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral(" Searching for text strings or files ..."), this));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Selected files:"), this), 0, 0);
     selected_ = new QLabel(QStringLiteral("0"), this);
-    selected_->setObjectName(ControlObjectName(kCtlProgressSelected));
+    selected_->setObjectName(ControlName(kCtlProgressSelected));
     selected_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(selected_, 0, 1);
     auto* matchesLabel = new QLabel(QStringLiteral("Matched text strings:"), this);
-    matchesLabel->setObjectName(ControlObjectName(kCtlProgressMatchesLabel));
+    matchesLabel->setObjectName(ControlName(kCtlProgressMatchesLabel));
     grid->addWidget(matchesLabel, 1, 0);
     matches_ = new QLabel(QStringLiteral("0"), this);
-    matches_->setObjectName(ControlObjectName(kCtlProgressMatches));
+    matches_->setObjectName(ControlName(kCtlProgressMatches));
     matches_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(matches_, 1, 1);
     layout->addLayout(grid);
     bar_ = new PercentBar(this, kBarColour, true);
-    bar_->setObjectName(ControlObjectName(PercentBar::kControlId));
+    bar_->setObjectName(ControlName(PercentBar::kControlId));
     layout->addWidget(bar_);
     auto* buttons = new QHBoxLayout;
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(ControlObjectName(kCtlCancel));
+    cancelButton->setObjectName(ControlName(kCtlCancel));
     buttons->addStretch();
     buttons->addWidget(cancelButton);
     buttons->addStretch();
@@ -57,6 +57,7 @@ GrepProgressDialog::GrepProgressDialog(QWidget* parent, bool textSearched,
         bar_->hide();
         matchesLabel->setEnabled(false);
     }
+    ApplyDialogLook(*this);
 }
 
 void GrepProgressDialog::Show(const GrepRunState& state) {

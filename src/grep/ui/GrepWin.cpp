@@ -21,7 +21,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
-#include "search/ui/SearchDialogIds.h"
+#include "settings/ui/DialogLook.h"
 #include "text/ClipText.h"
 #include "text/LineStore.h"
 #include "text/StrList.h"
@@ -103,7 +103,7 @@ GrepWin::GrepWin(QWidget* owner, int ownerLeft, GrepOptions& opts, const QFont& 
     setFocusPolicy(Qt::StrongFocus);
 
     list_ = new QListWidget(this);
-    list_->setObjectName(ControlObjectName(kCtlResultsList));
+    list_->setObjectName(ControlName(kCtlResultsList));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -122,7 +122,7 @@ GrepWin::GrepWin(QWidget* owner, int ownerLeft, GrepOptions& opts, const QFont& 
     const int texts[] = {kStrGrepCopy, kStrGrepOpenFile, kStrGrepHelp, kStrGrepClose};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QPushButton(ResString(texts[i]), this);
-        button->setObjectName(ControlObjectName(ids[i]));
+        button->setObjectName(ControlName(ids[i]));
         button->setGeometry(kButtonWidth * i, 0, kButtonWidth, kButtonHeight);
         button->installEventFilter(this);
         buttons_[i] = button;

@@ -246,7 +246,8 @@ bool HexEdit::CopyBytes() {
     if (doc_.ReadBlock(start, count, reinterpret_cast<unsigned char*>(bytes.data())) != count) {
         return false;
     }
-    return PutClipboardBytes(bytes);
+    // Other programs get the characters the character pane shows.
+    return PutClipboardBytes(bytes, dosMode_ ? TextCharset::Dos : TextCharset::Ansi);
 }
 
 bool HexEdit::CopyHexDump() {

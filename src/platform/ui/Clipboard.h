@@ -1,14 +1,33 @@
-// Clipboard: the system clipboard as text/plain holding the bytes exactly
-// (CR LF line ends and 8-bit values unchanged). Turning lines into those
-// bytes and back is the text layer's (text/ClipText.h).
+// Clipboard: the system clipboard and the X primary selection. A copy puts
+// the exact bytes (CR LF line ends and 8-bit values unchanged) under the
+// program's own type, which its pastes read first, and beside them the same
+// text as UTF-8 with LF line ends for every other program. Turning lines into
+// those bytes and back is the text layer's (text/ClipText.h).
 #pragma once
 
 #include <optional>
 #include <string>
 
-// True when the clipboard holds text.
-bool ClipboardHasText();
-// Replaces the clipboard's content with bytes as text/plain.
-bool PutClipboardBytes(const std::string& bytes);
-// The clipboard's text/plain bytes; nullopt when it holds no text.
-std::optional<std::string> ReadClipboardBytes();
+#include "text/ClipConvert.h"
+
+class QMimeData;
+
+// The exact bytes of the program's own copies.
+inline constexpr char kPrivateBytesMime[] = "application/x-scrivo-bytes";
+
+enum class ClipboardMode { Clipboard, Primary };
+
+// True when the clipboard (or the primary selection) holds text.
+bool ClipboardHasText(ClipboardMode mode = ClipboardMode::Clipboard);
+// Replaces the content with bytes, shown to other programs as charset says.
+bool PutClipboardBytes(const std::string& bytes, TextCharset charset = TextCharset::Ansi,
+                       ClipboardMode mode = ClipboardMode::Clipboard);
+// A copy's content as a new mime data object (owned by the caller).
+QMimeData* MakeClipboardData(const std::string& bytes, TextCharset charset);
+
+// What a paste reads: the program's own bytes when they are there, else
+// another program's text converted into charset; nullopt when there is no
+// text, or (*refused set) when charset cannot hold all of it.
+std::optional<std::string> ReadClipboardBytes(TextCharset charset = TextCharset::Ansi,
+                                              ClipboardMode mode = ClipboardMode::Clipboard,
+                                              bool* refused = nullptr);

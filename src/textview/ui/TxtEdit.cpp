@@ -187,6 +187,8 @@ void TxtEdit::NotifySelectionState() {
         return;
     Notify(kNotifySelection, HasSelection() ? 1 : 0);
     Notify(kNotifyEmptyDoc, IsEmptyDoc() ? 1 : 0);
+    if (HasSelection())
+        OfferPrimarySelection();
 }
 
 // ---------------------------------------------------------------- caret

@@ -16,6 +16,8 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QMimeData>
+#include <QPointer>
 #include <QRawFont>
 #include <QWidget>
 #include <array>
@@ -24,6 +26,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/ui/Clipboard.h"
+#include "text/ClipConvert.h"
 #include "text/LineStore.h"
 #include "text/TextRange.h"
 #include "textview/CaretLogic.h"
@@ -107,6 +111,8 @@ public:
     void SetUtf8View(bool on);
     bool Utf8View() const { return utf8View_; }
     bool Utf8Active() const { return layout_.Utf8(); }
+    // How the bytes show now: UTF-8, code page 437 (DOS mode) or 1252.
+    TextCharset ViewCharset() const;
 
     // Display.
     void SetTabSize(int n);
@@ -138,6 +144,15 @@ public:
     // Inserts store (null: the clipboard's text) at the caret; the view takes
     // the store's lines, leaving it empty. With extend the text ends up selected.
     bool InsertStore(LineStore* store, bool extend);
+    // Inserts the clipboard's or the primary selection's text at the caret:
+    // the program's own bytes as they are, another program's UTF-8 text in
+    // the view's charset. Text a code page cannot hold is refused with a
+    // beep and nothing is pasted.
+    bool PasteFrom(ClipboardMode mode, bool extend);
+    // Inserts clipboard bytes (lines joined by CR LF, LF or CR) at the caret.
+    bool InsertBytes(const std::string& bytes, bool extend);
+    // The bytes of the selection as a copy gives them (CR LF between lines).
+    std::string SelectionBytes() const;
     // Inserts text within the caret line at the caret, noted for undo, and
     // puts the caret after it (the insert half of a replacement). Refused
     // with a beep when the line would grow beyond MaxLineLength.
@@ -235,6 +250,9 @@ private:
     void NotifyCaret();
     QRect MeasureClientRect() const;
     void NotifySelectionState();
+    // A selection is the X primary selection as well; its content is made
+    // when another program asks for it.
+    void OfferPrimarySelection();
     void ApplyCaretMove(TextPos oldCaret, bool extend);
     void OnBarAction(QScrollBar* bar, bool vertical, int action);
     void OnAutoScroll();
@@ -319,6 +337,7 @@ private:
     int batchDepth_ = 0;
     QRect batchClient_;  // ClientRect while a batch runs, kept up to date on resizes
     EditNotifier notify_;
+    QPointer<QMimeData> primaryData_;  // owned by the clipboard once offered
 
     // Glyphs of the 256 byte values in the current font and code page; a
     // byte whose glyph the font lacks is drawn as text, with font fallback.

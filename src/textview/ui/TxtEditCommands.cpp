@@ -247,20 +247,6 @@ void TxtEdit::IndentBlock(bool unindent) {
 
 // ---------------------------------------------------------------- clipboard
 
-bool TxtEdit::CopySelection() {
-    if (!HasSelection())
-        return false;
-    const bool hadText = ClipboardHasText();
-    std::string text;
-    if (!ClipTextFromStore(lines_, &selection_, text) || !PutClipboardBytes(text)) {
-        StandardBeep();
-        return false;
-    }
-    if (!hadText)
-        Notify(kNotifyClipboardText, 0);
-    return true;
-}
-
 bool TxtEdit::CutSelection() {
     return CopySelection() && DeleteSelection();
 }
@@ -268,20 +254,8 @@ bool TxtEdit::CutSelection() {
 bool TxtEdit::InsertStore(LineStore* store, bool extend) {
     if (!CanEdit())
         return false;
-    std::unique_ptr<LineStore> fromClipboard;
-    if (store == nullptr) {
-        if (!ClipboardHasText())
-            return false;
-        const std::optional<std::string> bytes = ReadClipboardBytes();
-        if (bytes && !bytes->empty())
-            fromClipboard = StoreFromClipText(bytes->data(), bytes->size());
-        if (!fromClipboard) {
-            StandardBeep();
-            Notify(kNotifyError, kErrorCannotInsert);
-            return false;
-        }
-        store = fromClipboard.get();
-    }
+    if (store == nullptr)
+        return PasteFrom(ClipboardMode::Clipboard, extend);
     CollapseSelection();
     const int32_t l0 = caretLine_;
     const int32_t c0 = caretCol_;

@@ -270,6 +270,24 @@ TextPos TxtEdit::PositionAt(int x, int y) const {
 }
 
 void TxtEdit::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton && lines_ != nullptr) {
+        // The primary selection is read before the click moves the caret,
+        // which may end this view's own selection.
+        bool refused = false;
+        const std::optional<std::string> bytes =
+            ReadClipboardBytes(ViewCharset(), ClipboardMode::Primary, &refused);
+        const QPoint pos = event->position().toPoint();
+        if (!ClientRect().contains(pos))
+            return;
+        const TextPos target = PositionAt(pos.x(), pos.y());
+        SetCaret(target.Col, target.Line, false);
+        if (refused)
+            StandardBeep();
+        else if (bytes && !bytes->empty())
+            InsertBytes(*bytes, false);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,32 @@ TEST_F(PrintCommandsTest, HexModePrintsTheScreenWithoutASelection) {
         hex->Doc().FormatDumpLine(line, static_cast<int32_t>(r * 16), row, false);
         EXPECT_EQ(rows[r].simplified(), QString::fromLatin1(line).simplified());
     }
+}
+
+TEST_F(PrintCommandsTest, AHandOverWhilePrintingWaitsForTheDocumentToEnd) {
+    std::string text;
+    for (int i = 1; i <= 2000; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    const std::string first = WriteFile("first.txt", text);
+    const std::string second = WriteFile("second.txt", "second\n");
+    MainWin* win = Start({first});
+    ASSERT_NE(win, nullptr);
+    std::string nameDuringPrint;
+    QTimer::singleShot(0, win, [&] {
+        // As the instance channel delivers them, while the abort dialog runs.
+        win->OpenHandedOverFile(QByteArray::fromStdString(second), true);
+        win->PrintFile();
+        nameDuringPrint = win->CurrentFileName();
+    });
+    win->PrintFile();
+    EXPECT_EQ(nameDuringPrint, first);
+    for (int i = 0; i < 100 && PdfFiles().size() < 2; ++i) {
+        ui::Settle();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(win->CurrentFileName(), second);
+    EXPECT_EQ(PdfFiles(), (QStringList{QStringLiteral("first.pdf"), QStringLiteral("second.pdf")}));
 }
 
 // The built program lies beside the tests folder of the build.

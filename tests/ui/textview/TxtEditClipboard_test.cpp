@@ -1,5 +1,6 @@
 // Cut, copy and paste of a real TxtEdit through the system clipboard, which
-// holds the bytes exactly, and block insertion of a store.
+// holds the bytes exactly under the program's own type and UTF-8 text with LF
+// line ends for other programs, and block insertion of a store.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -12,12 +13,22 @@ namespace {
 
 using Doc_t = std::vector<std::string>;
 
-std::string ClipboardBytes() {
+std::string ClipboardData(const char* mime) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data == nullptr || !data->hasFormat(QStringLiteral("text/plain")))
+    if (data == nullptr || !data->hasFormat(QString::fromLatin1(mime)))
         return "<none>";
-    const QByteArray bytes = data->data(QStringLiteral("text/plain"));
+    const QByteArray bytes = data->data(QString::fromLatin1(mime));
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// The exact bytes the program's own pastes read.
+std::string ClipboardBytes() {
+    return ClipboardData(kPrivateBytesMime);
+}
+
+// What another program reads.
+std::string ClipboardText() {
+    return ClipboardData("text/plain");
 }
 
 void SetClipboardBytes(const std::string& bytes) {
@@ -29,11 +40,13 @@ TEST_F(TxtEditTest, CopyPutsTheSelectedBytesWithCrLf) {
         Doc_t Lines;
         TextRange Sel;
         std::string Clip;
+        std::string Text;  // for other programs: code page 1252 as UTF-8, LF
     } cases[] = {
-        {{"abcd", "efgh"}, Range(0, 2, 1, 0), "cd\r\n"},
-        {{"abcd", "efgh"}, Range(0, 1, 0, 3), "bc"},
-        {{"a\x80\xff", "", "z\t"}, Range(0, 0, 2, 2), "a\x80\xff\r\n\r\nz\t"},
-        {{"x", ""}, Range(0, 0, 1, 0), "x\r\n"},
+        {{"abcd", "efgh"}, Range(0, 2, 1, 0), "cd\r\n", "cd\n"},
+        {{"abcd", "efgh"}, Range(0, 1, 0, 3), "bc", "bc"},
+        {{"a\x80\xff", "", "z\t"}, Range(0, 0, 2, 2), "a\x80\xff\r\n\r\nz\t",
+         "a\xE2\x82\xAC\xC3\xBF\n\nz\t"},
+        {{"x", ""}, Range(0, 0, 1, 0), "x\r\n", "x\n"},
     };
     for (const Case& c : cases) {
         Open(c.Lines);
@@ -42,6 +55,7 @@ TEST_F(TxtEditTest, CopyPutsTheSelectedBytesWithCrLf) {
         edit_->SetCaret(c.Sel.ToCol, c.Sel.ToLine, true);
         EXPECT_TRUE(edit_->CopySelection());
         EXPECT_EQ(ClipboardBytes(), c.Clip);
+        EXPECT_EQ(ClipboardText(), c.Text);
         EXPECT_EQ(Count(kNotifyClipboardText), 1);  // the clipboard held no text before
         EXPECT_EQ(Doc(), c.Lines);
     }
@@ -182,6 +196,57 @@ TEST_F(TxtEditTest, DeleteSelectionCommand) {
     EXPECT_EQ(Doc(), (Doc_t{"aef"}));
     EXPECT_EQ(Caret(), (TextPos{0, 1}));
     EXPECT_EQ(edit_->Scroller().YRange(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Text as another program offers it: text/plain only.
+void SetOtherProgramsText(const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+TEST_F(TxtEditTest, TextOfOtherProgramsIsPastedInTheViewsCharset) {
+    struct Case {
+        const char* name;
+        bool utf8;
+        bool dos;
+        QString text;
+        Doc_t result;  // empty: refused with a beep, nothing pasted
+    } cases[] = {
+        {"ansi", false, false, QString::fromUtf8("Grüße\r\nx\ny\rz"),
+         {"Gr\xFC\xDF" "e", "x", "y", "z"}},
+        {"ansi refuses", false, false, QString::fromUtf8("ok 日"), {}},
+        {"dos", false, true, QString::fromUtf8("ü"), {"\x81"}},
+        {"utf8", true, false, QString::fromUtf8("日\nΩ"), {"\xE6\x97\xA5", "\xCE\xA9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open({""});
+        edit_->SetUtf8View(c.utf8);
+        edit_->SetDosMode(c.dos);
+        SetOtherProgramsText(c.text);
+        const int beeps = BeepCount();
+        const bool pasted = edit_->InsertStore(nullptr, false);
+        EXPECT_EQ(pasted, !c.result.empty());
+        EXPECT_EQ(Doc(), c.result.empty() ? Doc_t{""} : c.result);
+        EXPECT_EQ(BeepCount(), beeps + (c.result.empty() ? 1 : 0));
+    }
+}
+
+TEST_F(TxtEditTest, TheProgramsOwnBytesWinOverItsText) {
+    // A copy from a code page view pasted into the UTF-8 view keeps its bytes.
+    Open({"caf\xE9", "x"});
+    edit_->SetCaret(0, 0, false);
+    edit_->SetCaret(0, 1, true);
+    ASSERT_TRUE(edit_->CopySelection());
+    Open({""});
+    edit_->SetUtf8View(true);
+    ASSERT_TRUE(edit_->InsertStore(nullptr, false));
+    EXPECT_EQ(Doc(), (Doc_t{"caf\xE9", ""}));
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// ClipConvert: clipboard text between a view's bytes and UTF-8.
+#include "text/ClipConvert.h"
+
+#include <array>
+
+#include "platform/Charset.h"
+#include "text/Utf8Text.h"
+
+namespace {
+
+constexpr size_t kUtf8MaxBytes = 4;
+constexpr int kByteValues = 256;
+constexpr unsigned char kAsciiEnd = 0x80;
+
+char32_t CodePointOf(unsigned char byte, TextCharset charset) {
+    if (charset == TextCharset::Dos)
+        return Cp437CodePoint(byte);
+    const char32_t code = Cp1252CodePoint(byte);
+    // The five bytes code page 1252 leaves undefined travel as the C1
+    // controls of the same value, which UnicodeToCp1252 takes back.
+    return code == 0 ? static_cast<char32_t>(byte) : code;
+}
+
+std::optional<unsigned char> Cp437Byte(char32_t code) {
+    if (code < kAsciiEnd)
+        return static_cast<unsigned char>(code);
+    for (int b = kAsciiEnd; b < kByteValues; ++b)
+        if (Cp437CodePoint(static_cast<unsigned char>(b)) == code)
+            return static_cast<unsigned char>(b);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string ClipBytesToUtf8(std::string_view bytes, TextCharset charset) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\r') {
+            out.push_back('\n');
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else if (byte < kAsciiEnd || charset == TextCharset::Utf8) {
+            out.push_back(static_cast<char>(byte));
+        } else {
+            char encoded[kUtf8MaxBytes];
+            out.append(encoded, EncodeUtf8(CodePointOf(byte, charset), encoded));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Utf8ToClipBytes(std::string_view text, TextCharset charset) {
+    if (charset == TextCharset::Utf8)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const Utf8Char ch = DecodeUtf8(text.data(), text.size(), i);
+        if (!ch.valid)
+            return std::nullopt;
+        i += ch.length;
+        const std::optional<unsigned char> byte =
+            charset == TextCharset::Dos ? Cp437Byte(ch.code) : UnicodeToCp1252(ch.code);
+        if (!byte)
+            return std::nullopt;
+        out.push_back(static_cast<char>(*byte));
+    }
+    return out;
+}

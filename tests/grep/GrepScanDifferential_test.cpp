@@ -1,0 +1,113 @@
+// The block-wise scan of one file against the plain way of doing it: the
+// file loaded whole as text and each line searched on its own, or, when it
+// does not load, the streaming file scanner. Random files cross the read
+// blocks with every kind of line end, NUL bytes, over-long lines, letters
+// of both cases and word boundaries.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "GrepTestSupport.h"
+#include "grep/GrepScan.h"
+#include "grep/MatchList.h"
+#include "search/BufferSearcher.h"
+#include "search/FileScanner.h"
+#include "text/LineStore.h"
+#include "text/TextFile.h"
+
+namespace {
+
+struct Outcome {
+    int kind = kScanNoMatch;
+    MatchList entries;
+};
+
+// The file as a text document, loaded once for all the patterns; null when
+// it does not load.
+std::unique_ptr<LineStore> LoadWhole(const std::string& path) {
+    std::unique_ptr<LineStore> store;
+    int32_t longest = 0;
+    return LoadText(path.c_str(), store, longest) ? std::move(store) : nullptr;
+}
+
+Outcome PlainScan(const std::string& path, const LineStore* store, const std::string& pattern,
+                  uint16_t mode) {
+    Outcome out;
+    if (store != nullptr) {
+        BufferSearcher searcher(pattern.c_str(), pattern.size(), mode);
+        for (int32_t n = 0; n < store->Count(); ++n) {
+            const char* line = store->Get(n);
+            if (line != nullptr && searcher.Search(line, store->LengthAt(n)) != nullptr) {
+                out.entries.push_back(TextMatchEntry(n + 1, line));
+            }
+        }
+        out.kind = out.entries.empty() ? kScanNoMatch : kScanTextMatch;
+        return out;
+    }
+    FileScanner scanner(path.c_str(), pattern.c_str(), pattern.size(), mode);
+    if (scanner.Status() != kSearchUsable) {
+        return out;
+    }
+    for (int64_t at = scanner.Find(0); at >= 0; at = scanner.Find(-1)) {
+        out.entries.push_back(BinaryMatchEntry(at));
+    }
+    out.kind = out.entries.empty() ? kScanNoMatch : kScanBinaryMatch;
+    return out;
+}
+
+std::string RandomFile(std::mt19937& rng) {
+    static const char kBytes[] = {'a',  'b',    'A',    'B', ' ', '_', '\r',
+                                  '\n', '\xe4', '\xc4', '.', 'a', 'b', '\n'};
+    std::uniform_int_distribution<int> pick(0, sizeof kBytes - 1);
+    std::uniform_int_distribution<int> shape(0, 9);
+    const int kind = shape(rng);
+    // Mostly small files, some across several read blocks.
+    const size_t size = kind < 5 ? static_cast<size_t>(shape(rng)) * 37
+                                 : static_cast<size_t>(shape(rng) + 1) * 150000;
+    std::string bytes;
+    bytes.reserve(size + 40000);
+    while (bytes.size() < size) {
+        bytes += kBytes[pick(rng)];
+    }
+    if (kind == 7) {
+        bytes.insert(bytes.size() / 2, std::string(40000, 'a'));  // a line too long for a text
+    } else if (kind == 8 && !bytes.empty()) {
+        bytes[bytes.size() * 3 / 4] = '\0';  // raw, found late
+    }
+    return bytes;
+}
+
+TEST(GrepScanDifferential, RandomFilesMatchThePlainScan) {
+    TestTree tree;
+    std::mt19937 rng(2024);
+    const char* const kPatterns[] = {"a", "Ab_", "b a", "aB\xc4", "a.b"};
+    constexpr int kRounds = 30;
+    int files = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string path = tree.Write("f" + std::to_string(round), RandomFile(rng));
+        const std::unique_ptr<LineStore> store = LoadWhole(path);
+        for (const char* pattern : kPatterns) {
+            for (const uint16_t mode :
+                 {SearchMode(true, false, false, false), SearchMode(false, false, false, false),
+                  SearchMode(false, false, true, true), SearchMode(true, false, false, true)}) {
+                const Outcome plain = PlainScan(path, store.get(), pattern, mode);
+                GrepScanner scanner(pattern, 0, mode, false);
+                MatchList list;
+                GrepRunState state;
+                const int kind = scanner.ScanFile(path, list, state);
+                if (plain.entries.size() > kMatchListFull) {
+                    continue;  // the list limit cuts the scan; compared elsewhere
+                }
+                ASSERT_EQ(kind, plain.kind) << path << " '" << pattern << "' mode " << mode;
+                ASSERT_EQ(list, plain.entries) << path << " '" << pattern << "' mode " << mode;
+                EXPECT_EQ(state.matches.load(), list.size());
+            }
+        }
+        ++files;
+    }
+    EXPECT_EQ(files, kRounds);
+}
+
+}  // namespace
