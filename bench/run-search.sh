@@ -138,6 +138,11 @@ back_ms="$(phase_ms search "$bench" search "$text" "$kAbsent" --case --back)"
 check "search --case" "$exact_ms" "$grep_ms" ms
 check "search (folded)" "$folded_ms" "$((2 * exact_ms))" ms
 printf '   %-46s %8s ms\n' "search --case --back" "$back_ms"
+# Against rg over the same file (one file: rg searches it on one thread).
+rg_ms="$(median_ms "$out/search-absent.csv" 2)"
+check "search --case: at most rg -c -F (whole process)" "$exact_ms" "$rg_ms" ms
+check "search (folded): 1.5 x exact" "$folded_ms" "$((exact_ms * 3 / 2))" ms
+check "scan --case: 1.5 x rg -c -F" "$scan_ms" "$((rg_ms * 3 / 2))" ms
 printf '   %-46s %8s GB/s\n' "search --case throughput" \
     "$(awk -v ms="$exact_ms" -v b="$(stat -c %s "$text")" 'BEGIN { printf "%.2f", b / ms / 1e6 }')"
 

@@ -5,7 +5,8 @@
 //  1. A line is a zero-terminated string without line ends; an empty line is
 //     stored as no string (nullptr), never as "". A line is either a string
 //     of its own (malloc'd, as every edit makes) or a piece of a LineBlock
-//     that the loader filled: its line end became its terminator there. Both
+//     that a loaded file or a pasted text filled: its line end became its
+//     terminator there. Both
 //     kinds are released only through FreeLine or DropLine, which tell them
 //     apart; nothing may free(), realloc() or lengthen a line in place (an
 //     edit that keeps the length may overwrite its characters).
@@ -14,7 +15,7 @@
 //     never release anything, because the caller has moved the line
 //     elsewhere. A block belongs to no store: it lives as long as any line
 //     in any store points into it, so block lines move between stores like
-//     any other.
+//     any other. Stores and blocks belong to one thread.
 //  3. Slots Count() .. Capacity()-1 are zero.
 //  4. Growth is linear: a full store grows by GrowBy() slots.
 #pragma once

@@ -7,8 +7,9 @@
 // copied to the front of the next block. Each block is filled in steps of a
 // size that keeps the bytes just read in the processor's cache while they
 // are split and their traits learnt; the first step is the sample a large
-// file's line count is estimated from. A NUL byte anywhere refuses the file,
-// so no byte is ever silently dropped at a NUL.
+// file's line count is estimated from. While a block is filled, a second
+// thread faults in the pages of the next one. A NUL byte anywhere refuses the
+// file, so no byte is ever silently dropped at a NUL.
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -33,8 +34,8 @@ namespace {
 constexpr size_t kSampleBytes = 32766;    // the first read, the sample of a large file
 constexpr size_t kReadStep = 256 * 1024;  // one read, split while it is in the cache
 constexpr size_t kBlockBytes = 8u << 20;  // the bytes of a file one block takes
-constexpr size_t kGrowingFileBytes =
-    64 * 1024;  // a block for what a file gained since its size was taken
+// A block for what a file gained since its size was taken.
+constexpr size_t kGrowingFileBytes = 64 * 1024;
 constexpr int64_t kSamplingThreshold = 200000;  // files this large get a sampled estimate
 constexpr int64_t kMemoryReserve = 200000;      // kept free beyond the file's size
 constexpr size_t kSampleWalkLimit = 32764;      // the sample walk stops at this offset
@@ -86,32 +87,39 @@ private:
 
 constexpr size_t kMaskBytes = 64;  // bytes the line-end scan looks at in one step
 
-// Bit i set: p[i] is NUL, CR or LF, for the n <= 64 bytes from p.
+// The line ends among the n <= 64 bytes from p, bit i for p[i]: every NUL,
+// CR and LF except an LF right after a CR, which ends no line of its own.
+// crBefore: the byte before p was a CR; set to whether p[n - 1] is one.
 template <class Char>
-uint64_t LineEndMask(const Char* p, size_t n) {
+uint64_t LineEndMask(const Char* p, size_t n, bool& crBefore) {
+    uint64_t cr = 0;
+    uint64_t lf = 0;
+    uint64_t nul = 0;
 #if defined(__SSE2__)
     if (n == kMaskBytes) {
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i nul = _mm_setzero_si128();
+        const __m128i crs = _mm_set1_epi8('\r');
+        const __m128i lfs = _mm_set1_epi8('\n');
+        const __m128i nuls = _mm_setzero_si128();
         constexpr size_t kLane = 16;
-        uint64_t mask = 0;
         for (size_t i = 0; i < kMaskBytes; i += kLane) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                             _mm_cmpeq_epi8(v, nul));
-            mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << i;
+            cr |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << i;
+            lf |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << i;
+            nul |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nuls)))) << i;
         }
-        return mask;
-    }
+    } else
 #endif
-    uint64_t mask = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') {
-            mask |= uint64_t{1} << i;
+    {
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t bit = uint64_t{1} << i;
+            cr |= p[i] == '\r' ? bit : 0;
+            lf |= p[i] == '\n' ? bit : 0;
+            nul |= p[i] == '\0' ? bit : 0;
         }
     }
-    return mask;
+    const uint64_t pairedLf = lf & ((cr << 1) | (crBefore ? 1 : 0));
+    crBefore = n > 0 && p[n - 1] == '\r';
+    return (cr | lf | nul) & ~pairedLf;
 }
 
 // The limits every appended line is held to; kSplitOk when it may be added.
@@ -190,17 +198,16 @@ int Split(Char* buffer, size_t length, SplitState& state, size_t& tailLength, Ch
             ++p;
         }
     }
-    // The line ends of 64 bytes at a time as a bit mask, taken in order; a
-    // bit before p is the LF of a CR LF already taken.
+    // The line ends of 64 bytes at a time as a bit mask, taken in order. The
+    // LF of a CR LF has no bit; the one opening the buffer after a CR at the
+    // end of the last was passed over above.
+    bool crBefore = p != buffer;
     for (Char* chunk = buffer; chunk < end; chunk += kMaskBytes) {
         const auto n = static_cast<size_t>(end - chunk);
-        uint64_t mask = LineEndMask(chunk, n < kMaskBytes ? n : kMaskBytes);
+        uint64_t mask = LineEndMask(chunk, n < kMaskBytes ? n : kMaskBytes, crBefore);
         while (mask != 0) {
             Char* e = chunk + __builtin_ctzll(mask);
             mask &= mask - 1;
-            if (e < p) {
-                continue;
-            }
             const char ending = *e;
             if (ending == '\0') {
                 return kSplitNulByte;
