@@ -9,7 +9,7 @@
 
 #include "app/Frame3D.h"
 #include "platform/ui/FontRecord.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/SessionEnd.h"
 #include "app/SettingsFileStore.h"
 #include "platform/ui/InstanceChannel.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 EditorApp::EditorApp(SettingsStore* store) : store_(store) {}
 

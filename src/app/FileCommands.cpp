@@ -18,7 +18,7 @@
 #include "platform/ReadableFile.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"

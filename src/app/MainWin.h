@@ -255,6 +255,11 @@ private:
     void CmInsertFile();
     // Save (saveAs false) and Save As; false when nothing was saved.
     bool SaveDocument(bool saveAs);
+    // The document's file was changed by another program: Save asks before
+    // it overwrites (true: write), and an activated window offers an
+    // unmodified document's reload.
+    bool ConfirmOverwriteChanged();
+    void OfferReloadIfChanged();
     void CmBlockSave();
 
     // Background shared with the other instances.

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "platform/ui/ViewNotify.h"
 #include "search/ui/AnsiText.h"
 #include "search/ui/FieldChars.h"

@@ -1,7 +1,7 @@
 #include "setup/ui/SetupStart.h"
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "setup/SetupStrings.h"
 #include "setup/ui/SetupBackdrop.h"
 
