@@ -48,6 +48,7 @@ public:
     int32_t VisibleRows() const override { return 0; }
     QFont ScreenFont() const override { return FontFromRecord(DefaultLogFont(), hex); }
     bool DosMode() const override { return false; }
+    bool Utf8View() const override { return false; }
     int TabSize() const override { return kDefaultTabSize; }
     QWidget* OwnerWindow() override { return nullptr; }
 };

@@ -305,6 +305,10 @@ bool DocumentSession::DosMode() const {
     return textView_ != nullptr && textView_->DosMode();
 }
 
+bool DocumentSession::Utf8View() const {
+    return !hexMode_ && textView_ != nullptr && textView_->Utf8Active();
+}
+
 int DocumentSession::TabSize() const {
     return textView_ != nullptr ? std::max(textView_->TabSize(), 1) : 1;
 }

@@ -144,6 +144,7 @@ public:
     int32_t VisibleRows() const override;
     QFont ScreenFont() const override;
     bool DosMode() const override;
+    bool Utf8View() const override;
     int TabSize() const override;
     QWidget* OwnerWindow() override;
 

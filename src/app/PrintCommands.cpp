@@ -56,6 +56,7 @@ public:
     }
     QFont ScreenFont() const override { return hex_ != nullptr ? hex_->Font() : text_->Font(); }
     bool DosMode() const override { return hex_ != nullptr ? hex_->DosMode() : text_->DosMode(); }
+    bool Utf8View() const override { return text_ != nullptr && text_->Utf8Active(); }
     int TabSize() const override { return text_ != nullptr ? text_->TabSize() : 0; }
     QWidget* OwnerWindow() override { return &owner_; }
 

@@ -25,6 +25,8 @@
 #include "text/ClipText.h"
 #include "text/LineStore.h"
 #include "text/StrList.h"
+#include "text/TextTraits.h"
+#include "text/Utf8Text.h"
 
 namespace {
 
@@ -187,18 +189,31 @@ void GrepWin::Place(int ownerLeft) {
 QString GrepWin::ShowText(const std::string& entry) const {
     QString text;
     text.reserve(static_cast<qsizetype>(entry.size()));
+    // The entries hold lines of many files: one reads as UTF-8 as the text
+    // view would read its file, when its bytes are valid UTF-8 with a byte
+    // above 127. The OEM font shows code page 437 as before.
+    const bool utf8 = !dosChars_ && ScanTextTraits(entry.data(), entry.size()).utf8;
     int column = 0;
-    for (const char c : entry) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (size_t i = 0; i < entry.size();) {
+        const auto byte = static_cast<unsigned char>(entry[i]);
         if (byte == '\t') {
             const int spaces = kTabColumns - column % kTabColumns;
             text.append(QString(spaces, QLatin1Char(' ')));
             column += spaces;
+            ++i;
+            continue;
+        }
+        if (utf8) {
+            const Utf8Char ch = DecodeUtf8(entry.data(), entry.size(), i);
+            text.append(QString::fromUcs4(&ch.code, 1));
+            column += Utf8CharCells(ch.code);
+            i += ch.length;
             continue;
         }
         const char32_t code = dosChars_ ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
         text.append(QString::fromUcs4(&code, 1));
         ++column;
+        ++i;
     }
     return text;
 }
@@ -301,7 +316,13 @@ void GrepWin::Copy() {
     }
     std::string text;
     if (ClipTextFromStore(store.get(), nullptr, text)) {
-        PutClipboardBytes(text);
+        // The program's own paste gets these bytes exactly; other programs
+        // get the characters the window shows.
+        const TextCharset charset = dosChars_ ? TextCharset::Dos
+                                    : ScanTextTraits(text.data(), text.size()).utf8
+                                        ? TextCharset::Utf8
+                                        : TextCharset::Ansi;
+        PutClipboardBytes(text, charset);
     }
     list_->setFocus();
 }

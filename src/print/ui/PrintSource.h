@@ -63,6 +63,9 @@ public:
     // Whether the view of the current mode shows its bytes in the DOS
     // character set (code page 437) rather than code page 1252.
     virtual bool DosMode() const = 0;
+    // Text mode: whether the text view shows the bytes as UTF-8 (DOS mode
+    // wins over it, as in the view).
+    virtual bool Utf8View() const = 0;
     // Text mode: the text view's tab size in characters (at least 1).
     virtual int TabSize() const = 0;
 

@@ -8,20 +8,24 @@
 #include <QPrinter>
 
 #include "platform/Charset.h"
+#include "text/Utf8Text.h"
 
 namespace {
 
 // The printer's own font of draft printing: the fixed font at 10 points.
 constexpr int kDraftPointSize = 10;
+// What an invalid byte of UTF-8 text prints as, as the text view shows it.
+constexpr char32_t kInvalidBytePlaceholder = 0xFFFD;
 
 }  // namespace
 
-QtPageDevice::QtPageDevice(QPrinter& printer, const QFont& screenFont, bool dosMode,
+QtPageDevice::QtPageDevice(QPrinter& printer, const QFont& screenFont, bool dosMode, bool utf8,
                            std::function<bool()> cancelPoll)
     : printer_(printer),
       screenFont_(screenFont),
       font_(screenFont),
       dosMode_(dosMode),
+      utf8_(utf8 && !dosMode),
       cancelPoll_(std::move(cancelPoll)) {}
 
 QtPageDevice::~QtPageDevice() {
@@ -77,6 +81,15 @@ bool QtPageDevice::BeginDocument(const std::string& documentName) {
 QString QtPageDevice::Characters(std::string_view text) const {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
+    if (utf8_) {
+        for (size_t i = 0; i < text.size();) {
+            const Utf8Char ch = DecodeUtf8(text.data(), text.size(), i);
+            const char32_t code = ch.valid ? ch.code : kInvalidBytePlaceholder;
+            out.append(QString::fromUcs4(&code, 1));
+            i += ch.length;
+        }
+        return out;
+    }
     for (const char byte : text) {
         const auto ch = static_cast<unsigned char>(byte);
         const char32_t code = dosMode_ ? Cp437ToUnicode(ch) : Cp1252ToUnicode(ch);

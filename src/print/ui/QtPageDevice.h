@@ -18,10 +18,12 @@ class QPrinter;
 class QtPageDevice : public PageDevice {
 public:
     // Draws with screenFont's face (scaled) or the device font in draft;
-    // dosMode draws the bytes as code page 437, else as code page 1252.
+    // dosMode draws the bytes as code page 437, else utf8 draws them as
+    // UTF-8 (an invalid byte as the placeholder U+FFFD), else as code page
+    // 1252.
     // cancelPoll, when given, lets events be handled and says whether the
     // user asked to stop.
-    QtPageDevice(QPrinter& printer, const QFont& screenFont, bool dosMode,
+    QtPageDevice(QPrinter& printer, const QFont& screenFont, bool dosMode, bool utf8,
                  std::function<bool()> cancelPoll = {});
     ~QtPageDevice() override;
     QtPageDevice(const QtPageDevice&) = delete;
@@ -52,6 +54,7 @@ private:
     QFont screenFont_;
     QFont font_;
     bool dosMode_ = false;
+    bool utf8_ = false;
     std::function<bool()> cancelPoll_;
     QPainter painter_;
     bool pageEnded_ = false;

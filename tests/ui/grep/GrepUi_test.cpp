@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -345,6 +347,41 @@ TEST_F(GrepUiTest, ProgressCountsAndCancel) {
     EXPECT_EQ(script.boxes[0].text, "\nThe search was cancelled !");
     EXPECT_EQ(ResultItems(), (std::vector<QString>{"- " + P("a.txt"), "    2:  the needle here"}));
     EXPECT_EQ(BeepCount(), beeps + 1);
+}
+
+TEST_F(GrepUiTest, EntriesShowTheCharactersTheTextViewWould) {
+    // The same characters in UTF-8 and in code page 1252, a wide character
+    // (two cells) before a tab in the first, and an invalid sequence, which
+    // makes its line code page text.
+    tree_.Write("u8.txt", "mark \xE6\x97\xA5\xC3\xA9\tGr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n");
+    tree_.Write("w.txt", "mark Gr\xFC\xDF" "e \x80\n");
+    tree_.Write("x.txt", "mark \xC3\xA9\xC3\n");
+    DialogScript script;
+    Grep(script, [&](GrepDialog& d) {
+        Type(d, kCtlGrepText, "mark");
+        ClickRun(d);
+    });
+    const std::vector<QString> items = ResultItems();
+    auto shown = [&](const std::string& file) {
+        const auto at = std::find(items.begin(), items.end(), "- " + P(file));
+        return at != items.end() && at + 1 != items.end() ? *(at + 1) : QString();
+    };
+    // "    1:  mark " is 13 cells, the wide character and the accent 3 more.
+    EXPECT_EQ(shown("u8.txt"), QStringLiteral("    1:  mark 日é        Grüße €"));
+    EXPECT_EQ(shown("w.txt"), QStringLiteral("    1:  mark Grüße €"));
+    EXPECT_EQ(shown("x.txt"), QStringLiteral("    1:  mark Ã©Ã"));
+
+    // Copied, the entries keep their bytes for the program's own paste and
+    // give other programs the characters shown.
+    GrepWin* win = flow_->Window();
+    QListWidget* list = win->List();
+    const auto row = static_cast<int>(
+        std::find(items.begin(), items.end(), shown("u8.txt")) - items.begin());
+    ClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+    AltKey(list, Qt::Key_C);
+    const std::string bytes = "mark \xE6\x97\xA5\xC3\xA9\tGr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";
+    EXPECT_EQ(ReadClipboardBytes(), bytes);
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), QString::fromUtf8(bytes));
 }
 
 class ResultsTest : public GrepUiTest {

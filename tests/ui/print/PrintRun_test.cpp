@@ -81,6 +81,43 @@ TEST_F(PrintRunTest, EveryLineOnItsPageInOrderWithHeadingsAndPageNumbers) {
     EXPECT_EQ(next, 301);
 }
 
+TEST_F(PrintRunTest, LinesPrintInTheCharacterSetTheViewShows) {
+    if (!HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    // "Grüße €" in UTF-8, and a line with two bytes that begin no sequence.
+    const std::vector<std::string> text = {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", "a\xFF\xE9" "b"};
+    struct Case {
+        bool utf8;
+        bool dos;
+        QString first;
+        QString second;
+    };
+    const Case cases[] = {
+        {true, false, QStringLiteral("Grüße €"), QStringLiteral("a\uFFFD\uFFFDb")},
+        {false, false, QStringLiteral("GrÃ¼ÃŸe â‚¬"), QStringLiteral("aÿéb")},
+        // DOS mode wins over the UTF-8 view, as on the screen (FF is a
+        // no-break space there, which the PDF text gives as a space).
+        {true, true, QStringLiteral("Gr├╝├ƒe Γé¼"), QStringLiteral("a Θb")},
+    };
+    for (const Case& c : cases) {
+        source.SetLines(text);
+        source.utf8 = c.utf8;
+        source.dos = c.dos;
+        const auto pages = PdfPages(Print());
+        ASSERT_EQ(pages.size(), 1u);
+        QStringList rows;
+        for (const QString& line : pages[0]) {
+            if (!line.trimmed().isEmpty()) {
+                rows.append(line.trimmed());
+            }
+        }
+        ASSERT_EQ(rows.size(), 2) << rows.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rows[0], c.first) << "utf8 " << c.utf8 << " dos " << c.dos;
+        EXPECT_EQ(rows[1], c.second) << "utf8 " << c.utf8 << " dos " << c.dos;
+    }
+}
+
 TEST_F(PrintRunTest, HexRowsAreTheProgramsOwnDumpLines) {
     if (!HavePdfToText()) {
         GTEST_SKIP() << "pdftotext is not installed";

@@ -48,6 +48,8 @@ inline QString DocumentsFolder() {
 class TestSource : public PrintSource {
 public:
     bool hex = false;
+    bool dos = false;
+    bool utf8 = false;
     std::string name = "/docs/report.txt";
     std::unique_ptr<LineStore> lines;
     std::optional<TextRange> textSelection;
@@ -76,7 +78,8 @@ public:
     int32_t FirstVisibleRow() const override { return firstRow; }
     int32_t VisibleRows() const override { return rows; }
     QFont ScreenFont() const override { return FontFromRecord(DefaultLogFont(), hex); }
-    bool DosMode() const override { return false; }
+    bool DosMode() const override { return dos; }
+    bool Utf8View() const override { return utf8; }
     int TabSize() const override { return 8; }
     QWidget* OwnerWindow() override { return owner; }
 };
