@@ -7,7 +7,7 @@
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 namespace {
 
