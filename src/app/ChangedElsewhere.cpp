@@ -6,8 +6,8 @@
 #include "app/DocumentSession.h"
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
-#include "platform/ui/Dialogs.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 
