@@ -161,6 +161,9 @@ public:
     // nothing selected), with kind kConvertOemToAnsi .. kConvertLower; as one
     // undoable change. False when nothing was converted.
     bool ConvertText(int kind, bool selectionOnly);
+    // The conversion between the DOS set and the UTF-8 view: code page 437
+    // bytes to UTF-8 (toUtf8) or back, the range replaced and selected.
+    bool ConvertUtf8Dos(const TextRange& range, bool toUtf8);
 
     // Search support for the search and replace flows.
     //
@@ -189,6 +192,8 @@ public:
     // into buffer (kSearchTextSize bytes) and terminated; returns its length.
     // Otherwise buffer is left alone and the result is 0.
     size_t WordAtCaret(char* buffer) const;
+    // WordAtCaret in the UTF-8 view: letters and digits of any script.
+    size_t Utf8WordAtCaret(char* buffer, const char* text, int32_t length) const;
     static constexpr int32_t kWordColumnLimit = 80;
     // The caret's top-left point in the control's coordinates.
     QPoint CaretPoint() const;
