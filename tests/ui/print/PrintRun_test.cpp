@@ -17,6 +17,17 @@
 
 namespace {
 
+// The lines of a page that hold text, trimmed.
+QStringList TextRows(const QStringList& page) {
+    QStringList rows;
+    for (const QString& line : page) {
+        if (!line.trimmed().isEmpty()) {
+            rows.append(line.trimmed());
+        }
+    }
+    return rows;
+}
+
 class PrintRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,12 +117,7 @@ TEST_F(PrintRunTest, LinesPrintInTheCharacterSetTheViewShows) {
         source.dos = c.dos;
         const auto pages = PdfPages(Print());
         ASSERT_EQ(pages.size(), 1u);
-        QStringList rows;
-        for (const QString& line : pages[0]) {
-            if (!line.trimmed().isEmpty()) {
-                rows.append(line.trimmed());
-            }
-        }
+        const QStringList rows = TextRows(pages[0]);
         ASSERT_EQ(rows.size(), 2) << rows.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(rows[0], c.first) << "utf8 " << c.utf8 << " dos " << c.dos;
         EXPECT_EQ(rows[1], c.second) << "utf8 " << c.utf8 << " dos " << c.dos;
@@ -140,12 +146,7 @@ TEST_F(PrintRunTest, HexRowsAreTheProgramsOwnDumpLines) {
     options.toAddress = 0x140;  // a row start: that row is printed
     const auto pages = PdfPages(Print());
     ASSERT_EQ(pages.size(), 1u);
-    QStringList rows;
-    for (const QString& line : pages[0]) {
-        if (!line.trimmed().isEmpty()) {
-            rows.append(line.trimmed());
-        }
-    }
+    const QStringList rows = TextRows(pages[0]);
     ASSERT_EQ(rows.size(), 5);
     for (int r = 0; r < 5; ++r) {
         const int32_t at = 0x100 + r * 16;
