@@ -110,6 +110,20 @@ bool LineStore::InsertEmpty(int32_t i, int32_t n) {
     return true;
 }
 
+bool LineStore::TakeLinesOf(LineStore& other) {
+    if (other.count_ == 0) {
+        return true;
+    }
+    if (!GrowFor(static_cast<int64_t>(count_) + other.count_)) {
+        return false;
+    }
+    std::memcpy(slots_ + count_, other.slots_, static_cast<size_t>(other.count_) * sizeof(Line));
+    std::memset(other.slots_, 0, static_cast<size_t>(other.count_) * sizeof(Line));
+    count_ += other.count_;
+    other.count_ = 0;
+    return true;
+}
+
 void LineStore::RemoveRange(int32_t first, int32_t n) {
     if (n <= 0) {
         return;
