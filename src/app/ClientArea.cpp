@@ -2,13 +2,14 @@
 #include "app/ClientArea.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
 #include "app/Frame3D.h"
 #include "platform/ui/FontRecord.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 namespace {
 
@@ -20,6 +21,18 @@ constexpr int kHexViewLeft = 6;
 constexpr int kHexViewWidthInset = 12;
 constexpr int kPaneCount = 3;
 constexpr int kHintPane = 3;
+
+// The size is padded with blanks to line the figures up; in a pane too
+// narrow for the whole text those blanks go first, so the date, time and
+// marks at its end stay readable.
+QString FittedInfoText(const QString& text, int width) {
+    const QFontMetrics metrics(SystemVariableFont());
+    QString shown = text;
+    while (shown.startsWith(QLatin1Char(' ')) && metrics.horizontalAdvance(shown) > width) {
+        shown.remove(0, 1);
+    }
+    return shown;
+}
 
 void SunkenPane(QPainter& painter, const QRect& r) {
     Bevel(painter, r.left(), r.top(), r.right(), r.bottom(), 1, false);
@@ -136,7 +149,8 @@ void ClientArea::PaintStatus(QPainter& painter) {
         SunkenPane(painter, StatusGeometry::InfoPaneRect(w));
     }
     if (StatusGeometry::InfoTextShown(w)) {
-        PaneText(painter, StatusGeometry::InfoTextRect(w), false, state_.fileInfo);
+        const QRect infoRect = StatusGeometry::InfoTextRect(w);
+        PaneText(painter, infoRect, false, FittedInfoText(state_.fileInfo, infoRect.width()));
     }
     PaneText(painter, StatusGeometry::ChangedTextRect(h, hex), false,
              state_.modified ? ResString(kStrChanged) : QString());

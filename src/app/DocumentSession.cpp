@@ -87,6 +87,7 @@ void DocumentSession::DropDocument() {
 
 void DocumentSession::NewDocument() {
     currentFileName_ = kNoNameText;
+    stampPath_.clear();
     DropDocument();
     document_ = LineStore::Create(kNewDocCapacity, kNewDocGrowth);
     if (document_ != nullptr) {
@@ -117,7 +118,21 @@ FileResult DocumentSession::LoadText(const std::string& path) {
     longestLine_ = loaded.longest;
     traits_ = loaded.traits;
     GiveDocumentToView();
+    RememberFile(path);
     return FileResult::Ok;
+}
+
+bool DocumentSession::ChangedElsewhere() const {
+    if (stampPath_.empty() || stampPath_ != currentFileName_) {
+        return false;
+    }
+    const FileStamp now = StampOf(stampPath_);
+    return now.exists && stamp_.exists && !(now == stamp_);
+}
+
+void DocumentSession::RememberFile(const std::string& path) {
+    stampPath_ = path;
+    stamp_ = StampOf(path);
 }
 
 void DocumentSession::GiveDocumentToView() {
@@ -176,7 +191,11 @@ FileResult DocumentSession::OpenInHexView(const std::string& path) {
     if (hexView_ == nullptr) {
         return FileResult::Failed;
     }
-    return FromHexOpen(hexView_->OpenFile(path.c_str()));
+    const FileResult result = FromHexOpen(hexView_->OpenFile(path.c_str()));
+    if (result == FileResult::Ok) {
+        RememberFile(path);
+    }
+    return result;
 }
 
 FileResult DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool backup) {
@@ -188,11 +207,16 @@ FileResult DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool 
         MakeBackup(path.c_str(), hexMode_);
     }
     if (hexMode_) {
-        return hexView_->SaveChanges(path.c_str()) ? FileResult::Ok : FileResult::Failed;
+        if (!hexView_->SaveChanges(path.c_str())) {
+            return FileResult::Failed;
+        }
+        RememberFile(path);
+        return FileResult::Ok;
     }
     if (!SaveText(path.c_str(), document_.get(), nullptr, lineEnd)) {
         return SaveOutcome(false);
     }
+    RememberFile(path);
     textView_->SetModified(false);
     traits_.lineEnd = lineEnd;  // what a reload would now find
     return FileResult::Ok;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/CommandLine.h"  // kNoNameText
+#include "platform/FileStamp.h"
 #include "print/ui/PrintSource.h"
 #include "text/LineStore.h"
 #include "text/TextTraits.h"
@@ -123,6 +124,15 @@ public:
     // Writes the selection of the current mode to path.
     FileResult SaveSelection(const std::string& path, LineEnd lineEnd);
 
+    // The document's file as it was when it was last loaded or saved here
+    // (its size, modification time and inode) differs from the file now:
+    // another program changed or replaced it. False for a file gone since,
+    // a new document, or a name the stamp does not belong to.
+    bool ChangedElsewhere() const;
+    // Takes the file's present state as the one the document knows (after
+    // the user chose to keep the document as it is).
+    void RememberFile(const std::string& path);
+
     // What printing reads (see PrintSource).
     std::string DocumentName() const override { return currentFileName_; }
     const LineStore* Lines() const override { return document_.get(); }
@@ -148,6 +158,8 @@ private:
     std::unique_ptr<LineStore> document_;
     int32_t longestLine_ = 0;
     TextTraits traits_{LineEnd::Lf, true};  // set by every load and new document
+    std::string stampPath_;                 // the file stamp_ belongs to
+    FileStamp stamp_;
     TxtEdit* textView_ = nullptr;           // child of viewParent_, text mode only
     HexEdit* hexView_ = nullptr;            // child of viewParent_, hex mode only
 };

@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 namespace {
 

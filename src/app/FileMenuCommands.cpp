@@ -10,7 +10,7 @@
 #include "hex/ui/HexEdit.h"
 #include "platform/ReadableFile.h"
 #include "platform/ui/Beep.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
 #include "settings/ui/FileDialogs.h"
 #include "text/TextFile.h"
@@ -176,6 +176,9 @@ bool MainWin::SaveDocument(bool saveAs) {
         }
     } else {
         sameName = true;
+    }
+    if (sameName && !ConfirmOverwriteChanged()) {
+        return false;  // the document stays unsaved
     }
     if (session_->Save(CurrentFileName(), SaveLineEnd(), sameName && settings_.BAK != 0) ==
         FileResult::Ok) {

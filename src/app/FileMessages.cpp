@@ -10,7 +10,7 @@
 
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 namespace {
 

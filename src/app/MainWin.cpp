@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <unistd.h>
@@ -20,8 +21,8 @@
 #include "hex/ui/HexEdit.h"
 #include "platform/Paths.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/HelpWindow.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/HelpWindow.h"
+#include "editor/ui/Resources.h"
 #include "search/SearchOpts.h"
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
@@ -281,6 +282,7 @@ bool MainWin::SwitchToHexMode() {
     status_.hexMode = true;
     AttachMenu(hexMenu_);
     setFocusProxy(view);
+    SyncSearchTexts();
     setWindowIcon(ProgramIcon(kIconHex));
     Button(kCutButton)->SetEnabledState(false);
     Button(kCopyButton)->SetEnabledState(false);
@@ -359,5 +361,9 @@ void MainWin::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !HexMode()) {
         Button(kPasteButton)->SetEnabledState(ClipboardHasText());
+    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Asked after the activation, outside the event.
+        QTimer::singleShot(0, this, [this] { OfferReloadIfChanged(); });
     }
 }

@@ -195,6 +195,8 @@ private:
     void CmUtf8View(int command);
     // The view, the View menu's check and the status line show the document's traits.
     void ShowDocumentTraits();
+    // The search texts follow the text view's UTF-8 view.
+    void SyncSearchTexts();
     void CmAutoIndent(int command);
     void CmTabWidth(int command);
     void CmHelp(int command);
@@ -255,6 +257,11 @@ private:
     void CmInsertFile();
     // Save (saveAs false) and Save As; false when nothing was saved.
     bool SaveDocument(bool saveAs);
+    // The document's file was changed by another program: Save asks before
+    // it overwrites (true: write), and an activated window offers an
+    // unmodified document's reload.
+    bool ConfirmOverwriteChanged();
+    void OfferReloadIfChanged();
     void CmBlockSave();
 
     // Background shared with the other instances.

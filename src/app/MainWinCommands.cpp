@@ -11,7 +11,7 @@
 #include "app/StatusLine.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
-#include "platform/ui/HelpWindow.h"
+#include "editor/ui/HelpWindow.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
@@ -181,6 +181,7 @@ void MainWin::CmDosMode(int) {
         TextView()->SetFont(textDosMode_ ? OemFont() : textFont_);
         TextView()->SetDosMode(textDosMode_);
     }
+    SyncSearchTexts();
 }
 
 void MainWin::CmUtf8View(int) {

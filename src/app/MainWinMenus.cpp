@@ -17,7 +17,7 @@
 #include "hex/ui/HexEdit.h"
 #include "platform/ReadableFile.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "text/FileObj.h"
 #include "textview/ui/TxtEdit.h"
 

@@ -18,7 +18,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/InstanceChannel.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {

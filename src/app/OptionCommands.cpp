@@ -3,8 +3,8 @@
 // information dialog.
 #include "app/MainWin.h"
 #include "hex/ui/HexEdit.h"
-#include "platform/ui/HelpWindow.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/HelpWindow.h"
+#include "editor/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
 #include "settings/ui/ColourDialog.h"
 #include "settings/ui/ConvertDialog.h"

@@ -15,7 +15,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/SignalPipe.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 

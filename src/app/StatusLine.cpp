@@ -9,7 +9,7 @@
 
 #include "app/AppIds.h"
 #include "platform/ui/FontRecord.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "text/LineStore.h"
 
 namespace {
@@ -133,7 +133,9 @@ QString LargestFileInfoText() {
     constexpr int kSizeWidth = 8;
     return QStringLiteral("%1").arg(static_cast<qlonglong>(kLargestFileSize), kSizeWidth) +
            ResString(kStrBytes) + QStringLiteral("   ") + QStringLiteral("12/28/2026") +
-           QStringLiteral("      ") + QStringLiteral("23:58") + QStringLiteral("      R/O");
+           QStringLiteral("      ") + QStringLiteral("23:58") + QStringLiteral("      R/O") +
+           // the encoding and the line end that the title adds in text mode
+           QStringLiteral("   UTF-8") + QStringLiteral("   CR LF");
 }
 
 namespace StatusGeometry {

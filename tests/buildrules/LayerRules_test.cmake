@@ -7,6 +7,8 @@ function(write_tree root)
     file(WRITE ${root}/src/text/Plain.h "#pragma once\n#include <cstdint>\n")
     file(WRITE ${root}/src/text/Plain.cpp "#include \"text/Plain.h\"\n#include \"platform/Paths.h\"\n")
     file(WRITE ${root}/src/hex/ui/View.cpp "#include \"platform/ui/Beep.h\"\n#include \"text/Plain.h\"\n")
+    file(WRITE ${root}/src/platform/ui/Box.cpp "#include \"platform/ui/Beep.h\"\n#include \"platform/Paths.h\"\n")
+    file(WRITE ${root}/src/editor/ui/Strings.cpp "#include \"platform/ui/Box.h\"\n")
     file(WRITE ${root}/src/app/Main.cpp "#include \"hex/ui/View.h\"\n#include \"app/AppIds.h\"\n")
 endfunction()
 
@@ -31,7 +33,10 @@ set(cases
     "src/settings/Bad.cpp|app/AppIds.h|core-includes-no-ui"
     "src/hex/ui/Bad.cpp|app/AppIds.h|views-include-no-app"
     "src/platform/ui/Bad.h|app/MainWin.h|views-include-no-app"
-    "src/search/ui/deeper/Bad.cpp|app/AppIds.h|views-include-no-app")
+    "src/search/ui/deeper/Bad.cpp|app/AppIds.h|views-include-no-app"
+    "src/editor/ui/Bad.cpp|app/MainWin.h|views-include-no-app"
+    "src/platform/ui/Bad.cpp|editor/ui/Resources.h|platform-ui-stands-alone"
+    "src/platform/ui/Bad.h|textview/ui/TxtEdit.h|platform-ui-stands-alone")
 foreach(c ${cases})
     string(REPLACE "|" ";" parts "${c}")
     list(GET parts 0 file)

@@ -28,9 +28,9 @@
 #include "grep/GrepOptions.h"
 #include "grep/ui/GrepIds.h"
 #include "platform/Paths.h"
-#include "platform/ui/ResourceIds.h"
+#include "editor/ui/ResourceIds.h"
 #include "search/ui/AnsiText.h"
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "grep/ui/GrepWin.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/ResourceIds.h"
-#include "platform/ui/Resources.h"
-#include "settings/ui/DialogLook.h"
+#include "editor/ui/ResourceIds.h"
+#include "editor/ui/Resources.h"
+#include "platform/ui/DialogLook.h"
 
 namespace {
 

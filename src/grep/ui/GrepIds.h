@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "platform/ui/ResourceIds.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/ResourceIds.h"
+#include "editor/ui/Resources.h"
 
 // The controls' object names are made by ControlName (and the dialogs' by
 // DialogName) of the editor's dialogs; the shared buttons (OK 1, Cancel 2,

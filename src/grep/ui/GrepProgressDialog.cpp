@@ -10,8 +10,8 @@
 #include "grep/GrepScan.h"
 #include "grep/ui/GrepIds.h"
 #include "platform/ui/PercentBar.h"
-#include "platform/ui/ResourceIds.h"
-#include "settings/ui/DialogLook.h"
+#include "editor/ui/ResourceIds.h"
+#include "platform/ui/DialogLook.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/Beep.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "print/ui/PrintDialogIds.h"
 #include "search/ui/AnsiText.h"
 

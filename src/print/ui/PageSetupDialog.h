@@ -7,7 +7,7 @@
 #include <array>
 
 #include "print/PageSetup.h"
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 namespace {
 

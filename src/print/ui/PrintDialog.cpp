@@ -14,7 +14,7 @@
 #include "platform/NumberText.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "print/ui/PageSetupDialog.h"
 #include "print/ui/PrintDialogIds.h"
 #include "print/ui/PrintRun.h"

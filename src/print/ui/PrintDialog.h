@@ -5,7 +5,7 @@
 #include <QDialog>
 
 #include "print/PageSetup.h"
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 class QCheckBox;
 class QLabel;

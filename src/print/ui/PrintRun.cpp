@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "platform/Paths.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "print/ui/PrintAbortDialog.h"
 #include "print/ui/PrintSource.h"
 #include "print/ui/QtPageDevice.h"

@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "search/ui/SearchDialogIds.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/NumberText.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "search/ui/AnsiText.h"
 #include "search/ui/SearchDialogIds.h"
 

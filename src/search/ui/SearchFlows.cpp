@@ -9,7 +9,7 @@
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
 #include "search/FileScanner.h"
 #include "search/LineSearcher.h"

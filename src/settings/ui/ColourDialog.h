@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 class QWidget;
 

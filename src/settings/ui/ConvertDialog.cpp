@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 std::optional<ConvertChoice> ConvertDialog(QWidget* owner, bool selectionExists,
                                            const HelpCallback& onHelp) {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 class QWidget;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "settings/SettingsFile.h"  // FileFilter
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 class QWidget;
 

@@ -18,7 +18,7 @@
 
 #include "platform/Charset.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 #include "settings/ui/FilterCheck.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "settings/SettingsFile.h"  // FileFilter, kMaxFilters
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 class QWidget;
 

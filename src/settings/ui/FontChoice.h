@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/FontRecord.h"
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 class QWidget;
 

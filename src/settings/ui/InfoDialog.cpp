@@ -11,8 +11,8 @@
 
 #include "platform/Version.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
-#include "settings/ui/DialogLook.h"
+#include "editor/ui/Resources.h"
+#include "platform/ui/DialogLook.h"
 
 namespace {
 constexpr int kCtlInfoIcon = 100;

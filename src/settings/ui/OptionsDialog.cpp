@@ -10,7 +10,7 @@
 #include <array>
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "settings/SettingsFile.h"  // Settings
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 class QWidget;
 

@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 namespace {
 

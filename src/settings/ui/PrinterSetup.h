@@ -2,7 +2,7 @@
 // used by printing and by the font dialog.
 #pragma once
 
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 class QPrinter;
 class QWidget;

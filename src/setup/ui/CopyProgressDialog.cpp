@@ -2,7 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PercentBar.h"
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 #include "setup/SetupStrings.h"
 #include "setup/ui/SetupIds.h"
 

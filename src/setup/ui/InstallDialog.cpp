@@ -3,7 +3,7 @@
 #include "grep/Drives.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 #include "setup/FileList.h"
 #include "setup/ProgramItems.h"
 #include "setup/SetupPlaces.h"

@@ -9,7 +9,7 @@
 
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/HelpWindow.h"
+#include "editor/ui/HelpWindow.h"
 #include "ui/app/AppFixture.h"
 
 namespace {

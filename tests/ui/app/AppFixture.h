@@ -30,8 +30,8 @@
 #include "platform/CommandLine.h"
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
-#include "settings/ui/DialogLook.h"
+#include "editor/ui/Resources.h"
+#include "platform/ui/DialogLook.h"
 #include "settings/ui/FileDialogs.h"
 #include "textview/ui/TxtEdit.h"
 #include "ui/app/UiDriver.h"
@@ -143,6 +143,9 @@ protected:
         ui::Settle();
         return win;
     }
+
+    // The application object of the most recently started instance.
+    EditorApp* LastApp() const { return apps_.empty() ? nullptr : apps_.back().get(); }
 
     // Ends the most recently started instance (destroying its window).
     void StopLast() {

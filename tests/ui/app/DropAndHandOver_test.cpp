@@ -19,6 +19,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/InstanceChannel.h"
 #include "ui/app/AppFixture.h"
+#include "ui/app/MemoryCgroup.h"
 
 namespace {
 
@@ -346,6 +347,41 @@ TEST_F(HandOverFailTest, HandedOverFileThatCannotBeReadIsReportedAndLeavesTheDoc
         EXPECT_EQ(win->CurrentFileName(), file) << name;
         EXPECT_EQ(Line(win, 0), "top") << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a control group's memory limit, inserting a file larger than the
+// room the group leaves is refused before a byte is read, although the
+// system as a whole has the memory.
+TEST_F(DropTest, InsertBeyondTheControlGroupsLimitIsRefused) {
+    constexpr int64_t kMiB = 1024 * 1024;
+    const std::string file = WriteFile("main.txt", "top\r\n");
+    std::string big;
+    const std::string line(78, 'b');
+    while (big.size() < static_cast<size_t>(96 * kMiB)) {
+        big += line + "\r\n";
+    }
+    const std::string part = WriteFile("big.txt", big);
+    big.clear();
+    big.shrink_to_fit();
+    MainWin* win = Start({file});
+    {
+        memcg::LimitedGroup group(64 * kMiB);
+        if (!group.Reason().empty()) {
+            GTEST_SKIP() << "no control group could be made: " << group.Reason();
+        }
+        SetFreeMemoryForTesting(-1);  // measured afresh, inside the group
+        ASSERT_LT(FreeMemory(), 64 * kMiB);
+        Drop(win, {part}, Qt::ShiftModifier);
+    }
+    SetFreeMemoryForTesting(-1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "\nCannot insert more text !");
+    EXPECT_EQ(win->TextView()->LineCount(), 2);
+    EXPECT_EQ(Line(win, 0), "top");
 }
 
 }  // namespace

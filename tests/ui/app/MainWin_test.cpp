@@ -12,7 +12,7 @@
 #include "app/BMButtonN.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/HelpWindow.h"
+#include "editor/ui/HelpWindow.h"
 #include "ui/app/AppFixture.h"
 
 namespace {

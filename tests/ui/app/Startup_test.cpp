@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ErrorReport.h"
-#include "platform/ui/HelpWindow.h"
+#include "editor/ui/HelpWindow.h"
 #include "ui/app/AppFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/AppIds.h"
 #include "platform/ui/FontRecord.h"
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "HexEditFixture.h"
 #include "hex/ui/HexEditSearchTarget.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/ResourceIds.h"
+#include "editor/ui/ResourceIds.h"
 #include "search/FileScanner.h"
 #include "search/SearchOpts.h"
 #include "search/ui/SearchDialog.h"

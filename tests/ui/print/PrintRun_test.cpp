@@ -12,7 +12,7 @@
 
 #include "print/ui/PrintAbortDialog.h"
 #include "print/ui/PrintRun.h"
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 #include "ui/print/PrintTestSupport.h"
 
 namespace {

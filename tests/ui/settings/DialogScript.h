@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/ui/Dialogs.h"
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 #include <ostream>
 

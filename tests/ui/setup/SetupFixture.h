@@ -17,7 +17,7 @@
 
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 #include "setup/SetupHome.h"
 #include "setup/ui/InstallDialog.h"
 #include "setup/ui/SetupIds.h"

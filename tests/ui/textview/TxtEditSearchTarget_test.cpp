@@ -8,7 +8,7 @@
 
 #include "TxtEditFixture.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/ResourceIds.h"
+#include "editor/ui/ResourceIds.h"
 #include "search/SearchOpts.h"
 #include "search/ui/ConfirmReplaceDialog.h"
 #include "search/ui/SearchDialog.h"

@@ -1,8 +1,8 @@
 // The help program: a window of our own over the help pages compiled into
 // the program, one page per help context.
-#include "platform/ui/HelpWindow.h"
+#include "editor/ui/HelpWindow.h"
 
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 #include <QCoreApplication>
 #include <QFile>

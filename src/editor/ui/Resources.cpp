@@ -1,5 +1,5 @@
 // The editor's resources: string table, menus, accelerators, bitmaps, icons.
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 // The resource tables: menus 200 and 201 with their labels and command
 // numbers, accelerator table 300, the string table and the artwork.
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 #include <QAction>
 #include <QMainWindow>

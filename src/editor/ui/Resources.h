@@ -3,7 +3,7 @@
 // functions that turn them into Qt menus, shortcuts and pixmaps.
 #pragma once
 
-#include "platform/ui/ResourceIds.h"
+#include "editor/ui/ResourceIds.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,5 +1,5 @@
 // The light-grey look of the editor's dialogs, control names and help.
-#include "settings/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"
 
 #include <QAbstractButton>
 #include <QApplication>

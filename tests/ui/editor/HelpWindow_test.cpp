@@ -1,8 +1,8 @@
 // The help window: every help context opens its own page, the index and the
 // page about help, links stay inside the help, and HELP_QUIT closes it.
-#include "platform/ui/HelpWindow.h"
+#include "editor/ui/HelpWindow.h"
 
-#include "platform/ui/Resources.h"
+#include "editor/ui/Resources.h"
 
 #include <QApplication>
 #include <QFile>

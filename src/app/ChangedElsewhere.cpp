@@ -1,0 +1,51 @@
+// Changes made to the document's file by another program: the question
+// before Save overwrites them, and the reload offered when the window is
+// activated with an unmodified document.
+#include <QApplication>
+
+#include "app/DocumentSession.h"
+#include "app/FileMessages.h"
+#include "app/MainWin.h"
+#include "editor/ui/Resources.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+// The question's box runs its own loop, which activates the window again.
+bool gAsking = false;
+
+bool AskAboutChange(QWidget* owner, const std::string& path, const char* text, int captionId) {
+    gAsking = true;
+    const int answer = MessageBoxFor(
+        owner, QString::fromLatin1(text).replace(QStringLiteral("%s"), FileNameText(path)),
+        CaptionFor(captionId), kMbYesNo | kMbIconQuestion);
+    gAsking = false;
+    return answer == kIdYes;
+}
+
+}  // namespace
+
+bool MainWin::ConfirmOverwriteChanged() {
+    if (!session_->ChangedElsewhere()) {
+        return true;
+    }
+    return AskAboutChange(this, CurrentFileName(),
+                          "File %s\nwas changed by another program !\n\nOverwrite it ?",
+                          kStrCapSave);
+}
+
+void MainWin::OfferReloadIfChanged() {
+    if (gAsking || session_->IsModified() || !session_->ChangedElsewhere() ||
+        QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    const std::string name = CurrentFileName();
+    if (!AskAboutChange(this, name, "File %s\nwas changed by another program !\n\nReload it ?",
+                        kStrCapOpen)) {
+        // Kept as it is: not asked again until the file changes again.
+        session_->RememberFile(name);
+        return;
+    }
+    session_->SetPendingFileName(name);
+    OpenInCurrentMode();
+}
