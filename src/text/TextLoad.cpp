@@ -8,8 +8,10 @@
 // size that keeps the bytes just read in the processor's cache while they
 // are split and their traits learnt; the first step is the sample a large
 // file's line count is estimated from. While a block is filled, a second
-// thread faults in the pages of the next one. A NUL byte anywhere refuses the
-// file, so no byte is ever silently dropped at a NUL.
+// thread faults in the pages of the next one. A large file is instead cut
+// into parts read and split on several threads and joined in order (see
+// LoadInParts). A NUL byte anywhere refuses the file, so no byte is ever
+// silently dropped at a NUL.
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -404,18 +406,21 @@ bool BlockReader::ReadStep(size_t n, size_t& got) {
     return true;
 }
 
-int BlockReader::SplitNew() {
+// Splits block.bytes[tail .. used) into store in place; tail becomes where
+// the unfinished line starts (used when there is none).
+int SplitInBlock(LineBlock& block, size_t& tail, size_t used, LineStore& store, SplitState& state) {
     size_t tailLength = 0;
     char* tailStart = nullptr;
-    LineBlock& block = *block_;
-    LineStore& store = *lines_;
-    SplitState& state = state_;
-    const int rc = Split(block.bytes + tail_, used_ - tail_, state, tailLength, tailStart,
+    const int rc = Split(block.bytes + tail, used - tail, state, tailLength, tailStart,
                          [&block, &store, &state](char* text, size_t len) {
                              return AppendInPlace(text, len, block, store, state);
                          });
-    tail_ = tailStart ? static_cast<size_t>(tailStart - block.bytes) : used_;
+    tail = tailStart ? static_cast<size_t>(tailStart - block.bytes) : used;
     return rc;
+}
+
+int BlockReader::SplitNew() {
+    return SplitInBlock(*block_, tail_, used_, *lines_, state_);
 }
 
 // Room for the rest of the file as its size tells, up to a block, and one
@@ -791,19 +796,10 @@ int PartReader::Load() {
         }
         const bool atEnd = got < step;
         scanner_.Feed(block_->bytes + used_ - got, got);
-        size_t tailLength = 0;
-        char* tailStart = nullptr;
-        LineBlock& block = *block_;
-        LineStore& store = *lines_;
-        SplitState& state = state_;
-        const int rc = Split(block.bytes + tail_, used_ - tail_, state, tailLength, tailStart,
-                             [&block, &store, &state](char* text, size_t len) {
-                                 return AppendInPlace(text, len, block, store, state);
-                             });
+        const int rc = SplitInBlock(*block_, tail_, used_, *lines_, state_);
         if (rc != kSplitOk) {
             return LoadStatusOf(rc);
         }
-        tail_ = tailStart ? static_cast<size_t>(tailStart - block.bytes) : used_;
         if (atEnd) {
             return AppendLast();
         }
