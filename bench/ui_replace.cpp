@@ -15,6 +15,7 @@
 #include <string>
 
 #include "UiEditBench.h"
+#include "UiLongLineBench.h"
 #include "platform/ui/Dialogs.h"
 #include "search/SearchOpts.h"
 #include "search/ui/SearchDialog.h"
@@ -52,7 +53,10 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: scrivo-uibench replaceall-view LINES [--write-input FILE]\n"
                  "  replaces all %s by %s through the replace dialog (no confirmation) and\n"
-                 "  the text control; --write-input also saves the generated text for a peer.\n",
+                 "  the text control; --write-input also saves the generated text for a peer.\n"
+                 "       scrivo-uibench edit-view FILE [CUT_LINES]\n"
+                 "       scrivo-uibench long-line\n"
+                 "  keystrokes with their paint at the end of a 31,990-byte UTF-8 line.\n",
                  kFind, kRepl);
     return kUsageError;
 }
@@ -147,5 +151,7 @@ int main(int argc, char** argv) {
         return ReplaceAllView(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "edit-view") == 0)
         return EditViewCommand(argc - 1, argv + 1);
+    if (argc >= 2 && std::strcmp(argv[1], "long-line") == 0)
+        return LongLineCommand(argc - 1, argv + 1);
     return Usage();
 }

@@ -14,6 +14,7 @@
 #include "app/SettingsFileStore.h"
 #include "platform/ui/InstanceChannel.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/ToolkitSettings.h"
 
 EditorApp::EditorApp(SettingsStore* store) : store_(store) {}
 
@@ -95,6 +96,7 @@ int EditorMain(int argc, char** argv) {
     const CommandLine commandLine = ReadCommandLine(argc, argv);
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
+    KeepToolkitSettingsInMemory();
     QApplication::setApplicationName(LoadResString(kStrProgramTitle));
     int code = 0;
     {

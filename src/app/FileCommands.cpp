@@ -20,6 +20,7 @@
 #include "platform/ui/Dialogs.h"
 #include "editor/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
+#include "search/SearchOpts.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 
@@ -56,7 +57,15 @@ LineEnd MainWin::SaveLineEnd() const {
     return settings_.CRLF != 0 ? LineEnd::CrLf : session_->Traits().lineEnd;
 }
 
+void MainWin::SyncSearchTexts() {
+    // The search texts are typed and searched in the text view's encoding.
+    if (searchOpts_ != nullptr) {
+        searchOpts_->Utf8 = !HexMode() && TextView() != nullptr && TextView()->Utf8Active();
+    }
+}
+
 void MainWin::ShowDocumentTraits() {
+    SyncSearchTexts();
     if (TextView() != nullptr) {
         TextView()->SetUtf8View(session_->Traits().utf8);
     }

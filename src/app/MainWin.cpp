@@ -282,6 +282,7 @@ bool MainWin::SwitchToHexMode() {
     status_.hexMode = true;
     AttachMenu(hexMenu_);
     setFocusProxy(view);
+    SyncSearchTexts();
     setWindowIcon(ProgramIcon(kIconHex));
     Button(kCutButton)->SetEnabledState(false);
     Button(kCopyButton)->SetEnabledState(false);

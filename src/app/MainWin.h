@@ -195,6 +195,8 @@ private:
     void CmUtf8View(int command);
     // The view, the View menu's check and the status line show the document's traits.
     void ShowDocumentTraits();
+    // The search texts follow the text view's UTF-8 view.
+    void SyncSearchTexts();
     void CmAutoIndent(int command);
     void CmTabWidth(int command);
     void CmHelp(int command);

@@ -181,6 +181,7 @@ void MainWin::CmDosMode(int) {
         TextView()->SetFont(textDosMode_ ? OemFont() : textFont_);
         TextView()->SetDosMode(textDosMode_);
     }
+    SyncSearchTexts();
 }
 
 void MainWin::CmUtf8View(int) {

@@ -11,6 +11,7 @@
 #include "textview/ui/TxtEditSearchTarget.h"
 
 void MainWin::CmSearch(int command) {
+    SyncSearchTexts();
     ++flowDepth_;
     struct FlowEnd {
         int& depth;

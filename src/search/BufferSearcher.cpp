@@ -5,6 +5,7 @@
 #include <new>
 
 #include "search/SearchChars.h"
+#include "text/Utf8Text.h"
 
 BufferSearcher::BufferSearcher(const char* pattern, size_t patLen, uint16_t mode) : mode_(mode) {
     if (!pattern) {
@@ -21,6 +22,14 @@ BufferSearcher::BufferSearcher(const char* pattern, size_t patLen, uint16_t mode
     std::memcpy(pattern_.get(), pattern, patLen_);
     pattern_[patLen_] = '\0';
     const bool folded = (mode_ & kSearchCaseSensitive) == 0;
+    if ((mode_ & kSearchUtf8) != 0 && folded) {
+        // Folding keeps lengths, so a match in the folded copy lies at the
+        // same offset in the text.
+        foldsCopy_ = true;
+        Utf8CaseBuf(pattern_.get(), patLen_, false);
+        prepared_ = PreparePattern(pattern_.get(), patLen_, false, false);
+        return;
+    }
     prepared_ = PreparePattern(pattern_.get(), patLen_, folded, (mode_ & kSearchDosChars) != 0);
 }
 
@@ -39,7 +48,19 @@ const char* BufferSearcher::SearchWithin(const char* buffer, size_t length, int 
 }
 
 void BufferSearcher::SetBuffer(const char* buffer, size_t length, int before, int after) {
+    given_ = buffer;
     bufStart_ = buffer;
+    if (foldsCopy_) {
+        try {
+            foldedCopy_.assign(buffer, length);
+        } catch (const std::bad_alloc&) {
+            // Without memory for the copy the text is searched as it is.
+            foldedCopy_.clear();
+            length = 0;
+        }
+        Utf8CaseBuf(foldedCopy_.data(), foldedCopy_.size(), false);
+        bufStart_ = foldedCopy_.data();
+    }
     totalLen_ = length;
     remaining_ = length;
     cursor_ = Backward() ? length : 0;
@@ -55,7 +76,40 @@ void BufferSearcher::RestartAt(size_t offset) {
     remaining_ = Backward() ? offset : totalLen_ - offset;
 }
 
+namespace {
+
+constexpr int kAsciiEnd = 0x80;
+
+// A byte outside the buffer that is part of a character beyond ASCII counts
+// as a letter: the character itself lies partly outside.
+bool Utf8WordByte(int byte) {
+    return byte >= kAsciiEnd || Utf8WordChar(static_cast<char32_t>(byte));
+}
+
+}  // namespace
+
+bool BufferSearcher::Utf8BeforeIsBoundary(size_t start) const {
+    if (start == 0)
+        return before_ == kNoByte || !Utf8WordByte(before_);
+    // The character that ends at start.
+    for (size_t back = 1; back <= 4 && back <= start; ++back) {
+        const Utf8Char ch = DecodeUtf8(bufStart_, totalLen_, start - back);
+        if (ch.valid && ch.length == back)
+            return !Utf8WordChar(ch.code);
+    }
+    return true;  // an invalid byte is no letter
+}
+
+bool BufferSearcher::Utf8AfterIsBoundary(size_t end) const {
+    if (end >= totalLen_)
+        return after_ == kNoByte || !Utf8WordByte(after_);
+    const Utf8Char ch = DecodeUtf8(bufStart_, totalLen_, end);
+    return !(ch.valid && Utf8WordChar(ch.code));
+}
+
 bool BufferSearcher::BeforeIsBoundary(size_t start) const {
+    if ((mode_ & kSearchUtf8) != 0)
+        return Utf8BeforeIsBoundary(start);
     const bool dos = (mode_ & kSearchDosChars) != 0;
     if (start == 0) {
         return before_ == kNoByte || !WordChar(static_cast<unsigned char>(before_), dos);
@@ -64,6 +118,8 @@ bool BufferSearcher::BeforeIsBoundary(size_t start) const {
 }
 
 bool BufferSearcher::AfterIsBoundary(size_t end) const {
+    if ((mode_ & kSearchUtf8) != 0)
+        return Utf8AfterIsBoundary(end);
     const bool dos = (mode_ & kSearchDosChars) != 0;
     if (end >= totalLen_) {
         return after_ == kNoByte || !WordChar(static_cast<unsigned char>(after_), dos);
@@ -88,7 +144,7 @@ const char* BufferSearcher::Next() {
             remaining_ -= at + patLen_;
             cursor_ = end;
             if (!wholeWords || (BeforeIsBoundary(start) && AfterIsBoundary(end))) {
-                return bufStart_ + start;
+                return Given(start);
             }
         } else {
             const size_t low = cursor_ - remaining_;
@@ -101,7 +157,7 @@ const char* BufferSearcher::Next() {
             remaining_ = at;
             cursor_ = start;
             if (!wholeWords || (BeforeIsBoundary(start) && AfterIsBoundary(end))) {
-                return bufStart_ + end - 1;
+                return Given(end - 1);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "search/MatchPrimitives.h"
 
@@ -17,6 +18,10 @@ inline constexpr uint16_t kSearchCaseSensitive = 0x0001;
 inline constexpr uint16_t kSearchBackward = 0x0010;
 inline constexpr uint16_t kSearchDosChars = 0x0100;
 inline constexpr uint16_t kSearchWholeWords = 0x1000;
+// The text is UTF-8 (the text view's UTF-8 view): without case the search
+// folds whole characters whose cases have the same length, and whole words
+// take every letter and digit as a word character.
+inline constexpr uint16_t kSearchUtf8 = 0x2000;
 
 // Status values.
 inline constexpr uint16_t kSearchUsable = 0;
@@ -74,17 +79,28 @@ protected:
     // For walks over many short buffers: a buffer without a plain match
     // can be passed over without setting up a search.
     const PreparedPattern& Prepared() const { return prepared_; }
+    // A UTF-8 search without case: each buffer is searched in a folded copy,
+    // so a buffer cannot be passed over by the plain scan of Prepared.
+    bool FoldsCopy() const { return foldsCopy_; }
 
     uint16_t status_ = kSearchUsable;
 
 private:
     bool BeforeIsBoundary(size_t start) const;
+    bool Utf8BeforeIsBoundary(size_t start) const;
+    bool Utf8AfterIsBoundary(size_t end) const;
     bool AfterIsBoundary(size_t end) const;
 
     std::unique_ptr<char[]> pattern_;
     size_t patLen_ = 0;
     uint16_t mode_ = 0;
     PreparedPattern prepared_;
+
+    // The buffer as given; bufStart_ points into foldedCopy_ when FoldsCopy.
+    const char* given_ = nullptr;
+    std::string foldedCopy_;
+    bool foldsCopy_ = false;
+    const char* Given(size_t offset) const { return given_ + offset; }
 
     const char* bufStart_ = nullptr;
     size_t totalLen_ = 0;

@@ -211,7 +211,7 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
         text = lines_->Get(ln);
         len = std::strlen(text);
         end = (ln == limitLine && static_cast<size_t>(limitCol) < len) ? static_cast<size_t>(limitCol) : len;
-        if (end < patLen || FindFirstMatch(Prepared(), text, end) == kNoMatch) {
+        if (end < patLen || (!FoldsCopy() && FindFirstMatch(Prepared(), text, end) == kNoMatch)) {
             continue;
         }
         hit = SearchWithin(text, end, kNoByte, end < len ? ByteAt(text, end) : kNoByte);
@@ -264,7 +264,8 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
         if (ln == limitLine) {
             low = static_cast<size_t>(limitCol) < len ? static_cast<size_t>(limitCol) : len;
         }
-        if (len - low < patLen || FindLastMatch(Prepared(), text + low, len - low) == kNoMatch) {
+        if (len - low < patLen ||
+            (!FoldsCopy() && FindLastMatch(Prepared(), text + low, len - low) == kNoMatch)) {
             continue;
         }
         hit = SearchWithin(text + low, len - low, low > 0 ? ByteAt(text, low - 1) : kNoByte, kNoByte);

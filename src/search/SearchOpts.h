@@ -33,6 +33,9 @@ struct SearchOpts {
     bool SelectedText = false;
     bool ConfirmReplace = true;
     bool HexString = false;  // FindText is a list of hexadecimal byte values (hex mode)
+    // The text view shows UTF-8: the texts are typed and kept as UTF-8 bytes.
+    // Not an option of the dialogs; the main window sets it with the view.
+    bool Utf8 = false;
 
     // S_FL: bit i set when option i (in the order above) is on.
     uint16_t PackFlags() const;

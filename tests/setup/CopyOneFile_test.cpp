@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "setup/SetupHome.h"
+#include "text/TextFileTestSupport.h"
 
 namespace {
 
@@ -217,6 +218,37 @@ TEST_F(CopyOneFileTest, DestinationProblems) {
     destination = home_.Path("dst/adir");
     EXPECT_EQ(Copy(source, destination), CopyResult::DestinationProblem);
     EXPECT_TRUE(std::filesystem::is_directory(destination));
+}
+
+// Permissions hold for the user running the installer (a child made an
+// ordinary user when the tests run as root): a read-only destination file
+// or directory is not written, even after Yes to the question.
+TEST_F(CopyOneFileTest, ReadOnlyDestinationsAreRefused) {
+    const std::string source = home_.Write("src/README.TXT", "new text");
+    const std::string file = home_.Write("dst/README.TXT", "read only");
+    const std::string lockedDir = home_.Path("dst/locked");
+    ::mkdir(lockedDir.c_str(), 0555);
+    for (const std::string& dir : {home_.Root(), home_.Path("src"), home_.Path("dst")}) {
+        ::chmod(dir.c_str(), 0777);
+    }
+    ::chmod(source.c_str(), 0644);
+    ::chmod(file.c_str(), 0444);
+    if (::geteuid() == 0) {
+        ::chown(file.c_str(), 65534, 65534);
+    }
+    for (const std::string& target : {file, lockedDir + "/README.TXT"}) {
+        SCOPED_TRACE(target);
+        const int result = textfile_test::RunInChild(
+            [&] {
+                RecordingHooks hooks;
+                std::string destination = target;
+                return static_cast<int>(CopyOneFile(source, destination, hooks));
+            },
+            true);
+        EXPECT_EQ(result, static_cast<int>(CopyResult::DestinationProblem));
+    }
+    EXPECT_EQ(SetupHome::Read(file), "read only");
+    EXPECT_TRUE(SetupHome::Names(lockedDir).empty());
 }
 
 // A file system that fills up in the middle of the copy: the old file stays

@@ -33,7 +33,14 @@ public:
         Set("XDG_RUNTIME_DIR", "/runtime");
         Set("SCRIVO_HOME", "/scrivo");
     }
-    ~TemporaryHome() { nftw(root_.c_str(), RemoveEntry, kOpenDirs, FTW_DEPTH | FTW_PHYS); }
+    ~TemporaryHome() {
+        // A forked child that ends through exit() leaves the home to the
+        // process that made it.
+        if (getpid() != owner_) {
+            return;
+        }
+        nftw(root_.c_str(), RemoveEntry, kOpenDirs, FTW_DEPTH | FTW_PHYS);
+    }
     TemporaryHome(const TemporaryHome&) = delete;
     TemporaryHome& operator=(const TemporaryHome&) = delete;
 
@@ -55,4 +62,5 @@ private:
     }
 
     std::string root_;
+    pid_t owner_ = getpid();
 };

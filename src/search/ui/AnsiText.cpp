@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/Charset.h"
+#include "text/Utf8Text.h"
 
 namespace {
 
@@ -61,6 +62,32 @@ size_t QStringToAnsi(const QString& text, char* out, size_t outSize) {
             continue;
         }
         out[len++] = ByteOf(code);
+    }
+    out[len] = '\0';
+    return len;
+}
+
+QString SearchTextToQString(const char* text, bool utf8) {
+    if (!utf8)
+        return AnsiToQString(text);
+    return text == nullptr ? QString() : QString::fromUtf8(text);
+}
+
+size_t QStringToSearchText(const QString& text, char* out, size_t outSize, bool utf8) {
+    if (!utf8)
+        return QStringToAnsi(text, out, outSize);
+    if (outSize == 0)
+        return 0;
+    size_t len = 0;
+    for (char32_t code : text.toUcs4()) {
+        char bytes[4];
+        const size_t n = code == 0 ? 0 : EncodeUtf8(code, bytes);
+        if (n == 0)
+            continue;
+        if (len + n + 1 > outSize)
+            break;
+        std::memcpy(out + len, bytes, n);
+        len += n;
     }
     out[len] = '\0';
     return len;

@@ -13,3 +13,9 @@ QString AnsiToQString(const char* text);
 // included), cut to outSize - 1 characters; a character code page 1252 has
 // not becomes '?'. Returns the length written.
 size_t QStringToAnsi(const QString& text, char* out, size_t outSize);
+
+// The same for the texts of the search fields, which are UTF-8 bytes when
+// utf8 (the text view's UTF-8 view; cut at a whole character) and code page
+// 1252 otherwise.
+QString SearchTextToQString(const char* text, bool utf8);
+size_t QStringToSearchText(const QString& text, char* out, size_t outSize, bool utf8);

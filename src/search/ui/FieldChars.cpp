@@ -4,14 +4,23 @@
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
 
-bool SearchFieldTakes(char32_t code) {
+namespace {
+
+// What a lone surrogate of the field's text turns into: nothing to search.
+constexpr char32_t kReplacementChar = 0xFFFD;
+
+}  // namespace
+
+bool SearchFieldTakes(char32_t code, bool utf8) {
+    if (utf8)
+        return code != 0 && code != kReplacementChar;
     const std::optional<unsigned char> byte = UnicodeToCp1252(code);
     return byte.has_value() && *byte != 0;
 }
 
 QValidator::State SearchFieldValidator::validate(QString& input, int& /*pos*/) const {
     for (char32_t code : input.toUcs4()) {
-        if (!SearchFieldTakes(code)) {
+        if (!SearchFieldTakes(code, utf8_)) {
             StandardBeep();
             return Invalid;
         }

@@ -27,7 +27,7 @@ QCheckBox* AddBox(QWidget* parent, QVBoxLayout* layout, int id, const char* text
     return box;
 }
 
-QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* label) {
+QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* label, bool utf8) {
     auto* caption = new QLabel(QString::fromLatin1(label), parent);
     auto* combo = new QComboBox(parent);
     combo->setObjectName(ControlObjectName(id));
@@ -36,7 +36,7 @@ QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* la
     combo->lineEdit()->setMaxLength(kFindTextMaxChars);
     // No completion from the history: what is typed is what is searched.
     combo->setCompleter(nullptr);
-    combo->lineEdit()->setValidator(new SearchFieldValidator(combo));
+    combo->lineEdit()->setValidator(new SearchFieldValidator(combo, utf8));
     caption->setBuddy(combo);
     layout->addWidget(caption);
     layout->addWidget(combo);
@@ -70,10 +70,10 @@ SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& o
     setWindowTitle(OperationCaption(replace ? kStrCapReplace : kStrCapSearch));
 
     auto* layout = new QVBoxLayout(this);
-    findCombo_ = AddCombo(this, layout, kCtlFindText, "&Text to find:");
+    findCombo_ = AddCombo(this, layout, kCtlFindText, "&Text to find:", opts_.Utf8);
     FillCombo(findCombo_, SearchHistories::Kind::FindTexts, opts_.FindText);
     if (replace) {
-        replaceCombo_ = AddCombo(this, layout, kCtlReplaceText, "&Replace with:");
+        replaceCombo_ = AddCombo(this, layout, kCtlReplaceText, "&Replace with:", opts_.Utf8);
         FillCombo(replaceCombo_, SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     }
 
@@ -121,9 +121,9 @@ QCheckBox* SearchDialog::Box(int controlId) const {
 
 void SearchDialog::FillCombo(QComboBox* combo, SearchHistories::Kind kind, const char* text) {
     for (int32_t i = 0; i < histories_.Count(kind); ++i) {
-        combo->addItem(AnsiToQString(histories_.At(kind, i)));
+        combo->addItem(SearchTextToQString(histories_.At(kind, i), opts_.Utf8));
     }
-    combo->setEditText(AnsiToQString(text));
+    combo->setEditText(SearchTextToQString(text, opts_.Utf8));
 }
 
 // A hex string is matched byte for byte, so the text options do not apply.
@@ -135,7 +135,7 @@ void SearchDialog::ApplyHexStringState() {
 }
 
 void SearchDialog::accept() {
-    QStringToAnsi(findCombo_->currentText(), opts_.FindText, kSearchTextSize);
+    QStringToSearchText(findCombo_->currentText(), opts_.FindText, kSearchTextSize, opts_.Utf8);
     opts_.FromCursor = fromCursor_->isChecked();
     opts_.Backward = backward_->isChecked();
     opts_.SelectedText = selectedText_->isChecked();
@@ -143,7 +143,8 @@ void SearchDialog::accept() {
     opts_.WholeWords = wholeWords_->isChecked();
     opts_.AsciiChars = asciiChars_->isChecked();
     if (kind_ == SearchDialogKind::Replace) {
-        QStringToAnsi(replaceCombo_->currentText(), opts_.ReplaceText, kSearchTextSize);
+        QStringToSearchText(replaceCombo_->currentText(), opts_.ReplaceText, kSearchTextSize,
+                            opts_.Utf8);
         opts_.ConfirmReplace = hexOrConfirm_->isChecked();
         histories_.Add(SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     } else {

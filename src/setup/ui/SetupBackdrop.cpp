@@ -3,7 +3,6 @@
 #include "setup/ui/InstallDialog.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>

@@ -4,7 +4,6 @@
 
 namespace setup {
 
-inline constexpr int kCtlEnterKey = 1;
 inline constexpr int kCtlSetup = 101;
 inline constexpr int kCtlHelpButton = 102;
 inline constexpr int kCtlSourceEdit = 111;

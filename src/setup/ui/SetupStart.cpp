@@ -1,11 +1,11 @@
 #include "setup/ui/SetupStart.h"
 
 #include "platform/ui/Dialogs.h"
-#include "editor/ui/Resources.h"
 #include "setup/SetupStrings.h"
 #include "setup/ui/SetupBackdrop.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QPalette>
 #include <QStyleFactory>
@@ -35,7 +35,8 @@ int RunSetup(QApplication& app) {
         return kVersionFailed;
     }
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(ProgramIcon(kIconText));
+    // The quill of the logo is the installer's icon.
+    QApplication::setWindowIcon(QIcon(SetupLogo().copy(0, 0, kLogoHeight, kLogoHeight)));
     QPalette palette = app.palette();
     palette.setColor(QPalette::Window, kFace);
     palette.setColor(QPalette::Button, kFace);

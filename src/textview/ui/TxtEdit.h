@@ -189,6 +189,8 @@ public:
     // into buffer (kSearchTextSize bytes) and terminated; returns its length.
     // Otherwise buffer is left alone and the result is 0.
     size_t WordAtCaret(char* buffer) const;
+    // WordAtCaret in the UTF-8 view: letters and digits of any script.
+    size_t Utf8WordAtCaret(char* buffer, const char* text, int32_t length) const;
     static constexpr int32_t kWordColumnLimit = 80;
     // The caret's top-left point in the control's coordinates.
     QPoint CaretPoint() const;

@@ -77,7 +77,8 @@ bool TxtEdit::FindMatch(SearchOpts& opts) {
         NotifySelectionState();
     }
     std::unique_ptr<LineSearcher> searcher(new (std::nothrow) LineSearcher(
-        lines_, pattern, std::strlen(pattern), limit.Line, limit.Col, opts.SearcherMode()));
+        lines_, pattern, std::strlen(pattern), limit.Line, limit.Col,
+        static_cast<uint16_t>(opts.SearcherMode() | (Utf8Active() ? kSearchUtf8 : 0))));
     if (!searcher || searcher->Status() != kSearchUsable)
         return false;
     if (!FindAndSelect(*searcher, start.Line, start.Col))
@@ -128,6 +129,8 @@ bool TxtEdit::ReplaceTextAt(int32_t line, int32_t col, const char* oldText, cons
 size_t TxtEdit::WordAtCaret(char* buffer) const {
     const char* text = GetLine(caretLine_);
     const int32_t length = LineLength(caretLine_);
+    if (Utf8Active())
+        return Utf8WordAtCaret(buffer, text, length);
     if (buffer == nullptr || text == nullptr || caretCol_ >= length ||
         !WordChar(static_cast<unsigned char>(text[caretCol_]), dosMode_))
         return 0;
@@ -141,6 +144,31 @@ size_t TxtEdit::WordAtCaret(char* buffer) const {
         buffer[n++] = text[c];
     buffer[n] = '\0';
     return n;
+}
+
+size_t TxtEdit::Utf8WordAtCaret(char* buffer, const char* text, int32_t length) const {
+    const auto len = static_cast<size_t>(length);
+    const auto isWord = [text, len](size_t at) {
+        const Utf8Char ch = DecodeUtf8(text, len, at);
+        return ch.valid && Utf8WordChar(ch.code);
+    };
+    const auto col = static_cast<size_t>(caretCol_);
+    if (buffer == nullptr || text == nullptr || col >= len || !isWord(col))
+        return 0;
+    size_t start = col;
+    while (start > 0 && isWord(PrevCaretStop(text, len, start)))
+        start = PrevCaretStop(text, len, start);
+    // Whole characters only, within the column limit and the buffer.
+    size_t end = start;
+    while (end < len && end < static_cast<size_t>(kWordColumnLimit) && isWord(end)) {
+        const size_t next = NextCaretStop(text, len, end);
+        if (next - start > kSearchTextSize - 1)
+            break;
+        end = next;
+    }
+    std::memcpy(buffer, text + start, end - start);
+    buffer[end - start] = '\0';
+    return end - start;
 }
 
 QPoint TxtEdit::CaretPoint() const {

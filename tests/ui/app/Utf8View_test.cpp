@@ -2,6 +2,9 @@
 // beyond ASCII and for a new document, code page 1252 for every other file;
 // the View menu's "UTF-8" switches it without touching the bytes, and the
 // status line's file information names the view and the line end.
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include "ui/app/AppFixture.h"
@@ -69,6 +72,45 @@ TEST_F(Utf8ViewTest, TheFilesBytesChooseTheViewAndTheMenuSwitchesIt) {
     win->Command(kCmdTextMode);
     EXPECT_TRUE(win->TextView()->Utf8Active());
     EXPECT_TRUE(Checked(win));
+}
+
+// The search dialog's text is typed and searched as UTF-8 in the UTF-8 view,
+// and as code page 1252 (refusing what it cannot hold) in the other view.
+TEST_F(Utf8ViewTest, TheSearchDialogTakesTheViewsEncoding) {
+    constexpr int kFindCombo = 241;
+    constexpr int kDialogOk = 1;
+    const std::string path = WriteFile("u.txt", "x \xE6\x97\xA5\xC3\xA9 y\n");
+    MainWin* win = StartOn({path});
+    ASSERT_TRUE(win->TextView()->Utf8Active());
+    QString shown;
+    bool takesCjk = false;
+    const auto enter = [&](const QString& text) {
+        return [&, text](QDialog& dialog) {
+            auto* combo = dialog.findChild<QComboBox*>(ControlName(kFindCombo));
+            shown = combo->currentText();
+            QString probe = QString::fromUtf8("\xE6\x97\xA5");
+            int pos = 0;
+            takesCjk =
+                combo->lineEdit()->validator()->validate(probe, pos) == QValidator::Acceptable;
+            combo->setEditText(text);
+            dialog.findChild<QAbstractButton*>(ControlName(kDialogOk))->click();
+            return dialog.result();
+        };
+    };
+    dialogAnswers = {enter(QString::fromUtf8("\xE6\x97\xA5\xC3\x89"))};  // upper-case E acute
+    win->Command(kCmdSearch);
+    EXPECT_TRUE(takesCjk);
+    ASSERT_TRUE(win->TextView()->HasSelection());
+    EXPECT_EQ(win->TextView()->SelectionRange(), (TextRange{0, 0, 2, 7}));
+    // The history shows the text as typed.
+    dialogAnswers = {enter(QString::fromUtf8("\xE6\x97\xA5\xC3\x89"))};
+    win->Command(kCmdSearch);
+    EXPECT_EQ(shown, QString::fromUtf8("\xE6\x97\xA5\xC3\x89"));
+    // The code page view refuses the character it cannot hold.
+    win->Command(kCmdUtf8View);
+    dialogAnswers = {enter(QStringLiteral("y"))};
+    win->Command(kCmdSearch);
+    EXPECT_FALSE(takesCjk);
 }
 
 }  // namespace

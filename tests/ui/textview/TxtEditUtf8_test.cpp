@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "search/SearchOpts.h"
 #include "text/EditOps.h"
 #include "ui/textview/TxtEditFixture.h"
 
@@ -162,6 +163,77 @@ TEST_F(TxtEditUtf8Test, ALongLineOfThreeByteCharactersIsUsableToItsEnd) {
     Key(Qt::Key_End);
     Key(Qt::Key_Left);
     EXPECT_EQ(edit_->CaretCol(), static_cast<int32_t>(typed.size() - kEuro.size()));
+}
+
+TEST_F(TxtEditUtf8Test, SearchFoldsWholeCharactersAndWordsAreLettersOfAnyScript) {
+    // straße ÉTÉ / été straßen / e + combining acute
+    const std::vector<std::string> doc = {
+        "stra\xC3\x9F"
+        "e \xC3\x89T\xC3\x89",
+        "\xC3\xA9t\xC3\xA9 stra\xC3\x9F"
+        "en",
+        "caf" + kCombined + " cafe"};
+    struct Case {
+        const char* name;
+        const char* find;
+        uint16_t flags;
+        std::vector<TextRange> matches;  // in order, forward from the start
+    } cases[] = {
+        {"with case", "\xC3\xA9t\xC3\xA9", kOptCaseSensitive, {Range(1, 0, 1, 5)}},
+        {"without case", "\xC3\xA9t\xC3\xA9", 0, {Range(0, 8, 0, 13), Range(1, 0, 1, 5)}},
+        {"upper pattern",
+         "STRA\xC3\x9F"
+         "E",
+         0,
+         {Range(0, 0, 0, 7), Range(1, 6, 1, 13)}},
+        {"whole words",
+         "stra\xC3\x9F"
+         "e",
+         kOptWholeWords,
+         {Range(0, 0, 0, 7)}},
+        {"not half a letter", "t\xC3", 0, {}},
+        // "cafe" without its mark is no match inside "cafe" + combining acute.
+        {"marks stay with their letter", "cafe", kOptCaseSensitive, {Range(2, 7, 2, 11)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenUtf8(doc);
+        SearchOpts opts;
+        opts.UnpackFlags(c.flags);
+        opts.SetFindText(c.find);
+        std::vector<TextRange> found;
+        for (bool more = edit_->FindMatch(opts); more; more = edit_->FindNextMatch())
+            found.push_back(edit_->SelectionRange());
+        EXPECT_EQ(found.size(), c.matches.size());
+        for (size_t i = 0; i < found.size() && i < c.matches.size(); ++i)
+            EXPECT_EQ(found[i], c.matches[i]) << i;
+    }
+    // Backward, then a replacement and its undo.
+    OpenUtf8(doc);
+    SearchOpts back;
+    back.UnpackFlags(kOptBackward);
+    back.SetFindText("\xC3\xA9T\xC3\xA9");
+    ASSERT_TRUE(edit_->FindMatch(back));
+    EXPECT_EQ(edit_->SelectionRange(), Range(1, 0, 1, 5));
+    EXPECT_EQ(Caret(), (TextPos{1, 0}));
+    ASSERT_TRUE(edit_->ReplaceTextAt(1, 0, "\xC3\xA9t\xC3\xA9", "\xE6\x97\xA5"));
+    EXPECT_EQ(Doc()[1],
+              "\xE6\x97\xA5 stra\xC3\x9F"
+              "en");
+    ASSERT_TRUE(edit_->Undo());
+    EXPECT_EQ(Doc()[1], doc[1]);
+}
+
+TEST_F(TxtEditUtf8Test, TheWordAtTheCaretTakesLettersOfAnyScript) {
+    OpenUtf8(
+        {"(stra\xC3\x9F"
+         "e\xE6\x97\xA5) x"});
+    edit_->SetCaret(6, 0, false);  // on the sharp s
+    char word[kSearchTextSize] = {};
+    EXPECT_EQ(edit_->WordAtCaret(word), 10u);
+    EXPECT_EQ(std::string(word),
+              "stra\xC3\x9F"
+              "e\xE6\x97\xA5");
 }
 
 }  // namespace
