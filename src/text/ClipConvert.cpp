@@ -70,3 +70,17 @@ std::optional<std::string> Utf8ToClipBytes(std::string_view text, TextCharset ch
     }
     return out;
 }
+
+std::string Utf8ToDosBytes(std::string_view text) {
+    constexpr char kNoSuchChar = '?';
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const Utf8Char ch = DecodeUtf8(text.data(), text.size(), i);
+        i += ch.length;
+        const std::optional<unsigned char> byte = ch.valid ? Cp437Byte(ch.code) : std::nullopt;
+        out.push_back(byte ? static_cast<char>(*byte) : kNoSuchChar);
+    }
+    return out;
+}

@@ -20,3 +20,8 @@ std::string ClipBytesToUtf8(std::string_view bytes, TextCharset charset);
 // every character is converted; nullopt when one of them has no byte there
 // or the text is not valid UTF-8, so nothing of it is pasted.
 std::optional<std::string> Utf8ToClipBytes(std::string_view text, TextCharset charset);
+
+// UTF-8 bytes as code page 437, for the conversion of the UTF-8 view to the
+// DOS set: a character the code page has not, or an invalid byte, becomes
+// '?'. Line ends and ASCII stay as they are.
+std::string Utf8ToDosBytes(std::string_view text);

@@ -161,6 +161,9 @@ public:
     // nothing selected), with kind kConvertOemToAnsi .. kConvertLower; as one
     // undoable change. False when nothing was converted.
     bool ConvertText(int kind, bool selectionOnly);
+    // The conversion between the DOS set and the UTF-8 view: code page 437
+    // bytes to UTF-8 (toUtf8) or back, the range replaced and selected.
+    bool ConvertUtf8Dos(const TextRange& range, bool toUtf8);
 
     // Search support for the search and replace flows.
     //

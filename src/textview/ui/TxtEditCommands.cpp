@@ -297,6 +297,8 @@ bool TxtEdit::ConvertText(int kind, bool selectionOnly) {
         const int32_t last = lines_->Count() - 1;
         range = TextRange{0, last, 0, LineLength(last)};
     }
+    if (Utf8Active() && (kind == kConvertOemToAnsi || kind == kConvertAnsiToOem))
+        return ConvertUtf8Dos(range, kind == kConvertOemToAnsi);
     // The UTF-8 view changes the case of whole characters.
     if (Utf8Active() && kind == kConvertUpper)
         kind = kConvertUtf8Upper;
@@ -306,6 +308,24 @@ bool TxtEdit::ConvertText(int kind, bool selectionOnly) {
         return false;
     RedrawLineRows(range.FromLine, range.ToLine);
     MarkModified();
+    return true;
+}
+
+bool TxtEdit::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
+    // The lengths change, so the range is replaced: a deletion and an
+    // insertion, which one Undo takes back together.
+    std::string bytes;
+    if (!ClipTextFromStore(lines_, &range, bytes))
+        return false;
+    const std::string converted =
+        toUtf8 ? ClipBytesToUtf8(bytes, TextCharset::Dos) : Utf8ToDosBytes(bytes);
+    std::unique_ptr<LineStore> store = StoreFromClipText(converted.data(), converted.size());
+    if (!store || !SelectAndDelete(range))
+        return false;
+    if (!InsertStore(store.get(), true)) {
+        Undo();  // puts the deleted text back
+        return false;
+    }
     return true;
 }
 

@@ -128,6 +128,26 @@ TEST_F(TxtEditUtf8Test, CaseConversionKeepsEveryCharacterValid) {
               "E \xC3\x89T\xC3\x89");
 }
 
+TEST_F(TxtEditUtf8Test, ConvertGoesBetweenTheDosSetAndUtf8) {
+    // DOS bytes (u-umlaut 0x81, box corner 0xDA) become their UTF-8 characters.
+    OpenUtf8({"a\x81",
+              "\xDA"
+              "b"});
+    Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(edit_->ConvertText(kConvertOemToAnsi, true));
+    EXPECT_EQ(Doc(), (std::vector<std::string>{"a\xC3\xBC",
+                                               "\xE2\x94\x8C"
+                                               "b"}));
+    EXPECT_EQ(edit_->SelectionRange(), Range(0, 0, 1, 4));
+    // And back: what code page 437 has not becomes '?'.
+    OpenUtf8({"\xC3\xBC" + kSun + "z"});
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_TRUE(edit_->ConvertText(kConvertAnsiToOem, true));
+    EXPECT_EQ(Doc()[0], "\x81?z");
+    ASSERT_TRUE(edit_->Undo());
+    EXPECT_EQ(Doc()[0], "\xC3\xBC" + kSun + "z");
+}
+
 TEST_F(TxtEditUtf8Test, SwitchingTheViewKeepsTheBytesAndMovesTheCaretToABoundary) {
     Open({"x" + kEuro});
     edit_->SetCaret(2, 0, false);  // inside the euro sign, a byte in code page 1252
