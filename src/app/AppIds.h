@@ -12,12 +12,9 @@ inline constexpr int kMinTabWidth = 2;
 inline constexpr int kMaxTabWidth = 16;
 inline constexpr int kRecentMenuItems = 5;
 
-// Private messages; "sent" ones are direct calls, "posted" ones queued calls.
-// UM_EDITNOTIFY and UM_HELPREQUEST with their codes come from the views.
-inline constexpr int UM_GREPNOTIFY = 1126;
-
-// UM_GREPNOTIFY codes.
-inline constexpr int kGrepOpenFile = 1021;
+// The views' codes are in platform/ui/ViewNotify.h. The grep results window
+// calls GrepNotify directly with these (UM_GREPNOTIFY of old); a found file
+// opens through the window's GrepOpenTarget.
 inline constexpr int kGrepWindowGone = 1023;
 inline constexpr int kGrepListTooLarge = 1024;
 
@@ -35,8 +32,3 @@ inline constexpr int kSearchButton = 7;
 inline constexpr int kSearchNextButton = 8;
 // Grayed while the text document is empty.
 inline constexpr int kEmptyDocButtons[] = {kPrintButton, kSearchButton, kSearchNextButton};
-
-// Results of MainWin::OpenAsText besides the longest line (0 or more).
-inline constexpr int32_t kOpenShowInHex = -1;   // show the file in hexadecimal mode
-inline constexpr int32_t kOpenNotLoaded = -10;  // nothing loaded (or a new text wanted in hex mode)
-inline constexpr int32_t kOpenCannotOpen = -20;  // the file could not be opened

@@ -73,8 +73,7 @@ public:
     // UM_EDITNOTIFY from the view of the current mode (sent).
     void EditNotify(int code, int64_t value);
     // UM_GREPNOTIFY from the grep results window: the window is gone (sent)
-    // or its list was cut (posted). Opening a found file comes with the
-    // global search.
+    // or its list was cut (posted). Found files open through FoundFiles().
     void GrepNotify(int code);
     // UM_HELPREQUEST from the dialogs (sent).
     void HelpRequest(int code, int context);

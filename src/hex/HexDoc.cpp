@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/AtomicFile.h"
+#include "platform/FreeDeleter.h"
 #include "platform/Memory.h"
 #include "text/FileObj.h"
 
@@ -60,9 +61,6 @@ bool SameFile(int fd, const char* otherPath) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 using Block = std::unique_ptr<unsigned char, FreeDeleter>;
 
 Block AllocBlock(size_t bytes) {

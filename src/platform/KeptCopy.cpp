@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/AtomicFile.h"
+#include "platform/FreeDeleter.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -27,10 +28,6 @@ constexpr size_t kMaxMarkerBytes = 8192;  // a path and then some
 constexpr int kDecimalBase = 10;
 
 using Fd = FileDescriptor;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 
 // Copies the first count bytes of in over the start of out (pread/pwrite,
 // so neither descriptor's position moves).

@@ -7,16 +7,13 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/FreeDeleter.h"
 #include "text/EditOps.h"
 
 namespace {
 
 constexpr int32_t kConvertBufferCapacity = 40;
 constexpr int32_t kConvertBufferGrowBy = 20;
-
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
 
 int32_t LengthOfLine(const LineStore& doc, int32_t line) {
     return LineExists(&doc, line) ? static_cast<int32_t>(doc.LengthAt(line)) : 0;

@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/AtomicFile.h"
+#include "platform/FreeDeleter.h"
 #include "platform/Memory.h"
 #include "text/FileObj.h"
 
@@ -127,10 +128,6 @@ int64_t RangeBytes(const LineStore& store, const TextRange& r, LineEnd lineEnd) 
     }
     return bytes + r.ToCol;
 }
-
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
 
 }  // namespace
 

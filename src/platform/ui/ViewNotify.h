@@ -2,11 +2,10 @@
 // notifications of the text and hex views and the dialogs' help requests.
 #pragma once
 
-// Private messages; "sent" ones are direct calls, "posted" ones queued calls.
-inline constexpr int UM_EDITNOTIFY = 1125;
-inline constexpr int UM_HELPREQUEST = 1127;
+// The views call their owner directly with these codes (the edit
+// notification, UM_EDITNOTIFY, and the help request, UM_HELPREQUEST, of old).
 
-// UM_EDITNOTIFY codes from the text and hex views.
+// Edit notification codes from the text and hex views.
 inline constexpr int kNotifyCaret = 1011;
 inline constexpr int kNotifyInsertMode = 1012;
 inline constexpr int kNotifyModified = 1014;
@@ -20,7 +19,7 @@ inline constexpr int kNotifyError = 1025;
 inline constexpr int kErrorReadFailed = -1;    // value of kNotifyError
 inline constexpr int kErrorCannotInsert = -2;  // value of kNotifyError
 
-// UM_HELPREQUEST codes and the help contexts they stand for.
+// Help request codes and the help contexts they stand for.
 inline constexpr int kHelpRequestContext = 1032;
 inline constexpr int kHelpRequestConvert = 1033;
 inline constexpr int kHelpRequestPageSetup = 1034;
