@@ -1,7 +1,8 @@
 // Loading arbitrary bytes as a text file, and the same bytes as clipboard
 // text: both readers split lines alike, and a loaded file saves back with
 // CR LF line ends and nothing lost. The loaded lines lie in blocks, blocks of
-// another size give the same lines, and the blocks go with the store.
+// another size and parts read on several threads give the same lines, and
+// the blocks go with the store.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -65,6 +66,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (smallOk != ok || smallLongest != longest || (ok && small->Count() != loaded->Count())) {
         std::abort();
     }
+    // Small parts on a few threads put part boundaries all over the input.
+    constexpr size_t kSmallParts = 97;
+    constexpr unsigned kPartThreads = 3;
+    std::unique_ptr<LineStore> parted;
+    int32_t partedLongest = -1;
+    TextTraits partedTraits;
+    TextTraits plainTraits;
+    std::unique_ptr<LineStore> plain;
+    int32_t plainLongest = -1;
+    const bool plainOk = LoadText(path.c_str(), plain, plainLongest, &plainTraits);
+    const int plainStatus = LoadStatus;
+    // At most kMostParts parts: each reads a line's reach ahead of itself.
+    constexpr size_t kMostParts = 64;
+    const size_t partBytes = 1 + (size > 1 ? data[1] % kSmallParts : 0);
+    SetLoadPartsForTesting(partBytes > size / kMostParts ? partBytes : size / kMostParts, kPartThreads);
+    const bool partedOk = LoadText(path.c_str(), parted, partedLongest, &partedTraits);
+    const int partedStatus = LoadStatus;
+    SetLoadPartsForTesting(0, 0);
+    if (partedOk != plainOk || partedStatus != plainStatus || partedLongest != plainLongest ||
+        (plainOk && (parted->Count() != plain->Count() || partedTraits.lineEnd != plainTraits.lineEnd ||
+                     partedTraits.utf8 != plainTraits.utf8))) {
+        std::abort();
+    }
+    for (int32_t i = 0; plainOk && i < plain->Count(); ++i) {
+        const char* a = plain->Get(i);
+        const char* b = parted->Get(i);
+        if ((a == nullptr) != (b == nullptr) || (a && (std::strcmp(a, b) != 0 || !LineBlockOf(b)))) {
+            std::abort();
+        }
+    }
+    plain.reset();
+    parted.reset();
     const bool hasNul = std::memchr(data, 0, size) != nullptr;
     if (ok) {
         if (hasNul || longest > MaxLineLength) {

@@ -110,6 +110,29 @@ bool LineStore::InsertEmpty(int32_t i, int32_t n) {
     return true;
 }
 
+bool LineStore::TakeLinesOf(LineStore& other) {
+    if (other.count_ == 0) {
+        return true;
+    }
+    if (!GrowFor(static_cast<int64_t>(count_) + other.count_)) {
+        return false;
+    }
+    // From the back in steps, other's slot block shrinking behind each, so
+    // the slots are never held twice over.
+    constexpr int32_t kStep = 1 << 16;
+    const int32_t total = other.count_;
+    while (other.count_ > 0) {
+        const int32_t n = other.count_ < kStep ? other.count_ : kStep;
+        other.count_ -= n;
+        std::memcpy(slots_ + count_ + other.count_, other.slots_ + other.count_,
+                    static_cast<size_t>(n) * sizeof(Line));
+        std::memset(other.slots_ + other.count_, 0, static_cast<size_t>(n) * sizeof(Line));
+        other.SetCapacity(other.count_);
+    }
+    count_ += total;
+    return true;
+}
+
 void LineStore::RemoveRange(int32_t first, int32_t n) {
     if (n <= 0) {
         return;

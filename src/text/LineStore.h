@@ -90,6 +90,10 @@ public:
     // range outside 0 .. Count()-1 records -1, -2 or -4 and removes nothing.
     bool InsertEmpty(int32_t i, int32_t n);
     void RemoveRange(int32_t first, int32_t n);
+    // Moves every line of other behind this store's lines in one copy of the
+    // slots, other left empty; false (-3 recorded, both unchanged) when this
+    // store cannot grow.
+    bool TakeLinesOf(LineStore& other);
     void ReplaceAt(int32_t i, Line line);
     int32_t IndexOf(const char* line) const;
     void Detach() { count_ = 0; }

@@ -71,6 +71,9 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
 // Tests shrink the blocks LoadText reads a file into (bytes of the file per
 // block) to put block ends where they want them; 0 restores the normal size.
 void SetLoadBlockBytesForTesting(size_t bytes);
+// Tests make LoadText read a file in parts of partBytes bytes on up to
+// `threads` threads, whatever its size; 0 restores the choice by size.
+void SetLoadPartsForTesting(size_t partBytes, unsigned threads);
 
 // Writes the whole document (range nullptr) or the range with lineEnd between
 // lines; a range outside the document is clamped to it. The file is written

@@ -107,6 +107,15 @@ TextTraits TextTraitsScanner::Result() const {
     return traits;
 }
 
+void TextTraitsScanner::Append(const TextTraitsScanner& next) {
+    sawCr_ = sawCr_ || next.sawCr_;
+    sawHigh_ = sawHigh_ || next.sawHigh_;
+    valid_ = valid_ && pending_ == 0 && next.valid_;
+    pending_ = next.pending_;
+    nextLow_ = next.nextLow_;
+    nextHigh_ = next.nextHigh_;
+}
+
 TextTraits ScanTextTraits(const char* bytes, size_t length) {
     TextTraitsScanner scanner;
     scanner.Feed(bytes, length);

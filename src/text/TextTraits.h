@@ -23,6 +23,10 @@ public:
     void Feed(const char* bytes, size_t length);
     // The traits of everything fed so far, as if the file ended there.
     TextTraits Result() const;
+    // Adds what next learnt from the bytes that follow those fed here, when
+    // they start at the start of a line: no UTF-8 sequence or CR LF spans
+    // the two, since a line end is a byte of its own.
+    void Append(const TextTraitsScanner& next);
 
 private:
     bool sawCr_ = false;

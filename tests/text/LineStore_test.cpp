@@ -25,6 +25,34 @@ TEST(LineStore, GrowsLinearlyByGrowBy) {
     EXPECT_EQ(store->Count(), 3);
 }
 
+// Taking another store's lines keeps their order over more slots than one
+// step of the copy moves, and leaves the other store empty.
+TEST(LineStore, TakeLinesOfMovesEveryLineInOrder) {
+    constexpr int32_t kTaken = 150000;  // more than two steps of the copy
+    auto store = LineStore::Create(2, 5);
+    auto other = LineStore::Create(kTaken, 1);
+    ASSERT_TRUE(store && other);
+    store->Append(L("first"));
+    store->Append(nullptr);
+    for (int32_t i = 0; i < kTaken; ++i) {
+        other->Append(i % 3 == 0 ? nullptr : L(std::to_string(i).c_str()));
+    }
+    ASSERT_TRUE(store->TakeLinesOf(*other));
+    EXPECT_EQ(other->Count(), 0);
+    ASSERT_EQ(store->Count(), kTaken + 2);
+    EXPECT_STREQ(store->Get(0), "first");
+    for (int32_t i = 0; i < kTaken; ++i) {
+        const char* line = store->Get(i + 2);
+        if (i % 3 == 0) {
+            ASSERT_EQ(line, nullptr) << i;
+        } else {
+            ASSERT_STREQ(line, std::to_string(i).c_str());
+        }
+    }
+    EXPECT_TRUE(store->TakeLinesOf(*other));  // nothing to take
+    EXPECT_EQ(store->Count(), kTaken + 2);
+}
+
 TEST(LineStore, IndexErrors) {
     auto store = LineStore::Create(0, 4);
     ASSERT_TRUE(store);

@@ -357,6 +357,164 @@ TEST(LoadText, BlockEndsAnywhereGiveTheSameDocument) {
     }
 }
 
+// Reads a file in parts of a chosen size on a chosen number of threads, as a
+// large file is, for the life of the object.
+class LoadParts {
+public:
+    LoadParts(size_t partBytes, unsigned threads) { SetLoadPartsForTesting(partBytes, threads); }
+    ~LoadParts() { SetLoadPartsForTesting(0, 0); }
+    LoadParts(const LoadParts&) = delete;
+    LoadParts& operator=(const LoadParts&) = delete;
+};
+
+struct Outcome {
+    bool ok = false;
+    int status = -1;
+    int32_t longest = -2;
+    TextTraits traits;
+    std::vector<std::string> lines;
+};
+
+// Loads path and checks that every line lies in a block and that the blocks
+// go with the store.
+Outcome LoadChecked(const std::string& path) {
+    const size_t blocksBefore = LiveLineBlocks();
+    Outcome out;
+    {
+        std::unique_ptr<LineStore> store;
+        out.ok = LoadText(path.c_str(), store, out.longest, &out.traits);
+        out.status = LoadStatus;
+        EXPECT_EQ(out.ok, store != nullptr);
+        if (store) {
+            out.lines = LinesOf(*store);
+            for (int32_t i = 0; i < store->Count(); ++i) {
+                if (store->Get(i)) {
+                    EXPECT_NE(LineBlockOf(store->Get(i)), nullptr) << "line " << i;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(LiveLineBlocks(), blocksBefore);
+    return out;
+}
+
+// Valid and broken UTF-8 around every part boundary, with every kind of
+// line end.
+std::string Utf8Text(size_t bytes, bool broken) {
+    const char* pieces[] = {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\n", "\r\n", "\r", " "};
+    std::string text;
+    unsigned x = 7;
+    while (text.size() < bytes) {
+        x = x * 1103515245u + 12345u;
+        text += pieces[(x >> 16) % 8];
+    }
+    if (broken) {
+        text[text.size() / 2] = '\xc3';
+        text[text.size() / 2 + 1] = 'x';
+    }
+    return text;
+}
+
+// Wherever the parts begin (inside a line, between the CR and the LF of a
+// line end, inside a UTF-8 sequence, right at a line start, inside a line
+// longer than a part), the lines, the longest line and the traits are those
+// of the plain rule, whatever the blocks and however many threads.
+TEST(LoadText, PartsAnywhereGiveTheSameDocument) {
+    TempDir dir;
+    std::vector<std::string> texts;
+    for (size_t size : {size_t{1}, size_t{5}, size_t{3000}, size_t{70000}}) {
+        for (size_t maxLen : {size_t{2}, size_t{200}, size_t{9000}}) {
+            texts.push_back(MixedText(size, static_cast<unsigned>(size + maxLen), maxLen));
+        }
+    }
+    for (const char* end : {"\n", "\r", "\r\n", "\n\r", "x"}) {
+        texts.push_back(MixedText(2000, 3, 40) + end);
+    }
+    texts.push_back(Utf8Text(3000, false));
+    texts.push_back(Utf8Text(3000, true));
+    texts.push_back(std::string(3000, '\n'));
+    texts.push_back(std::string(3000, '\r'));
+    texts.push_back("ab\r\n" + std::string(32000, 'x') + "\r\n" + std::string(32000, 'y'));
+    const std::string path = dir.File("p.txt");
+    const size_t partSizes[] = {1, 2, 3, 7, 64, 1000, kChunk + 5};
+    constexpr size_t kMostParts = 3000;  // each part reads a line's reach ahead
+    size_t round = 0;
+    for (const std::string& bytes : texts) {
+        WriteFile(path, bytes);
+        const std::vector<std::string> expected = ReferenceLines(bytes);
+        size_t expectedLongest = 0;
+        for (const auto& l : expected) {
+            expectedLongest = std::max(expectedLongest, l.size());
+        }
+        const TextTraits expectedTraits = ScanTextTraits(bytes.data(), bytes.size());
+        for (size_t partBytes : partSizes) {
+            if (bytes.size() / partBytes > kMostParts) {
+                continue;
+            }
+            for (unsigned threads : {1u, 4u}) {
+                const size_t blockSizes[] = {0, 5, 700};
+                BlockBytes blocks(blockSizes[round++ % 3]);
+                LoadParts parts(partBytes, threads);
+                SCOPED_TRACE(testing::Message() << "size " << bytes.size() << " part " << partBytes
+                                                << " threads " << threads);
+                const Outcome r = LoadChecked(path);
+                ASSERT_TRUE(r.ok) << r.status;
+                ASSERT_EQ(r.lines, expected);
+                EXPECT_EQ(r.longest, static_cast<int32_t>(expectedLongest));
+                EXPECT_EQ(r.traits.lineEnd, expectedTraits.lineEnd);
+                EXPECT_EQ(r.traits.utf8, expectedTraits.utf8);
+            }
+        }
+    }
+}
+
+// A file read in parts is refused exactly as the plain load refuses it,
+// wherever the NUL or the overlong line lies against the parts, and keeps no
+// block.
+TEST(LoadText, PartsRefuseAsThePlainLoad) {
+    TempDir dir;
+    const std::string base = MixedText(100000, 21, 100);
+    std::vector<std::string> texts;
+    for (size_t at : {size_t{0}, size_t{999}, size_t{1000}, size_t{1001}, size_t{50000}, size_t{99999}}) {
+        std::string nul = base;
+        nul[at] = '\0';
+        texts.push_back(nul);
+        for (size_t len : {size_t{32000}, size_t{32001}, size_t{70000}}) {
+            texts.push_back(base.substr(0, at) + "\n" + std::string(len, 'L') + "\r\n" + base.substr(at));
+            texts.push_back(base.substr(0, at) + "\r" + std::string(len, 'L'));
+        }
+    }
+    // A large file without a line end in its sample.
+    texts.push_back(std::string(kChunk, 'x') + "\n" + base + base);
+    const std::string path = dir.File("r.txt");
+    for (const std::string& bytes : texts) {
+        WriteFile(path, bytes);
+        const Outcome plain = LoadChecked(path);
+        for (size_t partBytes : {size_t{100}, size_t{1000}, size_t{33000}}) {
+            LoadParts parts(partBytes, 3);
+            SCOPED_TRACE(testing::Message() << "size " << bytes.size() << " part " << partBytes);
+            const Outcome r = LoadChecked(path);
+            EXPECT_EQ(r.ok, plain.ok);
+            EXPECT_EQ(r.status, plain.status);
+            if (plain.ok) {
+                EXPECT_EQ(r.lines, plain.lines);
+                EXPECT_EQ(r.longest, plain.longest);
+            }
+        }
+    }
+    // Short lines that do not fit the free memory.
+    std::string shortLines;
+    while (shortLines.size() < 400000) {
+        shortLines += "a\n";
+    }
+    WriteFile(path, shortLines);
+    FreeMemoryOverride limited(400000 + 200000 + 1000000);
+    LoadParts parts(50000, 4);
+    const Outcome refused = LoadChecked(path);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.status, kLoadNoMemory);
+}
+
 // Blocks of whole huge pages, each faulted in while the one before is read.
 TEST(LoadText, LargeBlocksFilledAhead) {
     TempDir dir;
