@@ -24,6 +24,10 @@ namespace {
 constexpr int kStartMs = 30000;
 constexpr int kStepMs = 100;
 constexpr int kRunMs = 10000;
+constexpr int kCopyAttempts = 4;
+constexpr int kCopyWaitMs = 8000;
+constexpr int kSaveAttempts = 6;
+constexpr int kSaveWaitMs = 3000;
 
 std::string ProgramPath() {
     char self[PATH_MAX] = {};
@@ -129,11 +133,11 @@ protected:
     }
 
     // Polls until done says so (the program and the tools run on their own).
-    static bool WaitFor(const std::function<bool()>& done) {
+    static bool WaitFor(const std::function<bool()>& done, int limitMs = kStartMs) {
         QElapsedTimer timer;
         timer.start();
         while (!done()) {
-            if (timer.elapsed() > kStartMs)
+            if (timer.elapsed() > limitMs)
                 return false;
             QThread::msleep(kStepMs);
         }
@@ -168,15 +172,44 @@ protected:
                     .trimmed();
         }
         ASSERT_FALSE(window.isEmpty()) << "the program's window did not show";
-        const QString id = QString::fromLatin1(window.split('\n').last());
+        window_ = QString::fromLatin1(window.split('\n').last());
+        Focus();
+    }
+
+    void Focus() {
         Tool(QStringLiteral("xdotool"),
-             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
         Tool(QStringLiteral("xdotool"),
-             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_});
         QThread::msleep(500);
     }
 
+    // Sends keys that select and copy until the clipboard holds expected: a
+    // window that has just shown may not take keys yet on a loaded machine,
+    // and selecting and copying again changes nothing.
+    void CopyUntil(const QStringList& keys, const QByteArray& expected) {
+        for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
+            Keys(keys);
+            if (WaitFor([&] { return Read("clipboard") == expected; }, kCopyWaitMs))
+                return;
+            Focus();
+        }
+    }
+
+    // Pastes with Ctrl+V, then saves until the file holds expected: under load
+    // a save typed right behind the paste can run before the other program's
+    // text has arrived, and saving again is harmless.
+    void PasteAndSave(const std::string& path, const std::string& expected,
+                      const QStringList& before = {}, const QStringList& after = {}) {
+        Keys(before + QStringList{QStringLiteral("ctrl+v")} + after);
+        for (int attempt = 0; attempt < kSaveAttempts && ReadAll(path) != expected; ++attempt) {
+            Keys({QStringLiteral("ctrl+s")});
+            WaitFor([&] { return ReadAll(path) == expected; }, kSaveWaitMs);
+        }
+    }
+
     std::string program_;
+    QString window_;
     QProcessEnvironment env_;
     QProcess xvfb_;
     QProcess wm_;
@@ -190,37 +223,35 @@ TEST_F(XClipboardTest, OtherProgramsGetUtf8WithLfAndTheirTextIsPasted) {
                                        "Gr\xC3\xBC\xC3\x9F"
                                        "e\nzwei \xE6\x97\xA5\n");
     ASSERT_NO_FATAL_FAILURE(Edit(utf8));
-    Keys({QStringLiteral("ctrl+Home"), QStringLiteral("shift+ctrl+End"), QStringLiteral("ctrl+c")});
-    WaitFor([&] { return !Read("clipboard").isEmpty(); });
-    EXPECT_EQ(Read("clipboard").toStdString(),
-              "Gr\xC3\xBC\xC3\x9F"
-              "e\nzwei \xE6\x97\xA5\n");
-    EXPECT_EQ(Read("primary").toStdString(),
-              "Gr\xC3\xBC\xC3\x9F"
-              "e\nzwei \xE6\x97\xA5\n");
+    const QByteArray copied =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e\nzwei \xE6\x97\xA5\n";
+    CopyUntil(
+        {QStringLiteral("ctrl+Home"), QStringLiteral("shift+ctrl+End"), QStringLiteral("ctrl+c")},
+        copied);
+    EXPECT_EQ(Read("clipboard").toStdString(), copied.toStdString());
+    WaitFor([&] { return Read("primary") == copied; });
+    EXPECT_EQ(Read("primary").toStdString(), copied.toStdString());
     // Another program's text with CR LF goes in as it is.
     Offer("clipboard", "\xCE\xA9\xE2\x82\xAC ok\r\nnext");
-    Keys({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v"), QStringLiteral("ctrl+s")});
-    WaitFor([&] { return ReadAll(utf8).size() > 20; });
-    EXPECT_EQ(ReadAll(utf8),
-              "Gr\xC3\xBC\xC3\x9F"
-              "e\nzwei \xE6\x97\xA5\n\xCE\xA9\xE2\x82\xAC ok\nnext");
+    const std::string pasted =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e\nzwei \xE6\x97\xA5\n\xCE\xA9\xE2\x82\xAC ok\nnext";
+    PasteAndSave(utf8, pasted, {QStringLiteral("ctrl+End")});
+    EXPECT_EQ(ReadAll(utf8), pasted);
 
     // A code page file: its characters reach other programs as UTF-8, text
     // the code page holds is converted on the way in, the rest is refused.
     const std::string ansi = WriteFile("a.txt", "caf\xE9\r\nx\r\n");
     ASSERT_NO_FATAL_FAILURE(Edit(ansi));
-    Keys({QStringLiteral("shift+End"), QStringLiteral("ctrl+c")});
-    WaitFor([&] { return Read("clipboard").startsWith("caf"); });
+    CopyUntil({QStringLiteral("shift+End"), QStringLiteral("ctrl+c")}, "caf\xC3\xA9");
     EXPECT_EQ(Read("clipboard").toStdString(), "caf\xC3\xA9");
     Offer("clipboard", "\xC3\xBC\xE2\x82\xAC");  // u-umlaut and the euro sign
-    Keys({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v"), QStringLiteral("ctrl+s")});
-    WaitFor([&] { return ReadAll(ansi).size() > 9; });
+    PasteAndSave(ansi, "caf\xE9\r\nx\r\n\xFC\x80", {QStringLiteral("ctrl+End")});
     EXPECT_EQ(ReadAll(ansi), "caf\xE9\r\nx\r\n\xFC\x80");
     // Refused: a beep and nothing pasted; the "!" typed after it marks the save.
     Offer("clipboard", "\xE6\x97\xA5");  // no byte of code page 1252
-    Keys({QStringLiteral("ctrl+v"), QStringLiteral("exclam"), QStringLiteral("ctrl+s")});
-    WaitFor([&] { return ReadAll(ansi).size() > 11; });
+    PasteAndSave(ansi, "caf\xE9\r\nx\r\n\xFC\x80!", {}, {QStringLiteral("exclam")});
     EXPECT_EQ(ReadAll(ansi), "caf\xE9\r\nx\r\n\xFC\x80!");
 }
 
