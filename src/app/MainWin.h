@@ -279,8 +279,8 @@ private:
     PrintOptions printOptions_;  // kept for the run
     MainSettings settings_;
 
-    // Search flows running (each with its own message loop); a handed-over
-    // file waits while one runs.
+    // Search and print flows running (each with its own message loop); a
+    // handed-over file waits while one runs.
     int flowDepth_ = 0;
     static constexpr int kHandOverRetryMs = 100;
 

@@ -13,61 +13,7 @@
 #include "print/ui/PrintDialog.h"
 #include "print/ui/PrintDialogIds.h"
 #include "print/ui/PrintRun.h"
-#include "print/ui/PrintSource.h"
 #include "textview/ui/TxtEdit.h"
-
-namespace {
-
-// The session's document as the view of the current mode shows it.
-class SessionPrintSource : public PrintSource {
-public:
-    SessionPrintSource(const DocumentSession& session, QWidget& owner)
-        : session_(session),
-          owner_(owner),
-          text_(session.HexMode() ? nullptr : session.TextView()),
-          hex_(session.HexMode() ? session.HexView() : nullptr) {}
-
-    // Whether the mode has its view (the flows need one).
-    bool HasView() const { return text_ != nullptr || hex_ != nullptr; }
-
-    bool HexMode() const override { return hex_ != nullptr; }
-    std::string DocumentName() const override { return session_.CurrentFileName(); }
-    const LineStore* Lines() const override { return text_ != nullptr ? text_->Lines() : nullptr; }
-    std::optional<TextRange> TextSelection() const override {
-        if (text_ == nullptr || !text_->HasSelection()) {
-            return std::nullopt;
-        }
-        return text_->SelectionRange();
-    }
-    HexDoc* Hex() override { return hex_ != nullptr ? &hex_->Doc() : nullptr; }
-    std::optional<ByteRange> HexSelection() const override {
-        if (hex_ == nullptr || !hex_->HasSelection()) {
-            return std::nullopt;
-        }
-        return ByteRange{static_cast<int32_t>(hex_->SelStart()),
-                         static_cast<int32_t>(hex_->SelEnd())};
-    }
-    bool ShowAllChars() const override { return hex_ != nullptr && hex_->ShowAll(); }
-    int32_t FirstVisibleRow() const override {
-        return static_cast<int32_t>(hex_ != nullptr ? hex_->YPos() : text_->Scroller().YPos());
-    }
-    int32_t VisibleRows() const override {
-        return static_cast<int32_t>(hex_ != nullptr ? hex_->YPage() : text_->Scroller().YPage());
-    }
-    QFont ScreenFont() const override { return hex_ != nullptr ? hex_->Font() : text_->Font(); }
-    bool DosMode() const override { return hex_ != nullptr ? hex_->DosMode() : text_->DosMode(); }
-    bool Utf8View() const override { return text_ != nullptr && text_->Utf8Active(); }
-    int TabSize() const override { return text_ != nullptr ? text_->TabSize() : 0; }
-    QWidget* OwnerWindow() override { return &owner_; }
-
-private:
-    const DocumentSession& session_;
-    QWidget& owner_;
-    TxtEdit* text_;
-    HexEdit* hex_;
-};
-
-}  // namespace
 
 std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
     // The abort dialog lets events through between pages: a handed-over file
@@ -77,12 +23,11 @@ std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
         int& depth;
         ~FlowEnd() { --depth; }
     } flowEnd{flowDepth_};
-    SessionPrintSource source(Session(), *this);
-    if (!source.HasView()) {
-        return PrintResult::Nothing;
-    }
     TxtEdit* text = HexMode() ? nullptr : TextView();
     HexEdit* hex = HexMode() ? HexView() : nullptr;
+    if (text == nullptr && hex == nullptr) {
+        return PrintResult::Nothing;
+    }
     if (withDialog) {
         if (hex != nullptr) {
             if (hex->HasSelection()) {
@@ -117,7 +62,7 @@ std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
     } else {
         printOptions_.range = PrintRange::WholeFile;
     }
-    return RunPrint(source, printOptions_, settings_.page);
+    return RunPrint(Session(), printOptions_, settings_.page);
 }
 
 void MainWin::CmPrint(int) {

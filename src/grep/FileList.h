@@ -23,7 +23,7 @@ bool FileNameLess(const std::string& a, const std::string& b);
 // The names of the files of directory dir that match any pattern of the file
 // specification, in FileNameLess order, each once. Only regular files (a
 // link to one included) whose names do not begin with a dot are listed.
-// False when the specification holds no pattern that is not empty (names
+// False when the file specification holds no pattern that is not empty (names
 // then stays empty); a directory that cannot be read lists nothing.
 bool ListSpecFiles(const std::string& dir, std::string_view spec, std::vector<std::string>& names);
 

@@ -69,7 +69,7 @@ struct GrepRunTexts {
 // exact comparison, specifications ignoring the case of letters, directories
 // exactly); a history that held more than kGrepHistoryKeep entries before
 // then loses its last entry. The text and the directory histories always
-// take part in that trimming, the specification history only when its field
+// take part in that trimming, the file-specification history only when its field
 // was not empty.
 void ApplyRunTexts(GrepOptions& opts, const GrepRunTexts& texts);
 

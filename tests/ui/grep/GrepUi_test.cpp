@@ -231,7 +231,7 @@ TEST_F(GrepUiTest, SpecificationAndHelp) {
     Grep(script, [&](GrepDialog& d) {
         auto* files = Control<QListWidget>(d, kCtlGrepFiles);
         Type(d, kCtlGrepSpec, "sub/*.txt, *.c");
-        ClickWidget(Control<QCheckBox>(d, kCtlGrepCase));  // the spec loses focus
+        ClickWidget(Control<QCheckBox>(d, kCtlGrepCase));  // the file specification field loses focus
         EXPECT_EQ(Items(files), (std::vector<QString>{"a.txt", "b.c"}));
         EXPECT_EQ(d.CurrentSpec(), "*.txt, *.c");
         ClickWidget(Control<QPushButton>(d, kCtlHelp));
