@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "editor/ui/ResourceIds.h"    // command, string and bitmap numbers
 #include "platform/ChannelMessage.h"  // UM_OPENFILE, UM_PRINTFILE, UM_BKCOLORCHANGED
-#include "editor/ui/ResourceIds.h"  // command, string and bitmap numbers
 #include "platform/ui/ViewNotify.h"   // notifications and help requests of the views
 
 inline constexpr int kMinTabWidth = 2;

@@ -8,8 +8,8 @@
 #include <QPen>
 
 #include "app/Frame3D.h"
-#include "platform/ui/FontRecord.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/FontRecord.h"
 
 namespace {
 

@@ -161,6 +161,6 @@ private:
     TextTraits traits_{LineEnd::Lf, true};  // set by every load and new document
     std::string stampPath_;                 // the file stamp_ belongs to
     FileStamp stamp_;
-    TxtEdit* textView_ = nullptr;           // child of viewParent_, text mode only
-    HexEdit* hexView_ = nullptr;            // child of viewParent_, hex mode only
+    TxtEdit* textView_ = nullptr;  // child of viewParent_, text mode only
+    HexEdit* hexView_ = nullptr;   // child of viewParent_, hex mode only
 };

@@ -12,8 +12,8 @@
 #include "app/OemFont.h"
 #include "app/SessionEnd.h"
 #include "app/SettingsFileStore.h"
-#include "platform/ui/InstanceChannel.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/InstanceChannel.h"
 #include "platform/ui/ToolkitSettings.h"
 
 EditorApp::EditorApp(SettingsStore* store) : store_(store) {}

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/ui/Dialogs.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
+#include "editor/ui/Resources.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ReadableFile.h"
 #include "platform/ui/Beep.h"
-#include "editor/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
 #include "settings/ui/FileDialogs.h"
 #include "text/TextFile.h"

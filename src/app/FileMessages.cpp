@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "editor/ui/Resources.h"
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
-#include "editor/ui/Resources.h"
 
 namespace {
 

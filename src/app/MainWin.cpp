@@ -15,14 +15,14 @@
 
 #include "app/BMButtonN.h"
 #include "app/OemFont.h"
+#include "editor/ui/HelpWindow.h"
+#include "editor/ui/Resources.h"
 #include "grep/GrepOptions.h"
 #include "grep/ui/GrepFlow.h"
 #include "grep/ui/GrepOpenTarget.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/Paths.h"
 #include "platform/ui/Clipboard.h"
-#include "editor/ui/HelpWindow.h"
-#include "editor/ui/Resources.h"
 #include "search/SearchOpts.h"
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
@@ -308,8 +308,8 @@ bool MainWin::SwitchToHexMode() {
 void MainWin::UpdateToolbarTips() {
     for (int i = 0; i < kToolbarButtonCount; ++i) {
         BMButtonN* button = Button(i);
-        const int hint = HintStringId(ToolbarHintId(kToolbarFirstId + i, button->Command(), HexMode()),
-                                      HexMode());
+        const int hint = HintStringId(
+            ToolbarHintId(kToolbarFirstId + i, button->Command(), HexMode()), HexMode());
         button->setToolTip(ResString(hint));
     }
 }

@@ -274,8 +274,8 @@ private:
     static const CommandEntry kCommands[];
 
     CommandLine commandLine_;
-    SettingsStore* store_;      // not owned
-    InstanceChannel* channel_;  // not owned
+    SettingsStore* store_;       // not owned
+    InstanceChannel* channel_;   // not owned
     PrintOptions printOptions_;  // kept for the run
     MainSettings settings_;
 

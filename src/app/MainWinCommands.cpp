@@ -9,9 +9,9 @@
 #include "app/ClipboardWatch.h"
 #include "app/OemFont.h"
 #include "app/StatusLine.h"
+#include "editor/ui/HelpWindow.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
-#include "editor/ui/HelpWindow.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
@@ -247,7 +247,8 @@ void MainWin::CmHelp(int command) {
 
 void MainWin::ToolbarNotify(int controlId, int command, int flags) {
     if (flags & kButtonShowHint) {
-        ShowHint(HintStringId(ToolbarHintId(controlId, command, HexMode()), HexMode()), true, false);
+        ShowHint(HintStringId(ToolbarHintId(controlId, command, HexMode()), HexMode()), true,
+                 false);
     }
     if (flags & kButtonClearHint) {
         ClearHint();

@@ -14,10 +14,10 @@
 #include "app/BMButtonN.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
+#include "editor/ui/Resources.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ReadableFile.h"
 #include "platform/ui/Clipboard.h"
-#include "editor/ui/Resources.h"
 #include "text/FileObj.h"
 #include "textview/ui/TxtEdit.h"
 

@@ -13,12 +13,12 @@
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
+#include "editor/ui/Resources.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ReadableFile.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/InstanceChannel.h"
-#include "editor/ui/Resources.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
@@ -111,8 +111,9 @@ void MainWin::OpenHandedOverFile(const QByteArray& fileName, bool printFollows) 
     // A dialog or a search flow runs its own message loop and holds on to the
     // view and the document: the file waits until it has ended.
     if (flowDepth_ > 0 || QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(kHandOverRetryMs, this,
-                           [this, fileName, printFollows] { OpenHandedOverFile(fileName, printFollows); });
+        QTimer::singleShot(kHandOverRetryMs, this, [this, fileName, printFollows] {
+            OpenHandedOverFile(fileName, printFollows);
+        });
         return;
     }
     // The sender's part of old: a minimised window is restored unless a

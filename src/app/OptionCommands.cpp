@@ -2,9 +2,9 @@
 // font, the colours, the file filters, the more options dialog and the
 // information dialog.
 #include "app/MainWin.h"
-#include "hex/ui/HexEdit.h"
 #include "editor/ui/HelpWindow.h"
 #include "editor/ui/Resources.h"
+#include "hex/ui/HexEdit.h"
 #include "platform/ui/WaitCursor.h"
 #include "settings/ui/ColourDialog.h"
 #include "settings/ui/ConvertDialog.h"
@@ -42,7 +42,7 @@ void MainWin::CmConvert(int) {
     repaint();
     WaitCursor wait;
     TextView()->ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
-                           choice->selectedOnly);
+                            choice->selectedOnly);
     update();
 }
 

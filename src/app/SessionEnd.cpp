@@ -10,12 +10,12 @@
 
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
+#include "editor/ui/Resources.h"
 #include "platform/KeptCopy.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "platform/SignalPipe.h"
 #include "platform/ui/Dialogs.h"
-#include "editor/ui/Resources.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 

@@ -49,7 +49,6 @@ std::optional<std::string> CurrentDirectory() {
     return dir;
 }
 
-
 }  // namespace
 
 SettingsFileStore::SettingsFileStore(std::string path)

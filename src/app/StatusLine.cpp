@@ -8,8 +8,8 @@
 #include <initializer_list>
 
 #include "app/AppIds.h"
-#include "platform/ui/FontRecord.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/FontRecord.h"
 #include "text/LineStore.h"
 
 namespace {
@@ -20,12 +20,12 @@ constexpr int kPaneRightInset = 10;
 constexpr int kHintMinRoom = 10;
 constexpr int kInfoLeft = 340;
 constexpr int kInfoMinRoom = 10;
-constexpr int kInfoTextInset = 3;     // the text starts 3 pixels inside its pane
+constexpr int kInfoTextInset = 3;       // the text starts 3 pixels inside its pane
 constexpr int kInfoTextMinWidth = 353;  // the text is drawn when W is above this
 constexpr int kInfoPaneTop = 2;
 constexpr int kInfoTextTop = 6;
 constexpr int kInfoTextBottom = 21;
-constexpr int kToolbarRight = 283;   // the last toolbar button ends here
+constexpr int kToolbarRight = 283;  // the last toolbar button ends here
 constexpr int kToolbarGap = 8;
 constexpr int kPaneTop = 19;    // panes reach from H - 19
 constexpr int kPaneBottom = 3;  // to H - 3
@@ -48,8 +48,8 @@ constexpr int kHexByteTextLeft = 95;
 constexpr int kLineLeft = 11;
 constexpr int kColonX = 62;
 constexpr int kColumnLeft = 72;
-constexpr int kColonGap = 3;  // blank pixels on either side of the colon
-constexpr int32_t kLargestLine = MaxLines;           // lines count from 1
+constexpr int kColonGap = 3;                           // blank pixels on either side of the colon
+constexpr int32_t kLargestLine = MaxLines;             // lines count from 1
 constexpr int32_t kLargestColumn = MaxLineLength + 1;  // behind the longest line
 constexpr int64_t kLargestFileSize = INT32_MAX;
 
@@ -94,8 +94,8 @@ StatusLayout MakeStatusLayout(const QFontMetrics& fixed, const QFontMetrics& var
     layout.lineRight =
         std::max(kColonX - kColonGap, kLineLeft + fixed.horizontalAdvance(LargestCaretLineText()));
     layout.colonX = layout.lineRight + kColonGap;
-    layout.colLeft = std::max(kColumnLeft, layout.colonX + fixed.horizontalAdvance(QStringLiteral(":")) +
-                                               kColonGap);
+    layout.colLeft = std::max(
+        kColumnLeft, layout.colonX + fixed.horizontalAdvance(QStringLiteral(":")) + kColonGap);
     const int changed = variable.horizontalAdvance(ResString(kStrChanged));
     const int textNeeded[3] = {
         layout.colLeft + fixed.horizontalAdvance(LargestCaretColumnText()) - kLineLeft,
@@ -160,7 +160,8 @@ bool InfoTextShown(int width) {
 // The information pane reaches further left, up to the toolbar, when its
 // largest text needs the room.
 int InfoPaneLeft(int width) {
-    const int wanted = width - kPaneRightInset - CurrentStatusLayout().infoTextWidth - kInfoTextInset;
+    const int wanted =
+        width - kPaneRightInset - CurrentStatusLayout().infoTextWidth - kInfoTextInset;
     return std::max(kToolbarRight + kToolbarGap, std::min(kInfoLeft, wanted));
 }
 

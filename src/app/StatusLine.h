@@ -15,11 +15,11 @@
 // largest text it shows needs more room in the font actually used, and the
 // panes after it move right.
 struct PaneSpans {
-    int paneLeft[3];   // sunken outlines, x from .. to (exclusive)
+    int paneLeft[3];  // sunken outlines, x from .. to (exclusive)
     int paneRight[3];
-    int textLeft[3];   // where each pane's text is drawn
+    int textLeft[3];  // where each pane's text is drawn
     int textRight[3];
-    int hintLeft;      // the hint pane, up to W - 10
+    int hintLeft;  // the hint pane, up to W - 10
 };
 
 struct StatusLayout {

@@ -90,7 +90,8 @@ int64_t CountLineEnds(const char* p, const char* end, char prev) {
         for (int step = 0; step < kMaxSteps && end - p >= kLane; ++step, p += kLane) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
-            const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
+            const __m128i lone =
+                _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
             acc = _mm_sub_epi8(acc, _mm_or_si128(_mm_cmpeq_epi8(v, cr), lone));
         }
         const __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());

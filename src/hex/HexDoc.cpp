@@ -316,9 +316,8 @@ bool HexDoc::CopyFile(const char* source, const char* target, std::optional<Byte
                 ApplyChanges(block.get(), static_cast<int32_t>(position),
                              static_cast<int32_t>(got));
             }
-            if (const int error =
-                    WriteAllBytes(fd, reinterpret_cast<const char*>(block.get()),
-                                  static_cast<size_t>(got))) {
+            if (const int error = WriteAllBytes(fd, reinterpret_cast<const char*>(block.get()),
+                                                static_cast<size_t>(got))) {
                 return error;
             }
             position += got;

@@ -252,7 +252,8 @@ constexpr unsigned char kUpperThorn = 0xDE;
 constexpr unsigned char kMultiplication = 0xD7;
 
 // The code page 1252 letters outside the two shifted ranges.
-constexpr DosLetterPair kAnsiExtraPairs[] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
+constexpr DosLetterPair kAnsiExtraPairs[] = {
+    {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
 
 constexpr bool IsAsciiLower(unsigned char ch) {
     return ch >= 'a' && ch <= 'z';
@@ -300,18 +301,24 @@ unsigned char AnsiToOem(unsigned char ch) {
 }
 
 unsigned char AnsiUpper(unsigned char ch) {
-    return ToUpperBy(ch, IsAsciiLower(ch) || (ch >= kLowerAGrave && ch <= kLowerThorn && ch != kDivision),
-                     kAnsiExtraPairs);
+    return ToUpperBy(
+        ch, IsAsciiLower(ch) || (ch >= kLowerAGrave && ch <= kLowerThorn && ch != kDivision),
+        kAnsiExtraPairs);
 }
 
 unsigned char AnsiLower(unsigned char ch) {
-    return ToLowerBy(ch, IsAsciiUpper(ch) || (ch >= kUpperAGrave && ch <= kUpperThorn && ch != kMultiplication),
-                     kAnsiExtraPairs);
+    return ToLowerBy(
+        ch, IsAsciiUpper(ch) || (ch >= kUpperAGrave && ch <= kUpperThorn && ch != kMultiplication),
+        kAnsiExtraPairs);
 }
 
-unsigned char DosUpper(unsigned char ch) { return ToUpperBy(ch, IsAsciiLower(ch), kDosLetterPairs); }
+unsigned char DosUpper(unsigned char ch) {
+    return ToUpperBy(ch, IsAsciiLower(ch), kDosLetterPairs);
+}
 
-unsigned char DosLower(unsigned char ch) { return ToLowerBy(ch, IsAsciiUpper(ch), kDosLetterPairs); }
+unsigned char DosLower(unsigned char ch) {
+    return ToLowerBy(ch, IsAsciiUpper(ch), kDosLetterPairs);
+}
 
 namespace {
 

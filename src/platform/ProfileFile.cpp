@@ -515,8 +515,10 @@ int ProfileFile::Save() {
     // Never a file that Load would refuse.
     if (Text().size() > kMaxFileBytes) {
         const size_t dropped = DropOldestToFit();
-        std::fprintf(stderr, "scrivo: %s: %zu lines dropped, oldest first, to keep the file within %zu bytes\n",
-                     path_.c_str(), dropped, kMaxFileBytes);
+        std::fprintf(
+            stderr,
+            "scrivo: %s: %zu lines dropped, oldest first, to keep the file within %zu bytes\n",
+            path_.c_str(), dropped, kMaxFileBytes);
     }
     ReplaceOptions options;
     options.newFileMode = kNewFileMode;

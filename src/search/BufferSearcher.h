@@ -31,8 +31,9 @@ inline constexpr uint16_t kSearchNoMemory = 20;
 
 // The mode word of a set of options.
 inline uint16_t SearchMode(bool caseSensitive, bool backward, bool dosChars, bool wholeWords) {
-    return static_cast<uint16_t>((caseSensitive ? kSearchCaseSensitive : 0) | (backward ? kSearchBackward : 0) |
-                                 (dosChars ? kSearchDosChars : 0) | (wholeWords ? kSearchWholeWords : 0));
+    return static_cast<uint16_t>(
+        (caseSensitive ? kSearchCaseSensitive : 0) | (backward ? kSearchBackward : 0) |
+        (dosChars ? kSearchDosChars : 0) | (wholeWords ? kSearchWholeWords : 0));
 }
 
 class BufferSearcher {

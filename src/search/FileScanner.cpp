@@ -92,7 +92,8 @@ bool FileScanner::ReadAhead(int64_t from, size_t need) {
     chunkPos_ = start;
     chunkAsked_ = ask;
     chunkGot_ = got;
-    windowsAhead_ = windowsAhead_ * 2 <= kScanWindowsPerRead ? windowsAhead_ * 2 : kScanWindowsPerRead;
+    windowsAhead_ =
+        windowsAhead_ * 2 <= kScanWindowsPerRead ? windowsAhead_ * 2 : kScanWindowsPerRead;
     return true;
 }
 
@@ -110,8 +111,9 @@ bool FileScanner::LoadWindow(int& before, int& after) {
     // The window with its context: what one read of it would bring.
     const int64_t from = bufFilePos_ - static_cast<int64_t>(lead);
     const size_t need = lead + want + 1;
-    const bool inChunk = chunkAsked_ > 0 && from >= chunkPos_ &&
-                         from + static_cast<int64_t>(need) <= chunkPos_ + static_cast<int64_t>(chunkAsked_);
+    const bool inChunk =
+        chunkAsked_ > 0 && from >= chunkPos_ &&
+        from + static_cast<int64_t>(need) <= chunkPos_ + static_cast<int64_t>(chunkAsked_);
     if (!inChunk && !ReadAhead(from, need)) {
         return false;
     }
@@ -145,7 +147,8 @@ int64_t FileScanner::Find(int64_t start) {
     windowsAhead_ = 1;
     bool needWindow = !searched_;
     if (start >= 0) {
-        if (searched_ && start >= bufFilePos_ && start < bufFilePos_ + static_cast<int64_t>(bytesRead_)) {
+        if (searched_ && start >= bufFilePos_ &&
+            start < bufFilePos_ + static_cast<int64_t>(bytesRead_)) {
             RestartAt(static_cast<size_t>(start - bufFilePos_));
             needWindow = false;
         } else {
@@ -200,7 +203,8 @@ int64_t FileScanner::Find(int64_t start) {
         } else {
             // A short window was the last one, and so is one that reaches the
             // end of the file.
-            if (bytesRead_ < ScanBufferSize || bufFilePos_ + static_cast<int64_t>(bytesRead_) >= fileSize_) {
+            if (bytesRead_ < ScanBufferSize ||
+                bufFilePos_ + static_cast<int64_t>(bytesRead_) >= fileSize_) {
                 return -1;
             }
             PlaceWindow(bufFilePos_ + step);

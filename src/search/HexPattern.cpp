@@ -12,7 +12,9 @@ constexpr size_t kMaxDigits = 2;
 constexpr int kNotHex = -1;
 constexpr int kRadix = 16;
 
-bool IsSeparator(char c) { return c != '\0' && std::strchr(kSeparators, c) != nullptr; }
+bool IsSeparator(char c) {
+    return c != '\0' && std::strchr(kSeparators, c) != nullptr;
+}
 
 }  // namespace
 

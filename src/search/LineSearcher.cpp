@@ -16,9 +16,13 @@ bool Before(int32_t aLine, int32_t aCol, int32_t bLine, int32_t bCol) {
     return aLine < bLine || (aLine == bLine && aCol < bCol);
 }
 
-size_t Length(const char* text) { return text ? std::strlen(text) : 0; }
+size_t Length(const char* text) {
+    return text ? std::strlen(text) : 0;
+}
 
-int ByteAt(const char* text, size_t i) { return static_cast<unsigned char>(text[i]); }
+int ByteAt(const char* text, size_t i) {
+    return static_cast<unsigned char>(text[i]);
+}
 
 // A run of loaded lines is searched as one buffer; the first run is short
 // and every run that holds no match doubles the next, so a search that hits
@@ -27,7 +31,9 @@ int ByteAt(const char* text, size_t i) { return static_cast<unsigned char>(text[
 constexpr int32_t kFirstRunLines = 16;
 constexpr int32_t kLongestRunLines = 1 << 16;
 
-int32_t Grown(int32_t runLines) { return runLines < kLongestRunLines / 2 ? runLines * 2 : kLongestRunLines; }
+int32_t Grown(int32_t runLines) {
+    return runLines < kLongestRunLines / 2 ? runLines * 2 : kLongestRunLines;
+}
 
 bool HasMatch(const PreparedPattern& pp, const char* text, size_t len) {
     return len >= pp.length && FindFirstMatch(pp, text, len) != kNoMatch;
@@ -154,8 +160,8 @@ int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
 
 }  // namespace
 
-LineSearcher::LineSearcher(const LineStore* lines, const char* pattern, size_t patLen, int32_t limitLine,
-                           int32_t limitCol, uint16_t mode)
+LineSearcher::LineSearcher(const LineStore* lines, const char* pattern, size_t patLen,
+                           int32_t limitLine, int32_t limitCol, uint16_t mode)
     : BufferSearcher(pattern, patLen, mode), lines_(lines) {
     SetLimit(limitLine, limitCol);
 }
@@ -180,7 +186,8 @@ bool LineSearcher::Find(int32_t& line, int32_t& col) {
         limitLine = Backward() ? 0 : count - 1;
         limitCol = Backward() ? 0 : static_cast<int32_t>(lines_->LengthAt(count - 1));
     }
-    return Backward() ? FindBackward(line, col, limitLine, limitCol) : FindForward(line, col, limitLine, limitCol);
+    return Backward() ? FindBackward(line, col, limitLine, limitCol)
+                      : FindForward(line, col, limitLine, limitCol);
 }
 
 bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, int32_t limitCol) {
@@ -196,7 +203,9 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
     // the character at the limit as the text that follows.
     const char* text = lines_->Get(ln);
     size_t len = Length(text);
-    size_t end = (ln == limitLine && static_cast<size_t>(limitCol) < len) ? static_cast<size_t>(limitCol) : len;
+    size_t end = (ln == limitLine && static_cast<size_t>(limitCol) < len)
+                     ? static_cast<size_t>(limitCol)
+                     : len;
     size_t start = static_cast<size_t>(col) < end ? static_cast<size_t>(col) : end;
     const char* hit = nullptr;
     if (end - start >= patLen) {
@@ -210,7 +219,9 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
         }
         text = lines_->Get(ln);
         len = std::strlen(text);
-        end = (ln == limitLine && static_cast<size_t>(limitCol) < len) ? static_cast<size_t>(limitCol) : len;
+        end = (ln == limitLine && static_cast<size_t>(limitCol) < len)
+                  ? static_cast<size_t>(limitCol)
+                  : len;
         if (end < patLen || (!FoldsCopy() && FindFirstMatch(Prepared(), text, end) == kNoMatch)) {
             continue;
         }
@@ -268,7 +279,8 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
             (!FoldsCopy() && FindLastMatch(Prepared(), text + low, len - low) == kNoMatch)) {
             continue;
         }
-        hit = SearchWithin(text + low, len - low, low > 0 ? ByteAt(text, low - 1) : kNoByte, kNoByte);
+        hit =
+            SearchWithin(text + low, len - low, low > 0 ? ByteAt(text, low - 1) : kNoByte, kNoByte);
     }
     if (!hit) {
         return false;

@@ -15,8 +15,8 @@ public:
     // or column means the whole document: forward up to the end of the last
     // line as it is at each Find (the document may change between searches),
     // backward down to (0, 0).
-    LineSearcher(const LineStore* lines, const char* pattern, size_t patLen, int32_t limitLine, int32_t limitCol,
-                 uint16_t mode);
+    LineSearcher(const LineStore* lines, const char* pattern, size_t patLen, int32_t limitLine,
+                 int32_t limitCol, uint16_t mode);
 
     // Searches from (line, col) towards the limit. Forward the search takes
     // the rest of the line from col on, backward the part before col (the

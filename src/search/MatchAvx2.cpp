@@ -32,7 +32,9 @@ struct Avx2 {
     using Half = Sse2;
     static constexpr size_t kWidth = 32;
     static V Splat(unsigned char b) { return _mm256_set1_epi8(static_cast<char>(b)); }
-    static V Load(const unsigned char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static V Load(const unsigned char* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
     static V Eq(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
     static V Or(V a, V b) { return _mm256_or_si256(a, b); }
     static V And(V a, V b) { return _mm256_and_si256(a, b); }

@@ -23,7 +23,9 @@ struct Sse2 {
     using V = __m128i;
     static constexpr size_t kWidth = 16;
     static V Splat(unsigned char b) { return _mm_set1_epi8(static_cast<char>(b)); }
-    static V Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static V Load(const unsigned char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
     static V Eq(V a, V b) { return _mm_cmpeq_epi8(a, b); }
     static V Or(V a, V b) { return _mm_or_si128(a, b); }
     static V And(V a, V b) { return _mm_and_si128(a, b); }
@@ -51,7 +53,8 @@ inline bool FilterAt(const PreparedPattern& pp, const unsigned char* at) {
     const unsigned char c1 = at[pp.rare1];
     const unsigned char c2 = at[pp.rare2];
     if constexpr (Folded) {
-        return (c1 == pp.rare1Byte || c1 == pp.rare1Alt) && (c2 == pp.rare2Byte || c2 == pp.rare2Alt);
+        return (c1 == pp.rare1Byte || c1 == pp.rare1Alt) &&
+               (c2 == pp.rare2Byte || c2 == pp.rare2Alt);
     } else {
         return c1 == pp.rare1Byte && c2 == pp.rare2Byte;
     }
@@ -118,7 +121,8 @@ size_t ScanForward(const PreparedPattern& pp, const unsigned char* hay, size_t n
         // shares with the previous block are masked off.
         const size_t base = candidates - kWidth;
         const uint32_t fresh = ~((uint32_t{1} << (pos - base)) - 1);
-        for (uint32_t mask = scanner.BlockMask(pp, hay + base) & fresh; mask != 0; mask &= mask - 1) {
+        for (uint32_t mask = scanner.BlockMask(pp, hay + base) & fresh; mask != 0;
+             mask &= mask - 1) {
             const size_t at = base + static_cast<size_t>(__builtin_ctz(mask));
             if (VerifyAt<Folded>(pp, hay + at)) {
                 return at;

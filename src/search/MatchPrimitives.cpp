@@ -103,7 +103,9 @@ size_t ScanBackwardAny(const PreparedPattern& pp, const unsigned char* hay, size
 #endif
 }
 
-size_t PatternLength(const char* pattern, size_t m) { return m != 0 ? m : std::strlen(pattern); }
+size_t PatternLength(const char* pattern, size_t m) {
+    return m != 0 ? m : std::strlen(pattern);
+}
 
 }  // namespace
 
@@ -148,7 +150,8 @@ PreparedPattern PreparePattern(const char* pattern, size_t length, bool folded, 
         }
         const bool distinct = pp.bytes[i] != pp.bytes[best];
         const bool secondDistinct = pp.bytes[second] != pp.bytes[best];
-        if ((distinct && !secondDistinct) || (distinct == secondDistinct && weight(i) < weight(second))) {
+        if ((distinct && !secondDistinct) ||
+            (distinct == secondDistinct && weight(i) < weight(second))) {
             second = i;
         }
     }
@@ -196,7 +199,8 @@ const char* Forward(const char* p, const char* pattern, size_t n, size_t m, bool
     return at == kNoMatch ? nullptr : p + at;
 }
 
-const char* Backward(const char* p, const char* pattern, size_t n, size_t m, bool folded, bool dos) {
+const char* Backward(const char* p, const char* pattern, size_t n, size_t m, bool folded,
+                     bool dos) {
     if (!p || !pattern || n == 0) {
         return nullptr;
     }

@@ -20,7 +20,8 @@ struct PreparedPattern {
     const unsigned char* fold = nullptr;  // the fold table; nullptr = exact comparison
     size_t rare1 = 0;                     // offsets of the two filter bytes, rare1 <= rare2
     size_t rare2 = 0;
-    unsigned char rare1Byte = 0;  // the filter bytes and their other case (the same byte when exact)
+    unsigned char rare1Byte =
+        0;  // the filter bytes and their other case (the same byte when exact)
     unsigned char rare1Alt = 0;
     unsigned char rare2Byte = 0;
     unsigned char rare2Alt = 0;

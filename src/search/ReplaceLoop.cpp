@@ -7,8 +7,8 @@
 #include "search/LineSearcher.h"
 #include "text/LineStore.h"
 
-int64_t RunReplaceLoop(LineSearcher& searcher, int32_t line, int32_t col, size_t findLen, size_t replLen,
-                       bool confirm, ReplaceSteps& steps) {
+int64_t RunReplaceLoop(LineSearcher& searcher, int32_t line, int32_t col, size_t findLen,
+                       size_t replLen, bool confirm, ReplaceSteps& steps) {
     const bool backward = searcher.Backward();
     const auto grow = static_cast<int64_t>(replLen) - static_cast<int64_t>(findLen);
     int64_t count = 0;
@@ -28,8 +28,10 @@ int64_t RunReplaceLoop(LineSearcher& searcher, int32_t line, int32_t col, size_t
             if (!backward) {
                 nextCol = col + static_cast<int32_t>(replLen);
             }
-            if (!searcher.WholeDocument() && line == searcher.LimitLine() && col < searcher.LimitCol()) {
-                searcher.SetLimit(searcher.LimitLine(), static_cast<int32_t>(searcher.LimitCol() + grow));
+            if (!searcher.WholeDocument() && line == searcher.LimitLine() &&
+                col < searcher.LimitCol()) {
+                searcher.SetLimit(searcher.LimitLine(),
+                                  static_cast<int32_t>(searcher.LimitCol() + grow));
             }
             if (!confirm && !steps.KeepGoing()) {
                 break;
@@ -46,7 +48,8 @@ int64_t RunReplaceLoop(LineSearcher& searcher, int32_t line, int32_t col, size_t
     return count;
 }
 
-bool ReplaceInLine(LineStore& lines, int32_t line, int32_t col, size_t findLen, const char* repl, size_t replLen) {
+bool ReplaceInLine(LineStore& lines, int32_t line, int32_t col, size_t findLen, const char* repl,
+                   size_t replLen) {
     if (line < 0 || line >= lines.Count() || col < 0 || (replLen != 0 && !repl)) {
         return false;
     }

@@ -37,14 +37,15 @@ public:
 // loop never revisits a replacement and always ends. When the searcher has a
 // limit on the line being edited, the limit moves with the change of length.
 // Returns the number of replacements made.
-int64_t RunReplaceLoop(LineSearcher& searcher, int32_t line, int32_t col, size_t findLen, size_t replLen,
-                       bool confirm, ReplaceSteps& steps);
+int64_t RunReplaceLoop(LineSearcher& searcher, int32_t line, int32_t col, size_t findLen,
+                       size_t replLen, bool confirm, ReplaceSteps& steps);
 
 // Replaces the findLen characters at (line, col) of lines by repl[0 .. replLen).
 // The line is changed in place when its length stays, else rebuilt. False,
 // with the document unchanged, when the range is not in the line, the line
 // would grow beyond MaxLineLength or memory runs out.
-bool ReplaceInLine(LineStore& lines, int32_t line, int32_t col, size_t findLen, const char* repl, size_t replLen);
+bool ReplaceInLine(LineStore& lines, int32_t line, int32_t col, size_t findLen, const char* repl,
+                   size_t replLen);
 
 // The editing step of a replace-all straight on a line store.
 class StoreReplaceSteps : public ReplaceSteps {

@@ -88,7 +88,9 @@ inline const unsigned char* FoldTable(bool dos) {
     return dos ? search_chars_detail::kDosFold.data() : search_chars_detail::kAnsiFold.data();
 }
 
-inline unsigned char FoldUpper(unsigned char ch, bool dos) { return FoldTable(dos)[ch]; }
+inline unsigned char FoldUpper(unsigned char ch, bool dos) {
+    return FoldTable(dos)[ch];
+}
 
 // The other byte of ch's fold class (a <-> A, and the umlaut pairs), or ch
 // itself when it folds to nothing else.

@@ -49,11 +49,17 @@ void SearchOpts::UnpackFlags(uint16_t word) {
     }
 }
 
-void SearchOpts::SetFindText(const char* text) { CopyText(FindText, text); }
+void SearchOpts::SetFindText(const char* text) {
+    CopyText(FindText, text);
+}
 
-void SearchOpts::SetReplaceText(const char* text) { CopyText(ReplaceText, text); }
+void SearchOpts::SetReplaceText(const char* text) {
+    CopyText(ReplaceText, text);
+}
 
-uint16_t SearchOpts::SearcherMode() const { return SearchMode(CaseSensitive, Backward, AsciiChars, WholeWords); }
+uint16_t SearchOpts::SearcherMode() const {
+    return SearchMode(CaseSensitive, Backward, AsciiChars, WholeWords);
+}
 
 const char* SearchOpts::TextPattern() {
     if (!AsciiChars) {
@@ -91,7 +97,9 @@ HexSearchPattern MakeHexSearchPattern(SearchOpts& opts) {
     return result;
 }
 
-void FormatFlagWord(uint16_t word, char* out) { std::snprintf(out, kHexBits + 1, "%04X", word); }
+void FormatFlagWord(uint16_t word, char* out) {
+    std::snprintf(out, kHexBits + 1, "%04X", word);
+}
 
 uint16_t ParseFlagWord(const char* text) {
     if (!text) {

@@ -21,10 +21,12 @@ inline constexpr uint16_t kOptHexString = 0x80;
 inline constexpr uint16_t kDefaultSearchFlags = kOptConfirmReplace;
 
 struct SearchOpts {
-    char FindText[kSearchTextSize] = {};        // as typed (ANSI)
-    char ReplaceText[kSearchTextSize] = {};     // as typed (ANSI)
-    char FindTextOem[kSearchTextSize] = {};     // FindText in the DOS set, made per search with AsciiChars
-    char ReplaceTextOem[kSearchTextSize] = {};  // ReplaceText in the DOS set, made per replace with AsciiChars
+    char FindText[kSearchTextSize] = {};     // as typed (ANSI)
+    char ReplaceText[kSearchTextSize] = {};  // as typed (ANSI)
+    char FindTextOem[kSearchTextSize] =
+        {};  // FindText in the DOS set, made per search with AsciiChars
+    char ReplaceTextOem[kSearchTextSize] =
+        {};  // ReplaceText in the DOS set, made per replace with AsciiChars
     bool FromCursor = false;
     bool Backward = false;
     bool CaseSensitive = false;
@@ -59,8 +61,8 @@ struct SearchOpts {
 // What a hex-mode search looks for.
 struct HexSearchPattern {
     unsigned char bytes[kSearchTextSize] = {};
-    size_t length = 0;  // 0: nothing can be found
-    uint16_t mode = 0;  // searcher mode bits
+    size_t length = 0;      // 0: nothing can be found
+    uint16_t mode = 0;      // searcher mode bits
     bool textPane = false;  // the match is shown in the character pane (a text, not a hex string)
 };
 

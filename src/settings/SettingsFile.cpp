@@ -38,7 +38,9 @@ std::string Cut(std::string text, size_t max) {
     return text;
 }
 
-std::string Key(const char* stem, int n) { return stem + std::to_string(n); }
+std::string Key(const char* stem, int n) {
+    return stem + std::to_string(n);
+}
 
 // Free text without the blanks at its ends, which reading drops anyway (the
 // settings file refuses to write them, since they would not read back).
@@ -60,7 +62,9 @@ void SetPathOrDelete(ProfileFile& file, const char* section, const std::string& 
     }
 }
 
-bool On(int16_t word) { return word != 0; }
+bool On(int16_t word) {
+    return word != 0;
+}
 
 void ReadFont(const ProfileFile& file, const char* section, LogFontRecord& font) {
     font = LogFontRecord{};
@@ -80,7 +84,8 @@ void WriteFont(ProfileFile& file, const char* section, const LogFontRecord& font
     file.SetInt(section, "WEIGHT", font.weight);
     file.SetInt(section, "ITALIC", font.italic);
     file.SetInt(section, "CHSET", font.charSet);
-    file.SetString(section, "NAME", std::string(font.faceName, strnlen(font.faceName, kFaceNameBytes)));
+    file.SetString(section, "NAME",
+                   std::string(font.faceName, strnlen(font.faceName, kFaceNameBytes)));
 }
 
 uint16_t ReadFlagWord(const ProfileFile& file, const char* key) {
@@ -95,8 +100,8 @@ std::string FormatFlagText(uint16_t word) {
 
 // Sums in 64 bits: the stored values are whatever the file holds.
 bool RectFits(int64_t x, int64_t y, int64_t w, int64_t h, ScreenSize screen) {
-    return !(x < -1 || y < -1 || x + w > screen.width || y + h > screen.height || w < kMinWindowSide ||
-             h < kMinWindowSide);
+    return !(x < -1 || y < -1 || x + w > screen.width || y + h > screen.height ||
+             w < kMinWindowSide || h < kMinWindowSide);
 }
 
 uint16_t ReadMargin(const ProfileFile& file, const char* key) {
@@ -126,7 +131,8 @@ std::vector<FileFilter> FilterPairs(const std::vector<std::string>& values) {
         size_t start = 0;
         for (;;) {
             const size_t at = value.find('@', start);
-            parts.push_back(value.substr(start, at == std::string::npos ? std::string::npos : at - start));
+            parts.push_back(
+                value.substr(start, at == std::string::npos ? std::string::npos : at - start));
             if (at == std::string::npos) {
                 break;
             }
@@ -189,7 +195,8 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
     }
 
     if (On(w.SOP)) {
-        s.grepFlags = static_cast<uint8_t>(ReadFlagWord(file, "G_FL") & ((1u << kGrepFlagBits) - 1));
+        s.grepFlags =
+            static_cast<uint8_t>(ReadFlagWord(file, "G_FL") & ((1u << kGrepFlagBits) - 1));
         s.searchFlags = static_cast<uint16_t>(ReadFlagWord(file, "S_FL") & 0xFF);
     }
 

@@ -26,15 +26,15 @@ inline constexpr const char* kDefaultFilter = "All Files@*.*";
 
 // The words of the settings record.
 struct Settings {
-    int16_t SIZ = 1;  // restore window size and position
-    int16_t FNT = 0;  // restore fonts
-    int16_t COL = 0;  // restore colours
-    int16_t FIL = 1;  // reopen the last file when none is named
-    int16_t SOP = 0;  // restore search and grep options
-    int16_t IND = 1;  // auto indent on
-    int16_t BAK = 0;  // backup files when saving
-    int16_t TAB = 8;  // tab width, stored as read
-    int16_t STP = 0;  // restore page setup
+    int16_t SIZ = 1;   // restore window size and position
+    int16_t FNT = 0;   // restore fonts
+    int16_t COL = 0;   // restore colours
+    int16_t FIL = 1;   // reopen the last file when none is named
+    int16_t SOP = 0;   // restore search and grep options
+    int16_t IND = 1;   // auto indent on
+    int16_t BAK = 0;   // backup files when saving
+    int16_t TAB = 8;   // tab width, stored as read
+    int16_t STP = 0;   // restore page setup
     int16_t CRLF = 0;  // write CR LF line ends whatever the file had
 };
 
@@ -81,11 +81,11 @@ struct StartSettings {
     int storedFilterCount = 0;              // how many FLTn keys were read
     std::vector<FileFilter> filters;        // the pairs of the filter buffer
 
-    std::vector<std::string> recentFiles;  // expanded, most recent first
+    std::vector<std::string> recentFiles;      // expanded, most recent first
     std::optional<std::string> openDirectory;  // Paths OPEN when longer than 2 characters
 
-    bool haveColors = false;  // COL: false keeps the system colours
-    std::optional<uint32_t> textColor;     // 0x00BBGGRR as stored
+    bool haveColors = false;            // COL: false keeps the system colours
+    std::optional<uint32_t> textColor;  // 0x00BBGGRR as stored
     std::optional<uint32_t> backColor;
     std::optional<uint32_t> addressColor;
 

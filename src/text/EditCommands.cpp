@@ -29,9 +29,13 @@ bool RangeInDoc(const LineStore& doc, const TextRange& r) {
            (r.FromLine < r.ToLine || (r.FromLine == r.ToLine && r.FromCol <= r.ToCol));
 }
 
-TextRange At(int32_t line, int32_t col) { return {line, line, col, col}; }
+TextRange At(int32_t line, int32_t col) {
+    return {line, line, col, col};
+}
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
 
 void ForgetBoth(UndoRecorder& undo) {
     undo.ForgetInserted();
@@ -54,14 +58,16 @@ bool DeleteSelectionIn(LineStore& doc, UndoRecorder& undo, TextRange& sel) {
     // A deletion across lines joins what is left of its first and last line;
     // refused before anything is noted when that would be too long a line.
     if (sel.FromLine != sel.ToLine &&
-        static_cast<int64_t>(sel.FromCol) + LengthOfLine(doc, sel.ToLine) - sel.ToCol > MaxLineLength) {
+        static_cast<int64_t>(sel.FromCol) + LengthOfLine(doc, sel.ToLine) - sel.ToCol >
+            MaxLineLength) {
         return false;
     }
     int32_t savedLine = sel.FromLine;
     int32_t savedCol = sel.FromCol;
     undo.NoteDelete(savedLine, savedCol, sel.ToLine, sel.ToCol);
     const int32_t innerAt = savedLine + 1;
-    const bool movedOut = InsertFragment(undo.SavedText(), &doc, &sel, savedLine, savedCol, false) >= 0;
+    const bool movedOut =
+        InsertFragment(undo.SavedText(), &doc, &sel, savedLine, savedCol, false) >= 0;
     if (!movedOut) {
         undo.ForgetDeleted();
     }
@@ -188,14 +194,16 @@ bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& car
 
 bool ConvertTextIn(LineStore& doc, UndoRecorder& undo, const TextRange& range, int kind,
                    bool dosMode) {
-    if (kind < kConvertOemToAnsi || kind > kConvertUtf8Lower || range.Empty() || !RangeInDoc(doc, range)) {
+    if (kind < kConvertOemToAnsi || kind > kConvertUtf8Lower || range.Empty() ||
+        !RangeInDoc(doc, range)) {
         return false;
     }
     // The converted copies of the whole lines inside the range are made before
     // anything changes; the first and last line are converted in place, since
     // conversions keep lengths.
     const int32_t inner = std::max(range.ToLine - range.FromLine - 1, 0);
-    auto converted = LineStore::Create(std::max(inner, kConvertBufferCapacity), kConvertBufferGrowBy);
+    auto converted =
+        LineStore::Create(std::max(inner, kConvertBufferCapacity), kConvertBufferGrowBy);
     if (!converted) {
         return false;
     }
@@ -229,7 +237,8 @@ bool ConvertTextIn(LineStore& doc, UndoRecorder& undo, const TextRange& range, i
         ConvertChars(first + range.FromCol, range.ToCol - range.FromCol, kind, dosMode);
     } else {
         if (first) {
-            ConvertChars(first + range.FromCol, LengthOfLine(doc, range.FromLine) - range.FromCol, kind, dosMode);
+            ConvertChars(first + range.FromCol, LengthOfLine(doc, range.FromLine) - range.FromCol,
+                         kind, dosMode);
         }
         ConvertChars(doc.LineAt(range.ToLine), range.ToCol, kind, dosMode);
     }
@@ -264,8 +273,8 @@ bool OverwriteCharIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t c
     return true;
 }
 
-bool OverwriteTextIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col, int32_t oldLength,
-                     const char* text) {
+bool OverwriteTextIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col,
+                     int32_t oldLength, const char* text) {
     const int32_t newLength = static_cast<int32_t>(text ? std::strlen(text) : 0);
     if (newLength == 0 || oldLength < 0 || !PositionInDoc(doc, line, col) ||
         col + oldLength > LengthOfLine(doc, line)) {

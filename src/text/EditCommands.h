@@ -84,8 +84,8 @@ bool OverwriteCharIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t c
 // takes the place of the oldLength bytes at col (none at the line's end).
 // Like OverwriteCharIn it makes no note and ends both undo groups; a refusal
 // (a line too long, no memory) changes nothing.
-bool OverwriteTextIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col, int32_t oldLength,
-                     const char* text);
+bool OverwriteTextIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col,
+                     int32_t oldLength, const char* text);
 
 // Splitting line at col (Enter, Ctrl+N): the text from col on becomes a new
 // line after it; with autoIndent the new line starts with the run of tabs and

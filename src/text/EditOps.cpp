@@ -59,7 +59,9 @@ bool BuildLine(Line* out, Piece a, Piece b = {}, Piece c = {}) {
     return true;
 }
 
-size_t LengthOf(const char* s) { return s ? std::strlen(s) : 0; }
+size_t LengthOf(const char* s) {
+    return s ? std::strlen(s) : 0;
+}
 
 // The position (line, col) lies in store: the line exists, 0 <= col <= length.
 bool PositionIn(const LineStore& store, int32_t line, int32_t col, size_t* length) {
@@ -70,7 +72,9 @@ bool PositionIn(const LineStore& store, int32_t line, int32_t col, size_t* lengt
     return static_cast<size_t>(col) <= *length;
 }
 
-bool ReserveAvailable() { return FreeMemory() >= kEditReserve; }
+bool ReserveAvailable() {
+    return FreeMemory() >= kEditReserve;
+}
 
 // Puts a rebuilt line into slot i and frees the one it replaces.
 void ReplaceLine(LineStore& store, int32_t i, Line line) {
@@ -81,7 +85,9 @@ void ReplaceLine(LineStore& store, int32_t i, Line line) {
     }
 }
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
 
 }  // namespace
 
@@ -109,7 +115,8 @@ bool InsertTextAt(LineStore& store, int32_t line, int32_t col, const char* text)
     const char* old = store.Get(line);
     const size_t at = static_cast<size_t>(col);
     Line rebuilt = nullptr;
-    if (!BuildLine(&rebuilt, {old, at}, {text, textLength}, {old ? old + at : nullptr, length - at})) {
+    if (!BuildLine(&rebuilt, {old, at}, {text, textLength},
+                   {old ? old + at : nullptr, length - at})) {
         return false;
     }
     ReplaceLine(store, line, rebuilt);
@@ -192,8 +199,8 @@ int32_t InsertFragment(LineStore& dest, LineStore* source, const TextRange* rang
     size_t fromCol = 0;
     size_t toCol = source->LengthAt(lastSrc);
     if (range) {
-        if (range->FromLine < 0 || range->ToLine >= source->Count() || range->FromLine > range->ToLine ||
-            range->FromCol < 0 || range->ToCol < 0) {
+        if (range->FromLine < 0 || range->ToLine >= source->Count() ||
+            range->FromLine > range->ToLine || range->FromCol < 0 || range->ToCol < 0) {
             return -1;
         }
         firstSrc = range->FromLine;
@@ -298,7 +305,8 @@ bool DeleteRange(LineStore& store, TextRange& range, bool movedOut) {
         return false;
     }
     if (range.FromLine == range.ToLine) {
-        if (!DeleteCharsAt(store, range.FromLine, range.FromCol, static_cast<int32_t>(toCol - fromCol))) {
+        if (!DeleteCharsAt(store, range.FromLine, range.FromCol,
+                           static_cast<int32_t>(toCol - fromCol))) {
             return false;
         }
     } else {
@@ -308,7 +316,8 @@ bool DeleteRange(LineStore& store, TextRange& range, bool movedOut) {
         // A block of whole lines keeps its last line as it is.
         const bool reuseLast = fromCol == 0 && toCol == 0;
         Line joined = last;
-        if (!reuseLast && !BuildLine(&joined, {first, fromCol}, {last ? last + toCol : nullptr, lastLength - toCol})) {
+        if (!reuseLast && !BuildLine(&joined, {first, fromCol},
+                                     {last ? last + toCol : nullptr, lastLength - toCol})) {
             return false;
         }
         if (first) {
@@ -341,34 +350,34 @@ bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
     }
     const size_t length = static_cast<size_t>(n);
     switch (kind) {
-    case kConvertUtf8Upper:
-    case kConvertUtf8Lower:
-        Utf8CaseBuf(text, length, kind == kConvertUtf8Upper);
-        break;
-    case kConvertOemToAnsi:
-        OemToAnsiBuf(text, length);
-        break;
-    case kConvertAnsiToOem:
-        AnsiToOemBuf(text, length);
-        break;
-    case kConvertUpper:
-        if (dosMode) {
-            for (size_t i = 0; i < length; ++i) {
-                text[i] = static_cast<char>(DosUpper(static_cast<unsigned char>(text[i])));
+        case kConvertUtf8Upper:
+        case kConvertUtf8Lower:
+            Utf8CaseBuf(text, length, kind == kConvertUtf8Upper);
+            break;
+        case kConvertOemToAnsi:
+            OemToAnsiBuf(text, length);
+            break;
+        case kConvertAnsiToOem:
+            AnsiToOemBuf(text, length);
+            break;
+        case kConvertUpper:
+            if (dosMode) {
+                for (size_t i = 0; i < length; ++i) {
+                    text[i] = static_cast<char>(DosUpper(static_cast<unsigned char>(text[i])));
+                }
+            } else {
+                AnsiUpperBuf(text, length);
             }
-        } else {
-            AnsiUpperBuf(text, length);
-        }
-        break;
-    default:
-        if (dosMode) {
-            for (size_t i = 0; i < length; ++i) {
-                text[i] = static_cast<char>(DosLower(static_cast<unsigned char>(text[i])));
+            break;
+        default:
+            if (dosMode) {
+                for (size_t i = 0; i < length; ++i) {
+                    text[i] = static_cast<char>(DosLower(static_cast<unsigned char>(text[i])));
+                }
+            } else {
+                AnsiLowerBuf(text, length);
             }
-        } else {
-            AnsiLowerBuf(text, length);
-        }
-        break;
+            break;
     }
     return true;
 }
@@ -387,7 +396,8 @@ bool ConvertLines(LineStore* store, int kind, bool dosMode) {
 
 int32_t IndentLines(LineStore& store, TextRange& range, bool unindent) {
     const int32_t first = std::max(range.FromLine, 0);
-    const int32_t last = std::min(range.ToCol > 0 ? range.ToLine : range.ToLine - 1, store.Count() - 1);
+    const int32_t last =
+        std::min(range.ToCol > 0 ? range.ToLine : range.ToLine - 1, store.Count() - 1);
     if (!unindent) {
         // The block moves as one: when one line is already as long as a
         // line may be, no line is indented.
@@ -424,4 +434,6 @@ int32_t IndentLines(LineStore& store, TextRange& range, bool unindent) {
     return changed;
 }
 
-void FailEditAllocationsAfterForTesting(int32_t allowed) { gAllocationsAllowed = allowed; }
+void FailEditAllocationsAfterForTesting(int32_t allowed) {
+    gAllocationsAllowed = allowed;
+}

@@ -119,7 +119,6 @@ private:
     int32_t growBy_ = 1;
     int32_t errorCode_ = 0;
     int32_t errorInfo_ = 0;
-
 };
 
 // Allocates a line holding a copy of text[0..len). For len == 0 *out becomes

@@ -134,7 +134,8 @@ int64_t RangeBytes(const LineStore& store, const TextRange& r, LineEnd lineEnd) 
 // SaveText writes through ReplaceFileAtomically, the one save rule of the
 // program: a new file renamed over the old one where that keeps the file
 // what it is, else the old file rewritten behind a kept copy of its bytes.
-bool SaveText(const char* fileName, const LineStore* store, const TextRange* range, LineEnd lineEnd) {
+bool SaveText(const char* fileName, const LineStore* store, const TextRange* range,
+              LineEnd lineEnd) {
     LoadStatus = kLoadOk;
     if (!store || store->Count() == 0) {
         return false;

@@ -112,9 +112,15 @@ uint64_t LineEndMask(const Char* p, size_t n, bool& crBefore) {
         constexpr size_t kLane = 16;
         for (size_t i = 0; i < kMaskBytes; i += kLane) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            cr |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << i;
-            lf |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << i;
-            nul |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nuls)))) << i;
+            cr |= static_cast<uint64_t>(
+                      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs))))
+                  << i;
+            lf |= static_cast<uint64_t>(
+                      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs))))
+                  << i;
+            nul |= static_cast<uint64_t>(
+                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nuls))))
+                   << i;
         }
     } else
 #endif
@@ -385,7 +391,8 @@ bool BlockReader::NextBlock(size_t room) {
     room_ = room;
     // When the file goes on for a full block beyond this one, that block is
     // made ready meanwhile.
-    if (!spare_ && size_ - read_ - static_cast<int64_t>(room) >= static_cast<int64_t>(gBlockBytes)) {
+    if (!spare_ &&
+        size_ - read_ - static_cast<int64_t>(room) >= static_cast<int64_t>(gBlockBytes)) {
         spare_ = NewLineBlock(gBlockBytes);
         if (spare_ && spare_->mapped) {
             toucher_.Start(*spare_);
@@ -465,9 +472,8 @@ int BlockReader::Run(std::unique_ptr<LineStore>& out, int32_t& longest, TextTrai
         if (atEnd) {
             break;
         }
-        if (checkMemory &&
-            !RestFits(size_, read_ - static_cast<int64_t>(used_ - tail_), state_.LineCount,
-                      FreeMemory())) {
+        if (checkMemory && !RestFits(size_, read_ - static_cast<int64_t>(used_ - tail_),
+                                     state_.LineCount, FreeMemory())) {
             return kLoadNoMemory;
         }
         checkMemory = false;
@@ -497,7 +503,6 @@ int BlockReader::Run(std::unique_ptr<LineStore>& out, int32_t& longest, TextTrai
     out = std::move(lines_);
     return kLoadOk;
 }
-
 
 // ---- The parallel load of a large file ----
 //
@@ -548,7 +553,8 @@ struct PartShared {
 bool ReadFully(int fd, int64_t offset, char* buffer, size_t n, size_t& got) {
     got = 0;
     while (got < n) {
-        const ssize_t r = ::pread(fd, buffer + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+        const ssize_t r = ::pread(fd, buffer + got, n - got,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(got));
         if (r < 0) {
             if (errno == EINTR) {
                 continue;
@@ -776,10 +782,12 @@ int PartReader::Load() {
             return Finish();
         }
         if (room_ == 0) {
-            const int64_t rest = (last_ ? shared_.size - pos_ : end_ - pos_ + static_cast<int64_t>(kFinishBytes));
+            const int64_t rest =
+                (last_ ? shared_.size - pos_ : end_ - pos_ + static_cast<int64_t>(kFinishBytes));
             size_t room = kGrowingFileBytes;
             if (rest > 0) {
-                room = static_cast<uint64_t>(rest) < gBlockBytes ? static_cast<size_t>(rest) + 1 : gBlockBytes;
+                room = static_cast<uint64_t>(rest) < gBlockBytes ? static_cast<size_t>(rest) + 1
+                                                                 : gBlockBytes;
             }
             if (!NextBlock(room, true)) {
                 return kLoadNoMemory;
@@ -985,12 +993,14 @@ int AppendTextAsBlock(const char* text, size_t length, LineStore& store, SplitSt
     }
     size_t tailLength = 0;
     char* tailStart = nullptr;
-    int rc = Split(block->bytes, length, state, tailLength, tailStart, [block, &store, &state](char* line, size_t len) {
-        return AppendInPlace(line, len, *block, store, state);
-    });
+    int rc = Split(block->bytes, length, state, tailLength, tailStart,
+                   [block, &store, &state](char* line, size_t len) {
+                       return AppendInPlace(line, len, *block, store, state);
+                   });
     if (rc == kSplitOk) {
         // The last line ends in the byte the block keeps beyond the text.
-        rc = AppendInPlace(tailStart ? tailStart : block->bytes + length, tailLength, *block, store, state);
+        rc = AppendInPlace(tailStart ? tailStart : block->bytes + length, tailLength, *block, store,
+                           state);
     }
     DropLineBlockIfUnused(block);
     return rc;

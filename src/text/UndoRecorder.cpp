@@ -31,7 +31,8 @@ std::unique_ptr<UndoRecorder> UndoRecorder::Create() {
     return recorder;
 }
 
-UndoRecorder::UndoRecorder(std::unique_ptr<LineStore> savedText) : savedText_(std::move(savedText)) {}
+UndoRecorder::UndoRecorder(std::unique_ptr<LineStore> savedText)
+    : savedText_(std::move(savedText)) {}
 
 UndoRecorder::~UndoRecorder() = default;
 
@@ -91,7 +92,8 @@ void UndoRecorder::NoteDelete(int32_t& fromLine, int32_t& fromCol, int32_t toLin
 void UndoRecorder::NoteInsert(int32_t fromLine, int32_t toLine, int32_t fromCol, int32_t toCol) {
     // Only a live group can be continued: after a deletion ended it, the old
     // span no longer describes text that is in the document.
-    const bool continues = hasInserted_ && fromLine == insertedSpan_.ToLine && fromCol == insertedSpan_.ToCol;
+    const bool continues =
+        hasInserted_ && fromLine == insertedSpan_.ToLine && fromCol == insertedSpan_.ToCol;
     // The deletion group's position holds for the document without the
     // insertion group that followed it. When a new insertion group replaces
     // that one, the old inserted text stays in the document and the position
@@ -104,13 +106,14 @@ void UndoRecorder::NoteInsert(int32_t fromLine, int32_t toLine, int32_t fromCol,
         insertedSpan_ = {fromLine, toLine, fromCol, toCol};
     }
     hasInserted_ = true;
-    if (replacesGroup ||
-        !(deletedSpan_.FromLine == insertedSpan_.FromLine && deletedSpan_.FromCol >= insertedSpan_.FromCol)) {
+    if (replacesGroup || !(deletedSpan_.FromLine == insertedSpan_.FromLine &&
+                           deletedSpan_.FromCol >= insertedSpan_.FromCol)) {
         ForgetDeleted();
     }
 }
 
-void UndoRecorder::NoteUndoInsert(int32_t fromLine, int32_t toLine, int32_t fromCol, int32_t toCol) {
+void UndoRecorder::NoteUndoInsert(int32_t fromLine, int32_t toLine, int32_t fromCol,
+                                  int32_t toCol) {
     insertedSpan_ = {fromLine, toLine, fromCol, toCol};
     hasInserted_ = true;
 }

@@ -22,9 +22,9 @@
 
 #include "hex/HexDoc.h"
 #include "platform/ProfileFile.h"
+#include "support/HermeticHome.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
-#include "support/HermeticHome.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ TEST_F(WriteFaults, SaveTextThatCannotBeWrittenKeepsTheOldFile) {
 TEST_F(WriteFaults, SaveTextOfANewFileThatCannotBeWrittenLeavesNoPartialFile) {
     const std::string path = File("new.txt");
     auto doc = BigDocument();
-    EXPECT_NE(UnderSizeLimit([&] { return SaveText(path.c_str(), doc.get(), nullptr) ? 0 : 1; }), 0);
+    EXPECT_NE(UnderSizeLimit([&] { return SaveText(path.c_str(), doc.get(), nullptr) ? 0 : 1; }),
+              0);
     EXPECT_TRUE(Names().empty());
 }
 
@@ -119,12 +120,15 @@ TEST_F(WriteFaults, CopiesThatCannotBeWrittenAreReportedAndRemoved) {
     const std::string source = File("data.bin");
     WriteAll(source, std::string(3 * kSizeLimit, 'b'));
     const std::string target = File("copy.bin");
-    EXPECT_NE(UnderSizeLimit([&] { return CopyFileBytes(source.c_str(), target.c_str(), true) ? 0 : 1; }), 0);
+    EXPECT_NE(
+        UnderSizeLimit([&] { return CopyFileBytes(source.c_str(), target.c_str(), true) ? 0 : 1; }),
+        0);
     EXPECT_FALSE(std::filesystem::exists(target));
 
     HexDoc doc;
     ASSERT_EQ(doc.Open(source.c_str()), HexOpenResult::Ok);
-    EXPECT_NE(UnderSizeLimit([&] { return doc.CopyFile(source.c_str(), target.c_str()) ? 0 : 1; }), 0)
+    EXPECT_NE(UnderSizeLimit([&] { return doc.CopyFile(source.c_str(), target.c_str()) ? 0 : 1; }),
+              0)
         << "a copy cut short by a failing write must not report success";
     EXPECT_EQ(ReadAll(source), std::string(3 * kSizeLimit, 'b'));
 }

@@ -124,7 +124,9 @@ void CompareWithGrep(const std::string& dir, const std::string& text, bool caseS
         const auto ref = reference.find(path);
         const auto& ours = raw ? ourRaw : ourText;
         const auto mine = ours.find(path);
-        EXPECT_EQ(mine == ours.end() ? none : mine->second, ref == reference.end() ? none : ref->second) << path;
+        EXPECT_EQ(mine == ours.end() ? none : mine->second,
+                  ref == reference.end() ? none : ref->second)
+            << path;
     }
 }
 

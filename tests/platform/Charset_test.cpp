@@ -223,8 +223,8 @@ TEST(Charset, Cp437HasNoDuplicateCharacters) {
 TEST(Charset, UnicodeToCp1252InvertsEveryByte) {
     for (int b = 0; b < kByteValues; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        const char32_t code = Cp1252CodePoint(byte) == 0 && b != 0 ? static_cast<char32_t>(b)
-                                                                    : Cp1252CodePoint(byte);
+        const char32_t code =
+            Cp1252CodePoint(byte) == 0 && b != 0 ? static_cast<char32_t>(b) : Cp1252CodePoint(byte);
         EXPECT_EQ(UnicodeToCp1252(code), std::optional<unsigned char>(byte)) << b;
     }
 }
@@ -237,14 +237,14 @@ struct ReverseCase {
 class UnicodeToCp1252Table : public ::testing::TestWithParam<ReverseCase> {};
 
 TEST_P(UnicodeToCp1252Table, Maps) {
-    EXPECT_EQ(UnicodeToCp1252(GetParam().code), GetParam().byte) << std::hex << static_cast<uint32_t>(GetParam().code);
+    EXPECT_EQ(UnicodeToCp1252(GetParam().code), GetParam().byte)
+        << std::hex << static_cast<uint32_t>(GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Charset, UnicodeToCp1252Table,
-    ::testing::Values(ReverseCase{U'\0', 0x00}, ReverseCase{U'\r', 0x0D},
-                      ReverseCase{U'A', 'A'}, ReverseCase{0x7F, 0x7F},
-                      ReverseCase{0x20AC, 0x80}, ReverseCase{0x0178, 0x9F},
+    ::testing::Values(ReverseCase{U'\0', 0x00}, ReverseCase{U'\r', 0x0D}, ReverseCase{U'A', 'A'},
+                      ReverseCase{0x7F, 0x7F}, ReverseCase{0x20AC, 0x80}, ReverseCase{0x0178, 0x9F},
                       ReverseCase{0x00A0, 0xA0}, ReverseCase{0x00FF, 0xFF},
                       // The undefined bytes from their C1 controls.
                       ReverseCase{0x0081, 0x81}, ReverseCase{0x008D, 0x8D},

@@ -27,10 +27,9 @@ TEST(BufferSearcher, EveryModeAgreesWithTheReference) {
         const std::string text = ref::RandomText(rng, rng() % 120, ref::kMixedAlphabet);
         const std::string pat = ref::RandomText(rng, 1 + rng() % 3, ref::kMixedAlphabet);
         for (uint16_t mode = 0; mode < 16; ++mode) {
-            const uint16_t bits = static_cast<uint16_t>(((mode & 1) ? kSearchCaseSensitive : 0) |
-                                                        ((mode & 2) ? kSearchBackward : 0) |
-                                                        ((mode & 4) ? kSearchDosChars : 0) |
-                                                        ((mode & 8) ? kSearchWholeWords : 0));
+            const uint16_t bits = static_cast<uint16_t>(
+                ((mode & 1) ? kSearchCaseSensitive : 0) | ((mode & 2) ? kSearchBackward : 0) |
+                ((mode & 4) ? kSearchDosChars : 0) | ((mode & 8) ? kSearchWholeWords : 0));
             BufferSearcher s(pat.c_str(), pat.size(), bits);
             ASSERT_EQ(AllMatches(s, text), ref::Matches(text, pat, bits))
                 << "text '" << text << "' pat '" << pat << "' mode " << bits;
@@ -56,11 +55,25 @@ TEST(BufferSearcher, WholeWordsSkipsRejectedCandidates) {
     EXPECT_EQ(AllMatches(catBack, "cat concat"), (std::vector<size_t>{2}));
     // Sharp s is a word character in its own set only.
     BufferSearcher dos("ab", 0, kSearchWholeWords | kSearchDosChars);
-    EXPECT_TRUE(AllMatches(dos, "\xE1" "ab").empty());
-    EXPECT_EQ(AllMatches(dos, "\xDF" "ab").size(), 1u);
+    EXPECT_TRUE(AllMatches(dos,
+                           "\xE1"
+                           "ab")
+                    .empty());
+    EXPECT_EQ(AllMatches(dos,
+                         "\xDF"
+                         "ab")
+                  .size(),
+              1u);
     BufferSearcher ansi("ab", 0, kSearchWholeWords);
-    EXPECT_EQ(AllMatches(ansi, "\xE1" "ab").size(), 1u);
-    EXPECT_TRUE(AllMatches(ansi, "\xDF" "ab").empty());
+    EXPECT_EQ(AllMatches(ansi,
+                         "\xE1"
+                         "ab")
+                  .size(),
+              1u);
+    EXPECT_TRUE(AllMatches(ansi,
+                           "\xDF"
+                           "ab")
+                    .empty());
 }
 
 TEST(BufferSearcher, BadPatternsFindNothing) {

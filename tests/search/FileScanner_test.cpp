@@ -59,10 +59,13 @@ TEST(FileScanner, FindsEveryMatchAcrossWindowsLikeTheReference) {
     int fileNo = 0;
     for (size_t size : sizes) {
         // Sparse matches: mostly filler, with words of a small alphabet.
-        std::string content = ref::RandomText(rng, size, std::string(12, '.') + "ab A_\x84\x8E\xE4\xE1");
+        std::string content =
+            ref::RandomText(rng, size, std::string(12, '.') + "ab A_\x84\x8E\xE4\xE1");
         const std::string path = dir.File("f" + std::to_string(fileNo++));
         WriteFile(path, content);
-        for (const std::string pat : {"a", "ab", "b.a", "aB.Ab", "\x8E" "b"}) {
+        for (const std::string pat : {"a", "ab", "b.a", "aB.Ab",
+                                      "\x8E"
+                                      "b"}) {
             for (uint16_t mode : modes) {
                 FileScanner s(path.c_str(), pat.c_str(), 0, mode);
                 ASSERT_EQ(s.Status(), kSearchUsable);
@@ -129,7 +132,8 @@ TEST(FileScanner, RareMatchesInALongFile) {
         for (int64_t at = again.Find(from); at >= 0; at = again.Find(-1)) {
             rest.push_back(at);
         }
-        ASSERT_EQ(rest, std::vector<int64_t>(all.begin() + static_cast<ptrdiff_t>(mid) + 1, all.end()))
+        ASSERT_EQ(rest,
+                  std::vector<int64_t>(all.begin() + static_cast<ptrdiff_t>(mid) + 1, all.end()))
             << "mode " << mode;
     }
 }
@@ -233,7 +237,8 @@ TEST(FileScanner, AFileThatVanishesOrShrinksEndsTheScan) {
     const std::set<int64_t> starts(all.begin(), all.end());
     for (const bool vanish : {true, false}) {
         for (const bool backward : {false, true}) {
-            const auto mode = static_cast<uint16_t>(kSearchCaseSensitive | (backward ? kSearchBackward : 0));
+            const auto mode =
+                static_cast<uint16_t>(kSearchCaseSensitive | (backward ? kSearchBackward : 0));
             WriteFile(path, content);
             FileScanner s(path.c_str(), "match", 0, mode);
             std::vector<int64_t> found{s.Find(-1)};
@@ -278,7 +283,8 @@ TEST(FileScanner, SearchesBinaryPatterns) {
     FileScanner z(path.c_str(), zeros, 3, kSearchCaseSensitive);
     EXPECT_EQ(ScanAll(z), RefAll(content, std::string(3, '\0'), kSearchCaseSensitive));
     FileScanner zb(path.c_str(), zeros, 3, kSearchCaseSensitive | kSearchBackward);
-    EXPECT_EQ(ScanAll(zb), RefAll(content, std::string(3, '\0'), kSearchCaseSensitive | kSearchBackward));
+    EXPECT_EQ(ScanAll(zb),
+              RefAll(content, std::string(3, '\0'), kSearchCaseSensitive | kSearchBackward));
 }
 
 TEST(FileScanner, HexModeSearchesOfAFileHeader) {
@@ -294,7 +300,8 @@ TEST(FileScanner, HexModeSearchesOfAFileHeader) {
     opts.HexString = false;
     opts.SetFindText("MZ");
     HexSearchPattern text = MakeHexSearchPattern(opts);
-    FileScanner byText(path.c_str(), reinterpret_cast<const char*>(text.bytes), text.length, text.mode);
+    FileScanner byText(path.c_str(), reinterpret_cast<const char*>(text.bytes), text.length,
+                       text.mode);
     EXPECT_EQ(ScanAll(byText), (std::vector<int64_t>{0, 100004}));
     EXPECT_TRUE(text.textPane);
 }

@@ -36,7 +36,8 @@ std::vector<Pos> Walk(LineSearcher& s, Pos start) {
     return out;
 }
 
-std::vector<Pos> Reference(const std::vector<std::string>& lines, const std::string& pat, uint16_t mode) {
+std::vector<Pos> Reference(const std::vector<std::string>& lines, const std::string& pat,
+                           uint16_t mode) {
     std::vector<Pos> out;
     const bool backward = (mode & kSearchBackward) != 0;
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -57,7 +58,8 @@ TEST(LineSearcher, WalksEveryMatchOfEveryModeLikeTheReference) {
     for (int round = 0; round < 300; ++round) {
         std::vector<std::string> lines(1 + rng() % 12);
         for (auto& l : lines) {
-            l = rng() % 4 == 0 ? std::string() : ref::RandomText(rng, rng() % 70, ref::kMixedAlphabet);
+            l = rng() % 4 == 0 ? std::string()
+                               : ref::RandomText(rng, rng() % 70, ref::kMixedAlphabet);
         }
         const auto store = ref::MakeStore(lines);
         const std::string pat = ref::RandomText(rng, 1 + rng() % 3, ref::kMixedAlphabet);
@@ -65,15 +67,16 @@ TEST(LineSearcher, WalksEveryMatchOfEveryModeLikeTheReference) {
             const auto mode = static_cast<uint16_t>(bits);
             LineSearcher s(store.get(), pat.c_str(), 0, -1, -1, mode);
             const Pos start = (mode & kSearchBackward) ? EndOf(lines) : Pos{0, 0};
-            ASSERT_EQ(Walk(s, start), Reference(lines, pat, mode)) << "pat '" << pat << "' mode " << mode;
+            ASSERT_EQ(Walk(s, start), Reference(lines, pat, mode))
+                << "pat '" << pat << "' mode " << mode;
         }
     }
 }
 
 // The matches lying wholly in the part of each line between the start and
 // the limit, judged for whole words with the characters around the part.
-std::vector<Pos> ReferenceBetween(const std::vector<std::string>& lines, const std::string& pat, uint16_t mode,
-                                  Pos from, Pos to) {
+std::vector<Pos> ReferenceBetween(const std::vector<std::string>& lines, const std::string& pat,
+                                  uint16_t mode, Pos from, Pos to) {
     std::vector<Pos> out;
     const bool backward = (mode & kSearchBackward) != 0;
     const Pos lo = backward ? to : from;
@@ -87,8 +90,10 @@ std::vector<Pos> ReferenceBetween(const std::vector<std::string>& lines, const s
     }
     for (int32_t i : order) {
         const std::string& l = lines[static_cast<size_t>(i)];
-        const size_t a = i == lo.first ? std::min<size_t>(static_cast<size_t>(lo.second), l.size()) : 0;
-        const size_t b = i == hi.first ? std::min<size_t>(static_cast<size_t>(hi.second), l.size()) : l.size();
+        const size_t a =
+            i == lo.first ? std::min<size_t>(static_cast<size_t>(lo.second), l.size()) : 0;
+        const size_t b =
+            i == hi.first ? std::min<size_t>(static_cast<size_t>(hi.second), l.size()) : l.size();
         if (a >= b) {
             continue;
         }
@@ -112,7 +117,8 @@ TEST(LineSearcher, WalksBetweenAStartAndALimitLikeTheReference) {
         const std::string pat = ref::RandomText(rng, 1 + rng() % 2, "aAb");
         auto randomPos = [&] {
             const auto line = static_cast<int32_t>(rng() % lines.size());
-            return Pos{line, static_cast<int32_t>(rng() % (lines[static_cast<size_t>(line)].size() + 3))};
+            return Pos{line,
+                       static_cast<int32_t>(rng() % (lines[static_cast<size_t>(line)].size() + 3))};
         };
         Pos a = randomPos();
         Pos b = randomPos();
@@ -122,11 +128,13 @@ TEST(LineSearcher, WalksBetweenAStartAndALimitLikeTheReference) {
         for (uint16_t bits : {0x0000, 0x0001, 0x1000, 0x1100}) {
             LineSearcher fwd(store.get(), pat.c_str(), 0, b.first, b.second, bits);
             ASSERT_EQ(Walk(fwd, a), ReferenceBetween(lines, pat, bits, a, b))
-                << "pat '" << pat << "' from " << a.first << "," << a.second << " to " << b.first << "," << b.second;
+                << "pat '" << pat << "' from " << a.first << "," << a.second << " to " << b.first
+                << "," << b.second;
             const auto back = static_cast<uint16_t>(bits | kSearchBackward);
             LineSearcher bwd(store.get(), pat.c_str(), 0, a.first, a.second, back);
             ASSERT_EQ(Walk(bwd, b), ReferenceBetween(lines, pat, back, b, a))
-                << "pat '" << pat << "' from " << b.first << "," << b.second << " to " << a.first << "," << a.second;
+                << "pat '" << pat << "' from " << b.first << "," << b.second << " to " << a.first
+                << "," << a.second;
         }
     }
 }
@@ -149,7 +157,8 @@ TEST(LineSearcher, RareMatchesInALargeEditedDocument) {
         for (uint16_t bits : {0x0000, 0x0001, 0x0010, 0x1000, 0x1001, 0x1110}) {
             LineSearcher s(store.get(), "aB", 0, -1, -1, bits);
             const Pos start = (bits & kSearchBackward) ? EndOf(lines) : Pos{0, 0};
-            ASSERT_EQ(Walk(s, start), Reference(lines, "aB", bits)) << "round " << round << " mode " << bits;
+            ASSERT_EQ(Walk(s, start), Reference(lines, "aB", bits))
+                << "round " << round << " mode " << bits;
         }
     }
 }

@@ -37,7 +37,8 @@ size_t RefLast(const std::string& hay, const std::string& pat, uint16_t mode) {
 
 TEST_P(MatchPrimitivesTest, AgreeWithReferenceOnRandomText) {
     std::mt19937 rng(1234);
-    const uint16_t modes[] = {kSearchCaseSensitive, 0, kSearchDosChars, kSearchCaseSensitive | kSearchDosChars};
+    const uint16_t modes[] = {kSearchCaseSensitive, 0, kSearchDosChars,
+                              kSearchCaseSensitive | kSearchDosChars};
     for (int round = 0; round < 6000; ++round) {
         const size_t hayLen = rng() % 100;
         const size_t patLen = 1 + rng() % 6;
@@ -50,7 +51,8 @@ TEST_P(MatchPrimitivesTest, AgreeWithReferenceOnRandomText) {
         std::copy(hay.begin(), hay.end(), exact.get());
         for (uint16_t mode : modes) {
             const bool folded = (mode & kSearchCaseSensitive) == 0;
-            const PreparedPattern pp = PreparePattern(pat.data(), pat.size(), folded, (mode & kSearchDosChars) != 0);
+            const PreparedPattern pp =
+                PreparePattern(pat.data(), pat.size(), folded, (mode & kSearchDosChars) != 0);
             ASSERT_EQ(FindFirstMatch(pp, exact.get(), hayLen), RefFirst(hay, pat, mode))
                 << "hay '" << hay << "' pat '" << pat << "' mode " << mode;
             ASSERT_EQ(FindLastMatch(pp, exact.get(), hayLen), RefLast(hay, pat, mode))
@@ -77,7 +79,9 @@ TEST_P(MatchPrimitivesTest, FindsEveryPositionInLongBuffers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScanLoops, MatchPrimitivesTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Baseline" : "Widest"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Baseline" : "Widest";
+                         });
 
 TEST(MatchPrimitives, PlainFormsReportTheDocumentedBytes) {
     const char buf[] = "xabyab";
@@ -101,7 +105,8 @@ TEST(MatchPrimitives, PlainFormsReportTheDocumentedBytes) {
 TEST(MatchPrimitives, FoldingFollowsTheCharacterSet) {
     // ANSI: the umlauts fold, accented letters do not.
     const char ansiText[] = "x\xE4rger \xE9t\xE9";
-    EXPECT_EQ(MatchForwardFolded(ansiText, "\xC4RGER", sizeof ansiText - 1, 0, false), ansiText + 1);
+    EXPECT_EQ(MatchForwardFolded(ansiText, "\xC4RGER", sizeof ansiText - 1, 0, false),
+              ansiText + 1);
     EXPECT_EQ(MatchForwardFolded(ansiText, "\xC9T\xC9", sizeof ansiText - 1, 0, false), nullptr);
     EXPECT_EQ(MatchForward(ansiText, "\xC4rger", sizeof ansiText - 1, 0), nullptr);
     // DOS: 0x84 and 0x8E are a pair; the ANSI pair is not.
@@ -110,7 +115,8 @@ TEST(MatchPrimitives, FoldingFollowsTheCharacterSet) {
     EXPECT_EQ(MatchForwardFolded(dosText, "\x8Erger", sizeof dosText - 1, 0, false), nullptr);
     EXPECT_EQ(MatchBackwardFolded(dosText + 5, "\x8ER", sizeof dosText - 1, 0, true), dosText + 2);
     const char ansiUpper[] = "\xC4 \xE4";
-    EXPECT_EQ(MatchForwardFolded(ansiUpper, "\xC4", 3, 0, true), ansiUpper);  // exact byte, no pair in DOS
+    EXPECT_EQ(MatchForwardFolded(ansiUpper, "\xC4", 3, 0, true),
+              ansiUpper);  // exact byte, no pair in DOS
     EXPECT_EQ(MatchBackwardFolded(ansiUpper + 2, "\xC4", 3, 0, true), ansiUpper);
 }
 

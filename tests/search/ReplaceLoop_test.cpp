@@ -27,7 +27,8 @@ std::vector<std::string> Lines(const LineStore& store) {
 }
 
 // Replaces the reference's matches of one line in a single pass.
-std::string RefReplace(const std::string& line, const std::string& find, const std::string& repl, uint16_t mode) {
+std::string RefReplace(const std::string& line, const std::string& find, const std::string& repl,
+                       uint16_t mode) {
     std::vector<size_t> starts;
     for (size_t at : ref::Matches(line, find, mode)) {
         starts.push_back((mode & kSearchBackward) ? at + 1 - find.size() : at);
@@ -62,7 +63,8 @@ TEST(ReplaceLoop, ReplaceAllAgreesWithAPlainReplacement) {
                 expectedCount += static_cast<int64_t>(ref::Matches(l, find, mode).size());
             }
             EXPECT_EQ(ReplaceAllInStore(*store, find.c_str(), repl.c_str(), mode), expectedCount);
-            ASSERT_EQ(Lines(*store), expected) << "find '" << find << "' repl '" << repl << "' mode " << mode;
+            ASSERT_EQ(Lines(*store), expected)
+                << "find '" << find << "' repl '" << repl << "' mode " << mode;
         }
     }
 }
@@ -85,8 +87,11 @@ TEST(ReplaceLoop, ResumesBehindOrInFrontOfEachReplacement) {
 
 class ScriptedSteps : public StoreReplaceSteps {
 public:
-    ScriptedSteps(LineStore& lines, const char* repl, std::vector<ReplaceAnswer> answers, int keepGoing = 1 << 30)
-        : StoreReplaceSteps(lines, 1, repl, std::strlen(repl)), answers_(std::move(answers)), keepGoing_(keepGoing) {}
+    ScriptedSteps(LineStore& lines, const char* repl, std::vector<ReplaceAnswer> answers,
+                  int keepGoing = 1 << 30)
+        : StoreReplaceSteps(lines, 1, repl, std::strlen(repl)),
+          answers_(std::move(answers)),
+          keepGoing_(keepGoing) {}
     ReplaceAnswer Confirm(int32_t line, int32_t col) override {
         asked.emplace_back(line, col);
         const ReplaceAnswer a = next_ < answers_.size() ? answers_[next_] : ReplaceAnswer::Cancel;
@@ -109,7 +114,8 @@ TEST(ReplaceLoop, AsksForEachMatchAndStopsOnCancel) {
     ScriptedSteps steps(*store, "YY", {A::Yes, A::No, A::Yes, A::Cancel});
     EXPECT_EQ(RunReplaceLoop(fwd, 0, 0, 1, 2, true, steps), 2);
     EXPECT_EQ(Lines(*store), std::vector<std::string>{"YY.x.YY.x"});
-    EXPECT_EQ(steps.asked, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 3}, {0, 5}, {0, 8}}));
+    EXPECT_EQ(steps.asked,
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 3}, {0, 5}, {0, 8}}));
 
     // Backward, a skipped match does not hide the one just before it.
     auto back = ref::MakeStore({"xx"});

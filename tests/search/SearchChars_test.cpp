@@ -19,7 +19,8 @@ TEST(SearchChars, FoldAndWordTablesMatchTheirDefinitionForEveryByte) {
             if (partner == b) {
                 for (int o = 0; o < 256; ++o) {
                     if (o != c) {
-                        EXPECT_NE(ref::Fold(static_cast<unsigned char>(o), dos), ref::Fold(b, dos)) << c << " " << o;
+                        EXPECT_NE(ref::Fold(static_cast<unsigned char>(o), dos), ref::Fold(b, dos))
+                            << c << " " << o;
                     }
                 }
             }

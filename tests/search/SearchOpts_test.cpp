@@ -18,14 +18,15 @@ TEST(SearchOpts, PacksTheEightFlagsInOrder) {
     opts.UnpackFlags(0x41);
     EXPECT_TRUE(opts.FromCursor);
     EXPECT_TRUE(opts.ConfirmReplace);
-    EXPECT_FALSE(opts.Backward || opts.CaseSensitive || opts.WholeWords || opts.AsciiChars || opts.SelectedText ||
-                 opts.HexString);
+    EXPECT_FALSE(opts.Backward || opts.CaseSensitive || opts.WholeWords || opts.AsciiChars ||
+                 opts.SelectedText || opts.HexString);
     for (unsigned word = 0; word < 256; ++word) {
         opts.UnpackFlags(static_cast<uint16_t>(word | 0xFF00));
         EXPECT_EQ(opts.PackFlags(), word);
     }
     opts.UnpackFlags(kOptBackward | kOptCaseSensitive | kOptWholeWords | kOptAsciiChars);
-    EXPECT_EQ(opts.SearcherMode(), kSearchBackward | kSearchCaseSensitive | kSearchWholeWords | kSearchDosChars);
+    EXPECT_EQ(opts.SearcherMode(),
+              kSearchBackward | kSearchCaseSensitive | kSearchWholeWords | kSearchDosChars);
 }
 
 TEST(SearchOpts, StoredFlagWords) {
@@ -37,8 +38,9 @@ TEST(SearchOpts, StoredFlagWords) {
     struct {
         const char* text;
         uint16_t word;
-    } const cases[] = {{"41", 0x41}, {"0041", 0x41}, {"ff", 0xFF}, {"FFFF", 0xFFFF}, {"10000", 0},
-                       {"10041", 0x41}, {"zz", 0},    {"", 0},        {" 41", 0},   {"41 ", 0},       {"-1", 0}};
+    } const cases[] = {{"41", 0x41}, {"0041", 0x41},  {"ff", 0xFF}, {"FFFF", 0xFFFF},
+                       {"10000", 0}, {"10041", 0x41}, {"zz", 0},    {"", 0},
+                       {" 41", 0},   {"41 ", 0},      {"-1", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(ParseFlagWord(c.text), c.word) << '"' << c.text << '"';
     }

@@ -3,13 +3,13 @@
 // rules (non-overlapping, rejected whole-word candidates consumed).
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -26,17 +26,25 @@ inline unsigned char Fold(unsigned char c, bool dos) {
     }
     if (dos) {
         switch (c) {
-            case 0x84: return 0x8E;
-            case 0x94: return 0x99;
-            case 0x81: return 0x9A;
-            default: return c;
+            case 0x84:
+                return 0x8E;
+            case 0x94:
+                return 0x99;
+            case 0x81:
+                return 0x9A;
+            default:
+                return c;
         }
     }
     switch (c) {
-        case 0xE4: return 0xC4;
-        case 0xF6: return 0xD6;
-        case 0xFC: return 0xDC;
-        default: return c;
+        case 0xE4:
+            return 0xC4;
+        case 0xF6:
+            return 0xD6;
+        case 0xFC:
+            return 0xDC;
+        default:
+            return c;
     }
 }
 
@@ -62,18 +70,20 @@ inline bool EqualAt(const std::string& text, size_t at, const std::string& pat, 
 }
 
 // before / after: the byte just outside the text, or -1 for none.
-inline bool WholeWordAt(const std::string& text, size_t start, size_t len, uint16_t mode, int before, int after) {
+inline bool WholeWordAt(const std::string& text, size_t start, size_t len, uint16_t mode,
+                        int before, int after) {
     const bool dos = (mode & kSearchDosChars) != 0;
     const int prev = start == 0 ? before : static_cast<unsigned char>(text[start - 1]);
-    const int next = start + len >= text.size() ? after : static_cast<unsigned char>(text[start + len]);
+    const int next =
+        start + len >= text.size() ? after : static_cast<unsigned char>(text[start + len]);
     return (prev < 0 || !Word(static_cast<unsigned char>(prev), dos)) &&
            (next < 0 || !Word(static_cast<unsigned char>(next), dos));
 }
 
 // Reported positions in order: forward the first byte of each match,
 // backward the last byte.
-inline std::vector<size_t> Matches(const std::string& text, const std::string& pat, uint16_t mode, int before = -1,
-                                   int after = -1) {
+inline std::vector<size_t> Matches(const std::string& text, const std::string& pat, uint16_t mode,
+                                   int before = -1, int after = -1) {
     std::vector<size_t> out;
     const size_t m = pat.size();
     if (m == 0 || m > text.size()) {

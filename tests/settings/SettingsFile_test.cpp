@@ -87,16 +87,14 @@ TEST(SettingsRead, HugeWindowValuesFallBackToTheDefaultRectangle) {
 }
 
 TEST(SettingsRead, FiltersStopAtTheFirstGap) {
-    const StartSettings s =
-        ReadText("\n[Filter]\nFLT1=Text@*.txt\nFLT2=C@*.c\nFLT4=Never@*.x\n");
+    const StartSettings s = ReadText("\n[Filter]\nFLT1=Text@*.txt\nFLT2=C@*.c\nFLT4=Never@*.x\n");
     EXPECT_EQ(s.storedFilterCount, 2);
     ASSERT_EQ(s.filters.size(), 2u);
     EXPECT_EQ(s.filters[1], FileFilter("C", "*.c"));
 }
 
 TEST(SettingsRead, FilterWithoutAtPairsWithTheNextValue) {
-    EXPECT_EQ(FilterPairs({"Text", "*.txt", "Odd"}),
-              (std::vector<FileFilter>{{"Text", "*.txt"}}));
+    EXPECT_EQ(FilterPairs({"Text", "*.txt", "Odd"}), (std::vector<FileFilter>{{"Text", "*.txt"}}));
 }
 
 TEST(SettingsRead, FontNames) {
@@ -144,7 +142,8 @@ TEST(SettingsRead, PageMarginsAboveTheLimitReadAsZero) {
 }
 
 TEST(SettingsRead, RecentFilesSkipGapsAndOpenNeedsThreeCharacters) {
-    StartSettings s = ReadText("\n[LastFiles]\nFILE1=/a/b.txt\nFILE3=/c//d/../e\n[Paths]\nOPEN=/x\n");
+    StartSettings s =
+        ReadText("\n[LastFiles]\nFILE1=/a/b.txt\nFILE3=/c//d/../e\n[Paths]\nOPEN=/x\n");
     EXPECT_EQ(s.recentFiles, (std::vector<std::string>{"/a/b.txt", "/c/e"}));
     EXPECT_FALSE(s.openDirectory);
     s = ReadText("\n[Paths]\nOPEN=/tmp\n");
@@ -231,8 +230,9 @@ TEST(SettingsWrite, FewerFiltersThanAtStartLeaveNoStaleEntries) {
 // entry instead of leaving the name of an earlier run in its place.
 TEST(SettingsWrite, ARefusedRecentFileLeavesNoStaleEntry) {
     ProfileFile file;
-    file.Parse("[LastFiles]\nFILE1=/old/one\nFILE2=/old/two\nFILE3=/old/three\nFILE4=/old/4\n"
-               "[Paths]\nOPEN=/old/dir\n");
+    file.Parse(
+        "[LastFiles]\nFILE1=/old/one\nFILE2=/old/two\nFILE3=/old/three\nFILE4=/old/4\n"
+        "[Paths]\nOPEN=/old/dir\n");
     ExitSettings v = Defaults();
     v.recentFiles = {"/new/one", "/bad\nname", "/new/three", "/ends in a blank "};
     v.currentDirectory = "/dir ends in a blank ";

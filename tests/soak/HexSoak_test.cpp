@@ -31,7 +31,8 @@ Bytes ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 class HexSoak : public ::testing::TestWithParam<unsigned> {
@@ -58,7 +59,9 @@ protected:
         }
         rmdir(dir_.c_str());
     }
-    int32_t Pick(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
+    int32_t Pick(int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng_);
+    }
     uint8_t Value(int32_t offset) const {
         auto it = pending_.find(offset);
         return it == pending_.end() ? disk_[static_cast<size_t>(offset)] : it->second;
@@ -84,10 +87,12 @@ TEST_P(HexSoak, RandomChangesMatchTheByteArray) {
         const int what = Pick(0, 19);
         if (what < 12) {
             // Offsets cluster so that changes often hit the same bytes again.
-            const int32_t offset = Pick(0, 5) == 0 ? Pick(-2, kFileSize + 2) : Pick(0, 300) * 233 % kFileSize;
-            const auto value = static_cast<uint8_t>(Pick(0, 3) == 0 && offset >= 0 && offset < kFileSize
-                                                        ? disk_[static_cast<size_t>(offset)]
-                                                        : Pick(0, 255));
+            const int32_t offset =
+                Pick(0, 5) == 0 ? Pick(-2, kFileSize + 2) : Pick(0, 300) * 233 % kFileSize;
+            const auto value =
+                static_cast<uint8_t>(Pick(0, 3) == 0 && offset >= 0 && offset < kFileSize
+                                         ? disk_[static_cast<size_t>(offset)]
+                                         : Pick(0, 255));
             const SetByteResult r = doc_.SetByte(offset, value);
             if (offset < 0 || offset >= kFileSize) {
                 ASSERT_EQ(r, SetByteResult::OutOfRange);
@@ -125,7 +130,8 @@ TEST_P(HexSoak, RandomChangesMatchTheByteArray) {
             }
             ASSERT_TRUE(doc_.CopyFile(path_.c_str(), block.c_str(), ByteRange{a, b}));
             const Bytes shown = Shown();
-            ASSERT_EQ(ReadAll(block), Bytes(shown.begin() + a, shown.begin() + b)) << "block " << a << ".." << b;
+            ASSERT_EQ(ReadAll(block), Bytes(shown.begin() + a, shown.begin() + b))
+                << "block " << a << ".." << b;
         } else {
             // Reading whole blocks includes the pending changes.
             const int32_t offset = Pick(0, kFileSize - 1);

@@ -96,7 +96,8 @@ std::string Joined(const Model& m, const TextRange& r) {
 }
 
 void DeleteFromModel(Model& m, const TextRange& r) {
-    const std::string head = m[static_cast<size_t>(r.FromLine)].substr(0, static_cast<size_t>(r.FromCol));
+    const std::string head =
+        m[static_cast<size_t>(r.FromLine)].substr(0, static_cast<size_t>(r.FromCol));
     const std::string tail = m[static_cast<size_t>(r.ToLine)].substr(static_cast<size_t>(r.ToCol));
     m.erase(m.begin() + r.FromLine + 1, m.begin() + r.ToLine + 1);
     m[static_cast<size_t>(r.FromLine)] = head + tail;
@@ -151,90 +152,93 @@ protected:
     // model is changed the same way.
     void RandomEdit() {
         switch (Pick(0, 5)) {
-        case 0: {
-            auto [line, col] = RandomPos();
-            const char ch = kAlphabet[Pick(0, 4)];
-            Log("type " + std::string(1, ch) + " at " + Pos(line, col));
-            ASSERT_TRUE(TypeCharIn(*doc_, *undo_, line, col, ch));
-            model_[static_cast<size_t>(line)].insert(static_cast<size_t>(col), 1, ch);
-            break;
-        }
-        case 1: {
-            auto [line, col] = RandomPos();
-            const std::string text = RandomText(6);
-            Log("insert '" + text + "' at " + Pos(line, col));
-            ASSERT_TRUE(InsertTextIn(*doc_, *undo_, line, col, text.c_str()));
-            model_[static_cast<size_t>(line)].insert(static_cast<size_t>(col), text);
-            break;
-        }
-        case 2: {
-            auto [line, col] = RandomPos();
-            int32_t indent = -1;
-            const std::string old = model_[static_cast<size_t>(line)];
-            const bool autoIndent = Pick(0, 1) == 1;
-            Log("split at " + Pos(line, col) + (autoIndent ? " with indent" : ""));
-            ASSERT_TRUE(SplitLineIn(*doc_, *undo_, line, col, autoIndent, &indent));
-            ASSERT_GE(indent, 0);
-            const std::string lead = old.substr(0, static_cast<size_t>(indent));
-            ASSERT_EQ(lead.find_first_not_of(" \t"), std::string::npos) << "indent is not blank";
-            model_[static_cast<size_t>(line)] = old.substr(0, static_cast<size_t>(col));
-            model_.insert(model_.begin() + line + 1, lead + old.substr(static_cast<size_t>(col)));
-            break;
-        }
-        case 3: {
-            TextRange r = RandomRange();
-            const TextRange before = r;
-            Log("delete " + Span(r));
-            if (DeleteSelectionIn(*doc_, *undo_, r)) {
-                DeleteFromModel(model_, before);
-            } else {
-                ASSERT_TRUE(before.Empty());
-            }
-            break;
-        }
-        case 4: {
-            auto [line, col] = RandomPos();
-            Model piece;
-            const int n = Pick(1, 4);
-            for (int i = 0; i < n; ++i) {
-                piece.push_back(RandomText(5));
-            }
-            auto store = StoreOf(piece);
-            int32_t caretLine = line;
-            int32_t caretCol = col;
-            Log("insert store of " + std::to_string(n) + " lines at " + Pos(line, col));
-            ASSERT_TRUE(InsertStoreAt(*doc_, *undo_, *store, caretLine, caretCol, nullptr));
-            const std::string& old = model_[static_cast<size_t>(line)];
-            const std::string head = old.substr(0, static_cast<size_t>(col));
-            const std::string tail = old.substr(static_cast<size_t>(col));
-            Model replaced = piece;
-            replaced.front() = head + replaced.front();
-            EXPECT_EQ(caretLine, line + n - 1);
-            EXPECT_EQ(caretCol, static_cast<int32_t>(replaced.back().size()));
-            replaced.back() += tail;
-            model_.erase(model_.begin() + line);
-            model_.insert(model_.begin() + line, replaced.begin(), replaced.end());
-            break;
-        }
-        default: {
-            TextRange r = RandomRange();
-            const int kind = Pick(0, 1) == 0 ? kConvertUpper : kConvertLower;
-            if (r.FromLine == r.ToLine && r.FromCol == r.ToCol) {
+            case 0: {
+                auto [line, col] = RandomPos();
+                const char ch = kAlphabet[Pick(0, 4)];
+                Log("type " + std::string(1, ch) + " at " + Pos(line, col));
+                ASSERT_TRUE(TypeCharIn(*doc_, *undo_, line, col, ch));
+                model_[static_cast<size_t>(line)].insert(static_cast<size_t>(col), 1, ch);
                 break;
             }
-            Log("convert " + Span(r));
-            ASSERT_TRUE(ConvertTextIn(*doc_, *undo_, r, kind, false));
-            for (int32_t l = r.FromLine; l <= r.ToLine; ++l) {
-                std::string& s = model_[static_cast<size_t>(l)];
-                const size_t from = l == r.FromLine ? static_cast<size_t>(r.FromCol) : 0;
-                const size_t to = l == r.ToLine ? static_cast<size_t>(r.ToCol) : s.size();
-                for (size_t i = from; i < to; ++i) {
-                    const auto ch = static_cast<unsigned char>(s[i]);
-                    s[i] = static_cast<char>(kind == kConvertUpper ? AnsiUpper(ch) : AnsiLower(ch));
-                }
+            case 1: {
+                auto [line, col] = RandomPos();
+                const std::string text = RandomText(6);
+                Log("insert '" + text + "' at " + Pos(line, col));
+                ASSERT_TRUE(InsertTextIn(*doc_, *undo_, line, col, text.c_str()));
+                model_[static_cast<size_t>(line)].insert(static_cast<size_t>(col), text);
+                break;
             }
-            break;
-        }
+            case 2: {
+                auto [line, col] = RandomPos();
+                int32_t indent = -1;
+                const std::string old = model_[static_cast<size_t>(line)];
+                const bool autoIndent = Pick(0, 1) == 1;
+                Log("split at " + Pos(line, col) + (autoIndent ? " with indent" : ""));
+                ASSERT_TRUE(SplitLineIn(*doc_, *undo_, line, col, autoIndent, &indent));
+                ASSERT_GE(indent, 0);
+                const std::string lead = old.substr(0, static_cast<size_t>(indent));
+                ASSERT_EQ(lead.find_first_not_of(" \t"), std::string::npos)
+                    << "indent is not blank";
+                model_[static_cast<size_t>(line)] = old.substr(0, static_cast<size_t>(col));
+                model_.insert(model_.begin() + line + 1,
+                              lead + old.substr(static_cast<size_t>(col)));
+                break;
+            }
+            case 3: {
+                TextRange r = RandomRange();
+                const TextRange before = r;
+                Log("delete " + Span(r));
+                if (DeleteSelectionIn(*doc_, *undo_, r)) {
+                    DeleteFromModel(model_, before);
+                } else {
+                    ASSERT_TRUE(before.Empty());
+                }
+                break;
+            }
+            case 4: {
+                auto [line, col] = RandomPos();
+                Model piece;
+                const int n = Pick(1, 4);
+                for (int i = 0; i < n; ++i) {
+                    piece.push_back(RandomText(5));
+                }
+                auto store = StoreOf(piece);
+                int32_t caretLine = line;
+                int32_t caretCol = col;
+                Log("insert store of " + std::to_string(n) + " lines at " + Pos(line, col));
+                ASSERT_TRUE(InsertStoreAt(*doc_, *undo_, *store, caretLine, caretCol, nullptr));
+                const std::string& old = model_[static_cast<size_t>(line)];
+                const std::string head = old.substr(0, static_cast<size_t>(col));
+                const std::string tail = old.substr(static_cast<size_t>(col));
+                Model replaced = piece;
+                replaced.front() = head + replaced.front();
+                EXPECT_EQ(caretLine, line + n - 1);
+                EXPECT_EQ(caretCol, static_cast<int32_t>(replaced.back().size()));
+                replaced.back() += tail;
+                model_.erase(model_.begin() + line);
+                model_.insert(model_.begin() + line, replaced.begin(), replaced.end());
+                break;
+            }
+            default: {
+                TextRange r = RandomRange();
+                const int kind = Pick(0, 1) == 0 ? kConvertUpper : kConvertLower;
+                if (r.FromLine == r.ToLine && r.FromCol == r.ToCol) {
+                    break;
+                }
+                Log("convert " + Span(r));
+                ASSERT_TRUE(ConvertTextIn(*doc_, *undo_, r, kind, false));
+                for (int32_t l = r.FromLine; l <= r.ToLine; ++l) {
+                    std::string& s = model_[static_cast<size_t>(l)];
+                    const size_t from = l == r.FromLine ? static_cast<size_t>(r.FromCol) : 0;
+                    const size_t to = l == r.ToLine ? static_cast<size_t>(r.ToCol) : s.size();
+                    for (size_t i = from; i < to; ++i) {
+                        const auto ch = static_cast<unsigned char>(s[i]);
+                        s[i] = static_cast<char>(kind == kConvertUpper ? AnsiUpper(ch)
+                                                                       : AnsiLower(ch));
+                    }
+                }
+                break;
+            }
         }
     }
 
@@ -254,7 +258,9 @@ protected:
     static std::string Pos(int32_t line, int32_t col) {
         return "(" + std::to_string(line) + "," + std::to_string(col) + ")";
     }
-    static std::string Span(const TextRange& r) { return Pos(r.FromLine, r.FromCol) + "-" + Pos(r.ToLine, r.ToCol); }
+    static std::string Span(const TextRange& r) {
+        return Pos(r.FromLine, r.FromCol) + "-" + Pos(r.ToLine, r.ToCol);
+    }
 
     static constexpr size_t kLogKept = 8;
     void TearDown() override {

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "StoreLines.h"
 #include "platform/Memory.h"
 #include "text/EditCommands.h"
 #include "text/EditOps.h"
-#include "StoreLines.h"
 
 namespace {
-
 
 // A document with the caret and selection a text control would keep.
 class EditCommandsTest : public ::testing::Test {

@@ -19,7 +19,9 @@ struct Random {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     }
-    int32_t Below(int32_t n) { return n <= 0 ? 0 : static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+    int32_t Below(int32_t n) {
+        return n <= 0 ? 0 : static_cast<int32_t>(Next() % static_cast<uint32_t>(n));
+    }
 };
 
 Lines RandomLines(Random& rnd) {
@@ -38,7 +40,9 @@ std::string RandomText(Random& rnd, bool withLineEnds) {
     const int32_t length = 1 + rnd.Below(6);
     for (int32_t k = 0; k < length; ++k) {
         const int32_t pick = rnd.Below(8);
-        text += pick == 0 && withLineEnds ? '\n' : pick == 1 ? ' ' : static_cast<char>('A' + rnd.Below(26));
+        text += pick == 0 && withLineEnds ? '\n'
+                : pick == 1               ? ' '
+                                          : static_cast<char>('A' + rnd.Below(26));
     }
     return text;
 }
@@ -83,60 +87,61 @@ protected:
         const int32_t steps = 1 + rnd.Below(6);
         bool changed = false;
         switch (group) {
-        case Group::Backspaces:
-            for (int32_t k = 0; k < steps; ++k) {
-                changed = Backspace() || changed;
+            case Group::Backspaces:
+                for (int32_t k = 0; k < steps; ++k) {
+                    changed = Backspace() || changed;
+                    CheckRecorder();
+                }
+                return changed;
+            case Group::Deletes:
+                for (int32_t k = 0; k < steps; ++k) {
+                    changed = DeleteKey() || changed;
+                    CheckRecorder();
+                }
+                return changed;
+            case Group::Typing:
+                Type(RandomText(rnd, true), rnd.Below(2) == 0);
                 CheckRecorder();
-            }
-            return changed;
-        case Group::Deletes:
-            for (int32_t k = 0; k < steps; ++k) {
-                changed = DeleteKey() || changed;
+                return true;
+            case Group::SelectionTyped: {
+                const TextRange range = RandomRange(rnd);
+                if (range.Empty()) {
+                    return false;
+                }
+                EXPECT_TRUE(Delete(range));
                 CheckRecorder();
+                Type(RandomText(rnd, true), rnd.Below(2) == 0);
+                CheckRecorder();
+                return true;
             }
-            return changed;
-        case Group::Typing:
-            Type(RandomText(rnd, true), rnd.Below(2) == 0);
-            CheckRecorder();
-            return true;
-        case Group::SelectionTyped: {
-            const TextRange range = RandomRange(rnd);
-            if (range.Empty()) {
-                return false;
+            case Group::Paste: {
+                Lines lines = RandomLines(rnd);
+                auto store = Make(lines);
+                const int32_t line = caretLine;
+                const int32_t col = caretCol;
+                EXPECT_TRUE(InsertStoreAt(*doc, *undo, *store, caretLine, caretCol, nullptr));
+                CheckRecorder();
+                return line != caretLine || col != caretCol;
             }
-            EXPECT_TRUE(Delete(range));
-            CheckRecorder();
-            Type(RandomText(rnd, true), rnd.Below(2) == 0);
-            CheckRecorder();
-            return true;
-        }
-        case Group::Paste: {
-            Lines lines = RandomLines(rnd);
-            auto store = Make(lines);
-            const int32_t line = caretLine;
-            const int32_t col = caretCol;
-            EXPECT_TRUE(InsertStoreAt(*doc, *undo, *store, caretLine, caretCol, nullptr));
-            CheckRecorder();
-            return line != caretLine || col != caretCol;
-        }
-        case Group::Conversion: {
-            const TextRange range = RandomRange(rnd);
-            const Lines before = Text(*doc);
-            if (!ConvertTextIn(*doc, *undo, range, rnd.Below(2) == 0 ? kConvertUpper : kConvertLower, false)) {
-                return false;
+            case Group::Conversion: {
+                const TextRange range = RandomRange(rnd);
+                const Lines before = Text(*doc);
+                if (!ConvertTextIn(*doc, *undo, range,
+                                   rnd.Below(2) == 0 ? kConvertUpper : kConvertLower, false)) {
+                    return false;
+                }
+                CheckRecorder();
+                return Text(*doc) != before;
             }
-            CheckRecorder();
-            return Text(*doc) != before;
-        }
-        case Group::WordsAndLines: {
-            const int32_t pick = rnd.Below(3);
-            const TextRange range = pick == 0   ? WordRightRange(*doc, caretLine, caretCol)
-                                    : pick == 1 ? WordLeftRange(*doc, caretLine, caretCol)
-                                                : CaretLineRange(*doc, caretLine);
-            changed = Delete(range);
-            CheckRecorder();
-            return changed;
-        }
+            case Group::WordsAndLines: {
+                const int32_t pick = rnd.Below(3);
+                const TextRange range = pick == 0   ? WordRightRange(*doc, caretLine, caretCol)
+                                        : pick == 1 ? WordLeftRange(*doc, caretLine, caretCol)
+                                                    : CaretLineRange(*doc, caretLine);
+                changed = Delete(range);
+                CheckRecorder();
+                return changed;
+            }
         }
         return false;
     }
@@ -189,14 +194,16 @@ TEST_P(UndoGroupTest, UndoTwiceIsIdentityAfterMixedEdits) {
 }
 
 std::string GroupName(const ::testing::TestParamInfo<Group>& param) {
-    static const char* const kNames[] = {"Backspaces", "Deletes",    "Typing",       "SelectionTyped",
-                                         "Paste",      "Conversion", "WordsAndLines"};
+    static const char* const kNames[] = {"Backspaces",     "Deletes", "Typing",
+                                         "SelectionTyped", "Paste",   "Conversion",
+                                         "WordsAndLines"};
     return kNames[static_cast<int>(param.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, UndoGroupTest,
-                         ::testing::Values(Group::Backspaces, Group::Deletes, Group::Typing, Group::SelectionTyped,
-                                           Group::Paste, Group::Conversion, Group::WordsAndLines),
+                         ::testing::Values(Group::Backspaces, Group::Deletes, Group::Typing,
+                                           Group::SelectionTyped, Group::Paste, Group::Conversion,
+                                           Group::WordsAndLines),
                          GroupName);
 
 }  // namespace

@@ -206,10 +206,27 @@ TEST_F(EditCommandsTest, ConversionCases) {
     };
     const Case cases[] = {
         {"within a line", {"abcdef"}, {0, 0, 1, 3}, kConvertUpper, false, true, {"aBCdef"}},
-        {"DOS letters in DOS mode", {"a\x81\xe1"}, {0, 0, 0, 3}, kConvertUpper, true, true, {"A\x9a\xe1"}},
-        {"whole document with empty lines", {"Ab", "", "CD"}, {0, 2, 0, 2}, kConvertLower, false, true,
+        {"DOS letters in DOS mode",
+         {"a\x81\xe1"},
+         {0, 0, 0, 3},
+         kConvertUpper,
+         true,
+         true,
+         {"A\x9a\xe1"}},
+        {"whole document with empty lines",
+         {"Ab", "", "CD"},
+         {0, 2, 0, 2},
+         kConvertLower,
+         false,
+         true,
          {"ab", "", "cd"}},
-        {"range ending at column 0", {"ab", "cd"}, {0, 1, 1, 0}, kConvertUpper, false, true, {"aB", "cd"}},
+        {"range ending at column 0",
+         {"ab", "cd"},
+         {0, 1, 1, 0},
+         kConvertUpper,
+         false,
+         true,
+         {"aB", "cd"}},
         {"empty range does nothing", {"ab"}, {0, 0, 1, 1}, kConvertUpper, false, false, {"ab"}},
         {"range outside the document", {"ab"}, {0, 1, 0, 0}, kConvertUpper, false, false, {"ab"}},
         {"unknown kind", {"ab"}, {0, 0, 0, 2}, 0, false, false, {"ab"}},
@@ -324,18 +341,28 @@ TEST_F(EditCommandsTest, EditsThatWouldBuildATooLongLineAreRefused) {
         bool taken;
     };
     const Case cases[] = {
-        {"Delete joins forward", [&] { return Delete({0, 1, 20000, 0}); }, false},
-        {"Backspace joins backward",
-         [&] { return Delete(CharLeftRange(*doc, 1, 0)); }, false},
-        {"deletion across lines", [&] { return Delete({0, 2, 101, 100}); }, false},
+        {"Delete joins forward",
+         [&] {
+             return Delete({0, 1, 20000, 0});
+         },
+         false},
+        {"Backspace joins backward", [&] { return Delete(CharLeftRange(*doc, 1, 0)); }, false},
+        {"deletion across lines",
+         [&] {
+             return Delete({0, 2, 101, 100});
+         },
+         false},
         {"deletion across lines to the limit",
-         [&] { return Delete({0, 2, 100, 100}); }, true},
+         [&] {
+             return Delete({0, 2, 100, 100});
+         },
+         true},
         {"typing at the end of a full line",
          [&] { return TypeCharIn(*doc, *undo, 2, int32_t(limit), 'z'); }, false},
-        {"typing into a line below the limit",
-         [&] { return TypeCharIn(*doc, *undo, 4, 1, 'z'); }, true},
-        {"string inserted in a line",
-         [&] { return InsertTextIn(*doc, *undo, 0, 5, b.c_str()); }, false},
+        {"typing into a line below the limit", [&] { return TypeCharIn(*doc, *undo, 4, 1, 'z'); },
+         true},
+        {"string inserted in a line", [&] { return InsertTextIn(*doc, *undo, 0, 5, b.c_str()); },
+         false},
         {"one-line paste",
          [&] {
              auto clip = Store({"yy"});
@@ -364,8 +391,7 @@ TEST_F(EditCommandsTest, EditsThatWouldBuildATooLongLineAreRefused) {
          },
          false},
         {"overwrite at the end of a full line",
-         [&] { return OverwriteCharIn(*doc, *undo, 2, int32_t(limit), 'z'); },
-         false},
+         [&] { return OverwriteCharIn(*doc, *undo, 2, int32_t(limit), 'z'); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,7 +476,13 @@ TEST_F(EditCommandsTest, DeletionRanges) {
         {"Delete at a line's end joins", {"ab", "cd"}, CharRight, 0, 2, true, {"abcd"}},
         {"Delete at the end of the last line", {"ab", "cd"}, CharRight, 1, 2, false, {"ab", "cd"}},
         {"Backspace one character", {"abc"}, CharLeft, 0, 1, true, {"bc"}},
-        {"Backspace at column 0 joins", {"a", "b", "c", "d"}, CharLeft, 3, 0, true, {"a", "b", "cd"}},
+        {"Backspace at column 0 joins",
+         {"a", "b", "c", "d"},
+         CharLeft,
+         3,
+         0,
+         true,
+         {"a", "b", "cd"}},
         {"Backspace at (0, 0)", {"ab"}, CharLeft, 0, 0, false, {"ab"}},
         {"Ctrl+T over a word and its blanks", {"ab  cd"}, WordRight, 0, 0, true, {"cd"}},
         {"Ctrl+T on blanks up to the next word", {"ab   cd"}, WordRight, 0, 2, true, {"abcd"}},
@@ -469,21 +501,21 @@ TEST_F(EditCommandsTest, DeletionRanges) {
         Load(c.before, c.line, c.col);
         TextRange range;
         switch (c.kind) {
-        case CharRight:
-            range = CharRightRange(*doc, c.line, c.col);
-            break;
-        case CharLeft:
-            range = CharLeftRange(*doc, c.line, c.col);
-            break;
-        case WordRight:
-            range = WordRightRange(*doc, c.line, c.col);
-            break;
-        case WordLeft:
-            range = WordLeftRange(*doc, c.line, c.col);
-            break;
-        case CaretLine:
-            range = CaretLineRange(*doc, c.line);
-            break;
+            case CharRight:
+                range = CharRightRange(*doc, c.line, c.col);
+                break;
+            case CharLeft:
+                range = CharLeftRange(*doc, c.line, c.col);
+                break;
+            case WordRight:
+                range = WordRightRange(*doc, c.line, c.col);
+                break;
+            case WordLeft:
+                range = WordLeftRange(*doc, c.line, c.col);
+                break;
+            case CaretLine:
+                range = CaretLineRange(*doc, c.line);
+                break;
         }
         EXPECT_EQ(Delete(range), c.result);
         EXPECT_EQ(Text(*doc), c.after);

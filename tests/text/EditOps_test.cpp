@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Memory.h"
 #include "StoreLines.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -62,8 +62,24 @@ TEST_F(EditOpsTest, InLineEdits) {
         {"empty text keeps empty line empty", {""}, Op::InsertText, 0, 0, "", 0, true, {""}},
         {"null text changes nothing", {"abc"}, Op::InsertText, 0, 2, nullptr, 0, true, {"abc"}},
         {"text beyond end refused", {"abc"}, Op::InsertText, 0, 5, "XY", 0, false, {"abc"}},
-        {"empty text on missing line refused", {"abc"}, Op::InsertText, 3, 0, "", 0, false, {"abc"}},
-        {"delete past end keeps the start", {"abcde"}, Op::DeleteChars, 0, 2, "", 100, true, {"ab"}},
+        {"empty text on missing line refused",
+         {"abc"},
+         Op::InsertText,
+         3,
+         0,
+         "",
+         0,
+         false,
+         {"abc"}},
+        {"delete past end keeps the start",
+         {"abcde"},
+         Op::DeleteChars,
+         0,
+         2,
+         "",
+         100,
+         true,
+         {"ab"}},
         {"delete in middle", {"abcde"}, Op::DeleteChars, 0, 1, "", 2, true, {"ade"}},
         {"delete all leaves no line", {"abc"}, Op::DeleteChars, 0, 0, "", 3, true, {""}},
         {"delete on empty line succeeds", {""}, Op::DeleteChars, 0, 0, "", 1, true, {""}},
@@ -82,18 +98,18 @@ TEST_F(EditOpsTest, InLineEdits) {
         auto store = Make(c.before);
         bool result = false;
         switch (c.op) {
-        case Op::InsertChar:
-            result = InsertCharAt(*store, c.line, c.col, c.text[0]);
-            break;
-        case Op::InsertText:
-            result = InsertTextAt(*store, c.line, c.col, c.text);
-            break;
-        case Op::DeleteChars:
-            result = DeleteCharsAt(*store, c.line, c.col, c.count);
-            break;
-        case Op::Overwrite:
-            result = OverwriteCharAt(*store, c.line, c.col, c.text[0]);
-            break;
+            case Op::InsertChar:
+                result = InsertCharAt(*store, c.line, c.col, c.text[0]);
+                break;
+            case Op::InsertText:
+                result = InsertTextAt(*store, c.line, c.col, c.text);
+                break;
+            case Op::DeleteChars:
+                result = DeleteCharsAt(*store, c.line, c.col, c.count);
+                break;
+            case Op::Overwrite:
+                result = OverwriteCharAt(*store, c.line, c.col, c.text[0]);
+                break;
         }
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(Text(*store), c.after);
@@ -190,18 +206,79 @@ struct FragmentCase {
 
 TEST_F(EditOpsTest, InsertFragment) {
     const FragmentCase cases[] = {
-        {"two lines into the middle", {"XY"}, {"ab", "cd"}, std::nullopt, 0, 1, 2, {"Xab", "cdY"}, 1, 2},
-        {"line and empty line at start", {"XY"}, {"ab", ""}, std::nullopt, 0, 0, 2, {"ab", "XY"}, 1, 0},
+        {"two lines into the middle",
+         {"XY"},
+         {"ab", "cd"},
+         std::nullopt,
+         0,
+         1,
+         2,
+         {"Xab", "cdY"},
+         1,
+         2},
+        {"line and empty line at start",
+         {"XY"},
+         {"ab", ""},
+         std::nullopt,
+         0,
+         0,
+         2,
+         {"ab", "XY"},
+         1,
+         0},
         {"one line", {"XY"}, {"ab"}, std::nullopt, 0, 1, 3, {"XabY"}, 0, 3},
         {"one empty line changes nothing", {"XY"}, {""}, std::nullopt, 0, 1, 1, {"XY"}, 0, 1},
-        {"longest counts middle lines", {"XY", "Z"}, {"ab", "a long line", "c"}, std::nullopt, 0, 2, 11,
-         {"XYab", "a long line", "c", "Z"}, 2, 1},
+        {"longest counts middle lines",
+         {"XY", "Z"},
+         {"ab", "a long line", "c"},
+         std::nullopt,
+         0,
+         2,
+         11,
+         {"XYab", "a long line", "c", "Z"},
+         2,
+         1},
         {"into an empty line", {""}, {"ab", "cd"}, std::nullopt, 0, 0, 2, {"ab", "cd"}, 1, 2},
-        {"end of last line", {"a", "XY"}, {"", "cd"}, std::nullopt, 1, 2, 2, {"a", "XY", "cd"}, 2, 2},
-        {"range over three lines", {""}, {"abcd", "efgh", "ijkl"}, TextRange{0, 2, 2, 1}, 0, 0, 4,
-         {"cd", "efgh", "i"}, 2, 1},
-        {"range within a line", {"XY"}, {"abcdef"}, TextRange{0, 0, 1, 4}, 0, 1, 4, {"XbcdY"}, 0, 4},
-        {"range ending at column 0", {"XY"}, {"abc", "def"}, TextRange{0, 1, 1, 0}, 0, 1, 2, {"Xbc", "Y"}, 1, 0},
+        {"end of last line",
+         {"a", "XY"},
+         {"", "cd"},
+         std::nullopt,
+         1,
+         2,
+         2,
+         {"a", "XY", "cd"},
+         2,
+         2},
+        {"range over three lines",
+         {""},
+         {"abcd", "efgh", "ijkl"},
+         TextRange{0, 2, 2, 1},
+         0,
+         0,
+         4,
+         {"cd", "efgh", "i"},
+         2,
+         1},
+        {"range within a line",
+         {"XY"},
+         {"abcdef"},
+         TextRange{0, 0, 1, 4},
+         0,
+         1,
+         4,
+         {"XbcdY"},
+         0,
+         4},
+        {"range ending at column 0",
+         {"XY"},
+         {"abc", "def"},
+         TextRange{0, 1, 1, 0},
+         0,
+         1,
+         2,
+         {"Xbc", "Y"},
+         1,
+         0},
     };
     for (const FragmentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,8 +381,8 @@ TEST_F(EditOpsTest, InsertFragmentFailingAllocationLeavesBothStoresIntact) {
         for (const bool withTail : {false, true}) {
             bool succeeded = false;
             for (int32_t allowed = 0; !succeeded; ++allowed) {
-                SCOPED_TRACE(testing::Message() << "range " << withRange << " tail " << withTail << " allowed "
-                                                << allowed);
+                SCOPED_TRACE(testing::Message() << "range " << withRange << " tail " << withTail
+                                                << " allowed " << allowed);
                 ASSERT_LT(allowed, 10);
                 auto dest = Make({withTail ? "XY" : "X"});
                 auto source = Make({"ab", "mid", "cd"});
@@ -313,7 +390,8 @@ TEST_F(EditOpsTest, InsertFragmentFailingAllocationLeavesBothStoresIntact) {
                 int32_t line = 0;
                 int32_t col = 1;
                 FailEditAllocationsAfterForTesting(allowed);
-                const int32_t result = InsertFragment(*dest, source.get(), withRange ? &range : nullptr, line, col);
+                const int32_t result =
+                    InsertFragment(*dest, source.get(), withRange ? &range : nullptr, line, col);
                 FailEditAllocationsAfterForTesting(-1);
                 if (result < 0) {
                     EXPECT_EQ(Text(*dest), (Lines{withTail ? "XY" : "X"}));
@@ -380,7 +458,8 @@ TEST_F(EditOpsTest, DeleteRange) {
         EXPECT_EQ(DeleteRange(*store, range, false), c.result);
         EXPECT_EQ(Text(*store), c.after);
         if (c.result) {
-            EXPECT_EQ(range, (TextRange{c.range.FromLine, c.range.FromLine, c.range.FromCol, c.range.FromCol}));
+            EXPECT_EQ(range, (TextRange{c.range.FromLine, c.range.FromLine, c.range.FromCol,
+                                        c.range.FromCol}));
         } else {
             EXPECT_EQ(range, c.range);
         }
@@ -499,17 +578,51 @@ TEST_F(EditOpsTest, IndentLines) {
     };
     const Lines six{"a", "b", "c", "d", "e", "f"};
     const Case cases[] = {
-        {"range ending at column 0 leaves that line", six, {1, 5, 0, 0}, false, 4,
-         {"a", " b", " c", " d", " e", "f"}, {1, 5, 1, 0}},
-        {"indent within a line moves both columns", {"abc"}, {0, 0, 1, 2}, false, 1, {" abc"}, {0, 0, 2, 3}},
+        {"range ending at column 0 leaves that line",
+         six,
+         {1, 5, 0, 0},
+         false,
+         4,
+         {"a", " b", " c", " d", " e", "f"},
+         {1, 5, 1, 0}},
+        {"indent within a line moves both columns",
+         {"abc"},
+         {0, 0, 1, 2},
+         false,
+         1,
+         {" abc"},
+         {0, 0, 2, 3}},
         {"indent an empty line", {"", "x"}, {0, 1, 0, 1}, false, 2, {" ", " x"}, {0, 1, 1, 2}},
-        {"unindent tab and space", {"\tab", " cd", "ef"}, {0, 2, 2, 1}, true, 2, {"ab", "cd", "ef"}, {0, 2, 1, 1}},
-        {"unindent first line starting with a letter keeps FromCol", {"ab", " cd"}, {0, 1, 1, 2}, true, 1,
-         {"ab", "cd"}, {0, 1, 1, 1}},
-        {"unindent at column 0 stays at 0", {" ab", " cd"}, {0, 1, 0, 3}, true, 2, {"ab", "cd"}, {0, 1, 0, 2}},
+        {"unindent tab and space",
+         {"\tab", " cd", "ef"},
+         {0, 2, 2, 1},
+         true,
+         2,
+         {"ab", "cd", "ef"},
+         {0, 2, 1, 1}},
+        {"unindent first line starting with a letter keeps FromCol",
+         {"ab", " cd"},
+         {0, 1, 1, 2},
+         true,
+         1,
+         {"ab", "cd"},
+         {0, 1, 1, 1}},
+        {"unindent at column 0 stays at 0",
+         {" ab", " cd"},
+         {0, 1, 0, 3},
+         true,
+         2,
+         {"ab", "cd"},
+         {0, 1, 0, 2}},
         {"unindent removes one blank only", {"  ab"}, {0, 0, 0, 4}, true, 1, {" ab"}, {0, 0, 0, 3}},
         {"unindent nothing to remove", {"ab", ""}, {0, 1, 0, 0}, true, 0, {"ab", ""}, {0, 1, 0, 0}},
-        {"empty range at column 0 changes nothing", {"ab"}, {0, 0, 0, 0}, false, 0, {"ab"}, {0, 0, 0, 0}},
+        {"empty range at column 0 changes nothing",
+         {"ab"},
+         {0, 0, 0, 0},
+         false,
+         0,
+         {"ab"},
+         {0, 0, 0, 0}},
         {"lines past the store are ignored", {"ab"}, {0, 3, 0, 1}, false, 1, {" ab"}, {0, 3, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -521,7 +634,6 @@ TEST_F(EditOpsTest, IndentLines) {
         EXPECT_EQ(range, c.rangeAfter);
     }
 }
-
 
 // The document as one string with '\n' between lines, and the offset of a
 // position in it: a model that range deletion and fragment insertion must
@@ -553,7 +665,9 @@ struct Random {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     }
-    int32_t Below(int32_t n) { return n <= 0 ? 0 : static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+    int32_t Below(int32_t n) {
+        return n <= 0 ? 0 : static_cast<int32_t>(Next() % static_cast<uint32_t>(n));
+    }
 };
 
 Lines RandomLines(Random& rnd, int32_t maxLines) {
@@ -596,7 +710,8 @@ TEST_F(EditOpsTest, DeleteRangeAgreesWithAStringModel) {
         const TextRange before = range;
         ASSERT_TRUE(DeleteRange(*store, range, false));
         ASSERT_EQ(Flat(*store), model) << "iteration " << iteration;
-        EXPECT_EQ(range, (TextRange{before.FromLine, before.FromLine, before.FromCol, before.FromCol}));
+        EXPECT_EQ(range,
+                  (TextRange{before.FromLine, before.FromLine, before.FromCol, before.FromCol}));
     }
 }
 

@@ -18,7 +18,8 @@ using Lines = std::vector<std::string>;
 
 // capacity 0: room for the lines and one more; growth 4.
 std::unique_ptr<LineStore> Make(const Lines& lines, int32_t capacity = 0) {
-    auto store = LineStore::Create(capacity > 0 ? capacity : static_cast<int32_t>(lines.size()) + 1, 4);
+    auto store =
+        LineStore::Create(capacity > 0 ? capacity : static_cast<int32_t>(lines.size()) + 1, 4);
     for (const std::string& s : lines) {
         Line line = nullptr;
         EXPECT_TRUE(MakeLine(s.data(), s.size(), &line));

@@ -286,8 +286,11 @@ TEST(LoadText, TraitsOfTheWholeFile) {
     std::string lateBad = utf8;
     lateBad[lateBad.size() - 3] = '\xff';
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"empty", ""},       {"LF only", lfOnly}, {"late CR", lateCr},
-        {"UTF-8", utf8},     {"late invalid byte", lateBad},
+        {"empty", ""},
+        {"LF only", lfOnly},
+        {"late CR", lateCr},
+        {"UTF-8", utf8},
+        {"late invalid byte", lateBad},
     };
     TempDir dir;
     for (const auto& [name, bytes] : cases) {
@@ -327,8 +330,8 @@ TEST(LoadText, BlockEndsAnywhereGiveTheSameDocument) {
         BlockBytes blocks(blockBytes);
         for (size_t size : {size_t{0}, size_t{5}, size_t{2 * kChunk + 3}, size_t{230000}}) {
             for (size_t maxLen : {size_t{2}, size_t{200}, size_t{9000}}) {
-                SCOPED_TRACE(testing::Message()
-                             << "block " << blockBytes << " size " << size << " max line " << maxLen);
+                SCOPED_TRACE(testing::Message() << "block " << blockBytes << " size " << size
+                                                << " max line " << maxLen);
                 const std::string bytes = MixedText(size, seed++, maxLen);
                 const size_t blocksBefore = LiveLineBlocks();
                 std::unique_ptr<LineStore> store;
@@ -401,7 +404,8 @@ Outcome LoadChecked(const std::string& path) {
 // Valid and broken UTF-8 around every part boundary, with every kind of
 // line end.
 std::string Utf8Text(size_t bytes, bool broken) {
-    const char* pieces[] = {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\n", "\r\n", "\r", " "};
+    const char* pieces[] = {"a",  "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                            "\n", "\r\n",     "\r",           " "};
     std::string text;
     unsigned x = 7;
     while (text.size() < bytes) {
@@ -475,12 +479,14 @@ TEST(LoadText, PartsRefuseAsThePlainLoad) {
     TempDir dir;
     const std::string base = MixedText(100000, 21, 100);
     std::vector<std::string> texts;
-    for (size_t at : {size_t{0}, size_t{999}, size_t{1000}, size_t{1001}, size_t{50000}, size_t{99999}}) {
+    for (size_t at :
+         {size_t{0}, size_t{999}, size_t{1000}, size_t{1001}, size_t{50000}, size_t{99999}}) {
         std::string nul = base;
         nul[at] = '\0';
         texts.push_back(nul);
         for (size_t len : {size_t{32000}, size_t{32001}, size_t{70000}}) {
-            texts.push_back(base.substr(0, at) + "\n" + std::string(len, 'L') + "\r\n" + base.substr(at));
+            texts.push_back(base.substr(0, at) + "\n" + std::string(len, 'L') + "\r\n" +
+                            base.substr(at));
             texts.push_back(base.substr(0, at) + "\r" + std::string(len, 'L'));
         }
     }

@@ -6,8 +6,8 @@
 #include <csignal>
 
 #include "TextFileTestSupport.h"
-#include "text/TextFile.h"
 #include "support/HermeticHome.h"
+#include "text/TextFile.h"
 
 namespace {
 

@@ -34,8 +34,12 @@ TEST(UndoRecorder, CreateStartsWithNothingSaved) {
 
 TEST(UndoRecorder, DeletionGroups) {
     const GroupCase cases[] = {
-        {"Backspace three times", {{5, 2, 5, 3, 0, 0}, {5, 1, 5, 2, 0, 0}, {5, 0, 5, 1, 0, 0}}, {5, 5, 0, 3}},
-        {"Delete three times", {{5, 0, 5, 1, 0, 0}, {5, 0, 5, 1, 0, 1}, {5, 0, 5, 1, 0, 2}}, {5, 5, 0, 3}},
+        {"Backspace three times",
+         {{5, 2, 5, 3, 0, 0}, {5, 1, 5, 2, 0, 0}, {5, 0, 5, 1, 0, 0}},
+         {5, 5, 0, 3}},
+        {"Delete three times",
+         {{5, 0, 5, 1, 0, 0}, {5, 0, 5, 1, 0, 1}, {5, 0, 5, 1, 0, 2}},
+         {5, 5, 0, 3}},
         {"Delete then join forwards then Delete",
          {{5, 2, 5, 3, 0, 0}, {5, 2, 6, 0, 0, 1}, {5, 2, 5, 3, 1, 0}},
          {5, 6, 2, 1}},
@@ -45,10 +49,16 @@ TEST(UndoRecorder, DeletionGroups) {
         {"multi-line block then Delete appends to its last line",
          {{5, 0, 7, 2, 0, 0}, {5, 0, 5, 1, 2, 2}},
          {5, 7, 0, 3}},
-        {"multi-line block then Backspace goes in front", {{5, 3, 7, 2, 0, 0}, {5, 2, 5, 3, 0, 0}}, {5, 7, 2, 2}},
+        {"multi-line block then Backspace goes in front",
+         {{5, 3, 7, 2, 0, 0}, {5, 2, 5, 3, 0, 0}},
+         {5, 7, 2, 2}},
         {"another line starts a new group", {{5, 2, 5, 3, 0, 0}, {8, 0, 8, 1, 0, 0}}, {8, 8, 0, 1}},
-        {"same line, not adjacent, starts a new group", {{5, 2, 5, 3, 0, 0}, {5, 5, 5, 6, 0, 0}}, {5, 5, 5, 6}},
-        {"a join ending elsewhere starts a new group", {{6, 2, 6, 3, 0, 0}, {5, 4, 6, 1, 0, 0}}, {5, 6, 4, 1}},
+        {"same line, not adjacent, starts a new group",
+         {{5, 2, 5, 3, 0, 0}, {5, 5, 5, 6, 0, 0}},
+         {5, 5, 5, 6}},
+        {"a join ending elsewhere starts a new group",
+         {{6, 2, 6, 3, 0, 0}, {5, 4, 6, 1, 0, 0}},
+         {5, 6, 4, 1}},
     };
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,7 +139,8 @@ TEST(UndoRecorder, DeletionGroupSurvivesInsertionOnlyAtOrBeforeIt) {
         int32_t line = 2;
         int32_t col = 4;
         undo->NoteDelete(line, col, 4, 1);
-        undo->NoteInsert(c.insertion.FromLine, c.insertion.ToLine, c.insertion.FromCol, c.insertion.ToCol);
+        undo->NoteInsert(c.insertion.FromLine, c.insertion.ToLine, c.insertion.FromCol,
+                         c.insertion.ToCol);
         EXPECT_EQ(undo->HasDeleted(), c.survives);
         EXPECT_EQ(undo->DeletedSpan(), c.survives ? (TextRange{2, 4, 4, 1}) : TextRange::Unset());
         EXPECT_TRUE(undo->HasInserted());

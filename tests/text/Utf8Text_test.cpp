@@ -129,7 +129,8 @@ TEST(Utf8Text, CaseChangesOnlyWhereBothFormsHaveTheSameLength) {
             EXPECT_EQ(Utf8Upper(lower), code) << std::hex << static_cast<uint32_t>(code);
             char a[4];
             char b[4];
-            EXPECT_EQ(EncodeUtf8(code, a), EncodeUtf8(lower, b)) << std::hex << static_cast<uint32_t>(code);
+            EXPECT_EQ(EncodeUtf8(code, a), EncodeUtf8(lower, b))
+                << std::hex << static_cast<uint32_t>(code);
         }
     }
 }

@@ -25,10 +25,10 @@ namespace {
 
 // Every context with a page of its own. Commands 123 and 208 to 210 have
 // none: the window shows nothing for them.
-constexpr int kTopicContexts[] = {112, 113, 114, 115, 116,  117,  118,  119,  120,  121, 122, 128,
-                                  129, 130, 131, 132, 133,  134,  135,  136,  137,  144, 145, 146,
-                                  147, 149, 150, 151, 152,  160,  161,  162,  163,  164, 165, 166, 176,
-                                  178, 179, 180, 184, 1001, 1002, 1034, 1035, 24340};
+constexpr int kTopicContexts[] = {112, 113, 114, 115, 116, 117,  118,  119,  120,  121,  122, 128,
+                                  129, 130, 131, 132, 133, 134,  135,  136,  137,  144,  145, 146,
+                                  147, 149, 150, 151, 152, 160,  161,  162,  163,  164,  165, 166,
+                                  176, 178, 179, 180, 184, 1001, 1002, 1034, 1035, 24340};
 
 constexpr int kDefaultWidth = 520;
 constexpr int kDefaultHeight = 420;
@@ -72,7 +72,9 @@ std::optional<int> ContextOfPage(const QString& fileName) {
     return context;
 }
 
-void DeleteWindow() { delete TheWindow().data(); }
+void DeleteWindow() {
+    delete TheWindow().data();
+}
 
 HelpWindow* OpenWindow(QWidget* owner) {
     QPointer<HelpWindow>& window = TheWindow();
@@ -101,8 +103,10 @@ void Present(HelpWindow* window, QWidget* owner) {
         placed.moveCenter(over.center());
         if (const QScreen* screen = owner->window()->screen()) {
             const QRect room = screen->availableGeometry();
-            placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() - placed.width() + 1)));
-            placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() - placed.height() + 1)));
+            placed.moveLeft(
+                std::max(room.left(), std::min(placed.left(), room.right() - placed.width() + 1)));
+            placed.moveTop(
+                std::max(room.top(), std::min(placed.top(), room.bottom() - placed.height() + 1)));
         }
         window->move(placed.topLeft());
     }

@@ -24,13 +24,13 @@
 #include <climits>
 #include <cstdlib>
 
+#include "editor/ui/ResourceIds.h"
 #include "grep/FileList.h"
 #include "grep/GrepOptions.h"
 #include "grep/ui/GrepIds.h"
 #include "platform/Paths.h"
-#include "editor/ui/ResourceIds.h"
-#include "search/ui/AnsiText.h"
 #include "platform/ui/DialogLook.h"
+#include "search/ui/AnsiText.h"
 
 namespace {
 

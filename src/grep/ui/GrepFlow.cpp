@@ -8,15 +8,15 @@
 #include <atomic>
 #include <thread>
 
+#include "editor/ui/ResourceIds.h"
+#include "editor/ui/Resources.h"
 #include "grep/ui/GrepDialog.h"
 #include "grep/ui/GrepIds.h"
 #include "grep/ui/GrepProgressDialog.h"
 #include "grep/ui/GrepWin.h"
 #include "platform/ui/Beep.h"
-#include "platform/ui/Dialogs.h"
-#include "editor/ui/ResourceIds.h"
-#include "editor/ui/Resources.h"
 #include "platform/ui/DialogLook.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

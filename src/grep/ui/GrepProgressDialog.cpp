@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/ui/ResourceIds.h"
 #include "grep/GrepScan.h"
 #include "grep/ui/GrepIds.h"
-#include "platform/ui/PercentBar.h"
-#include "editor/ui/ResourceIds.h"
 #include "platform/ui/DialogLook.h"
+#include "platform/ui/PercentBar.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "editor/ui/ResourceIds.h"
+#include "editor/ui/Resources.h"
 #include "grep/GrepOptions.h"
 #include "grep/ui/GrepIds.h"
 #include "grep/ui/GrepOpenTarget.h"
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
-#include "editor/ui/ResourceIds.h"
-#include "editor/ui/Resources.h"
 #include "platform/ui/DialogLook.h"
 #include "text/ClipText.h"
 #include "text/LineStore.h"

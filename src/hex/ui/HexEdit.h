@@ -33,13 +33,15 @@ class QScrollBar;
 using HexNotifier = std::function<void(int code, int64_t value)>;
 
 // The hex view's notifications are the views' codes of the same meaning.
-inline constexpr int kHexNotifyModified = kNotifyModified;      // 0; read IsModified()
-inline constexpr int kHexNotifyAddress = kNotifyHexAddress;     // cursor offset, or first visible line's offset
-inline constexpr int kHexNotifyEditMode = kNotifyHexEditMode;   // 0 or 1
-inline constexpr int kHexNotifyByte = kNotifyHexByte;           // byte at the cursor 0 .. 255, or kHexNoByte
-inline constexpr int kHexNotifySelection = kNotifySelection;    // 0 or 1
-inline constexpr int kHexNotifyFileError = kNotifyError;        // kFileErrorRead, or 0 after recovery
-static_assert(kFileErrorRead == kErrorReadFailed, "the hex view reports a read failure as the views do");
+inline constexpr int kHexNotifyModified = kNotifyModified;  // 0; read IsModified()
+inline constexpr int kHexNotifyAddress =
+    kNotifyHexAddress;  // cursor offset, or first visible line's offset
+inline constexpr int kHexNotifyEditMode = kNotifyHexEditMode;  // 0 or 1
+inline constexpr int kHexNotifyByte = kNotifyHexByte;  // byte at the cursor 0 .. 255, or kHexNoByte
+inline constexpr int kHexNotifySelection = kNotifySelection;  // 0 or 1
+inline constexpr int kHexNotifyFileError = kNotifyError;      // kFileErrorRead, or 0 after recovery
+static_assert(kFileErrorRead == kErrorReadFailed,
+              "the hex view reports a read failure as the views do");
 inline constexpr int64_t kHexNoByte = -1;
 
 enum class HexColour { Text, Address };

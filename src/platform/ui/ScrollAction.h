@@ -10,7 +10,8 @@
 // The position a line, page or end action of a scroll bar asks for, in the
 // view's own units (pos and range unscaled, page at least one unit); nothing
 // for the other actions (thumb moves), which the view handles itself.
-inline std::optional<int64_t> ScrollActionTarget(int action, int64_t pos, int64_t page, int64_t range) {
+inline std::optional<int64_t> ScrollActionTarget(int action, int64_t pos, int64_t page,
+                                                 int64_t range) {
     page = std::max<int64_t>(page, 1);
     switch (action) {
         case QAbstractSlider::SliderSingleStepAdd:

@@ -10,8 +10,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "platform/ui/Beep.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/Beep.h"
 #include "print/ui/PrintDialogIds.h"
 #include "search/ui/AnsiText.h"
 

@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "print/PageSetup.h"
 #include "platform/ui/DialogLook.h"
+#include "print/PageSetup.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -11,10 +11,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editor/ui/Resources.h"
 #include "platform/NumberText.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "editor/ui/Resources.h"
 #include "print/ui/PageSetupDialog.h"
 #include "print/ui/PrintDialogIds.h"
 #include "print/ui/PrintRun.h"

@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "print/PageSetup.h"
 #include "platform/ui/DialogLook.h"
+#include "print/PageSetup.h"
 
 class QCheckBox;
 class QLabel;

@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Paths.h"
 #include "editor/ui/Resources.h"
+#include "platform/Paths.h"
 #include "print/ui/PrintAbortDialog.h"
 #include "print/ui/PrintSource.h"
 #include "print/ui/QtPageDevice.h"

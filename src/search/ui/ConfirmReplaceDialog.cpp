@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "platform/ui/Dialogs.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/Dialogs.h"
 #include "search/ui/SearchDialogIds.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/NumberText.h"
 #include "editor/ui/Resources.h"
+#include "platform/NumberText.h"
 #include "search/ui/AnsiText.h"
 #include "search/ui/SearchDialogIds.h"
 

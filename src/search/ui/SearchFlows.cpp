@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
+#include "editor/ui/Resources.h"
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
-#include "editor/ui/Resources.h"
 #include "platform/ui/WaitCursor.h"
 #include "search/FileScanner.h"
 #include "search/LineSearcher.h"

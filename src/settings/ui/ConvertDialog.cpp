@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/ui/Dialogs.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/Dialogs.h"
 
 std::optional<ConvertChoice> ConvertDialog(QWidget* owner, bool selectionExists,
                                            const HelpCallback& onHelp) {

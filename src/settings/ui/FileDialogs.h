@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/SettingsFile.h"  // FileFilter
 #include "platform/ui/DialogLook.h"
+#include "settings/SettingsFile.h"  // FileFilter
 
 class QWidget;
 

@@ -16,9 +16,9 @@
 #include <optional>
 #include <utility>
 
+#include "editor/ui/Resources.h"
 #include "platform/Charset.h"
 #include "platform/ui/Dialogs.h"
-#include "editor/ui/Resources.h"
 #include "settings/ui/FilterCheck.h"
 
 namespace {
@@ -36,7 +36,9 @@ QString Caption() {
     return LoadResString(kStrProgramTitle) + QStringLiteral(": ") + ResString(kStrCapFileFilters);
 }
 
-QString FilterNotCorrectText() { return ResString(kStrFilterNotCorrect); }
+QString FilterNotCorrectText() {
+    return ResString(kStrFilterNotCorrect);
+}
 
 // The text as the ANSI character set has it, for the file specification
 // check.

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "settings/SettingsFile.h"  // FileFilter, kMaxFilters
 #include "platform/ui/DialogLook.h"
+#include "settings/SettingsFile.h"  // FileFilter, kMaxFilters
 
 class QWidget;
 

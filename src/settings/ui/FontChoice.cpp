@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QListView>
 
-#include "platform/ui/Dialogs.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // hexadecimal view.
 #pragma once
 
-#include "platform/ui/FontRecord.h"
 #include "platform/ui/DialogLook.h"
+#include "platform/ui/FontRecord.h"
 
 class QWidget;
 

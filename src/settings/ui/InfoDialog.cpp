@@ -9,10 +9,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "platform/Version.h"
-#include "platform/ui/Dialogs.h"
 #include "editor/ui/Resources.h"
+#include "platform/Version.h"
 #include "platform/ui/DialogLook.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 constexpr int kCtlInfoIcon = 100;
@@ -30,8 +30,7 @@ void InfoDialog(QWidget* owner) {
     icon->setObjectName(ControlName(kCtlInfoIcon));
     icon->setPixmap(ProgramIcon(kIconText).pixmap(kIconSize, kIconSize));
     auto* text = new QLabel(QStringLiteral("Extended Text Editor for Linux"));
-    auto* version =
-        new QLabel(QStringLiteral("Version ") + QString::fromLatin1(kProgramVersion));
+    auto* version = new QLabel(QStringLiteral("Version ") + QString::fromLatin1(kProgramVersion));
     auto* close = new QPushButton(QStringLiteral("OK"));
     close->setObjectName(ControlName(kCtlInfoClose));
     close->setIcon(dialog.style()->standardIcon(QStyle::SP_DialogOkButton));

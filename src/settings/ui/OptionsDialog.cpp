@@ -9,8 +9,8 @@
 
 #include <array>
 
-#include "platform/ui/Dialogs.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The more options dialog (408): the saving switches and the restore switches.
 #pragma once
 
-#include "settings/SettingsFile.h"  // Settings
 #include "platform/ui/DialogLook.h"
+#include "settings/SettingsFile.h"  // Settings
 
 class QWidget;
 

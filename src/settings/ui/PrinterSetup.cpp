@@ -22,8 +22,8 @@
 #include <array>
 #include <memory>
 
-#include "platform/ui/Dialogs.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "setup/ui/CopyProgressDialog.h"
 
+#include "platform/ui/DialogLook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PercentBar.h"
-#include "platform/ui/DialogLook.h"
 #include "setup/SetupStrings.h"
 #include "setup/ui/SetupIds.h"
 

@@ -2,8 +2,8 @@
 
 #include "grep/Drives.h"
 #include "platform/ui/Beep.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogLook.h"
+#include "platform/ui/Dialogs.h"
 #include "setup/FileList.h"
 #include "setup/ProgramItems.h"
 #include "setup/SetupPlaces.h"

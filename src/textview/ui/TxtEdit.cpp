@@ -198,7 +198,8 @@ int32_t TxtEdit::ClampCaretColumn(int32_t line, int32_t col) {
     col = std::clamp<int32_t>(col, 0, static_cast<int32_t>(len));
     // The UTF-8 view's caret stands between characters, never inside one.
     if (layout_.Utf8())
-        col = static_cast<int32_t>(CaretStopAtOrBefore(GetLine(line), len, static_cast<size_t>(col)));
+        col =
+            static_cast<int32_t>(CaretStopAtOrBefore(GetLine(line), len, static_cast<size_t>(col)));
     return col;
 }
 
@@ -208,7 +209,8 @@ int32_t TxtEdit::StepColumn(int32_t line, int32_t col, int32_t dCol) const {
     const char* text = GetLine(line);
     const size_t len = static_cast<size_t>(LineLength(line));
     if (dCol < 0)
-        return col == 0 ? -1 : static_cast<int32_t>(PrevCaretStop(text, len, static_cast<size_t>(col)));
+        return col == 0 ? -1
+                        : static_cast<int32_t>(PrevCaretStop(text, len, static_cast<size_t>(col)));
     return static_cast<size_t>(col) >= len
                ? col + 1
                : static_cast<int32_t>(NextCaretStop(text, len, static_cast<size_t>(col)));

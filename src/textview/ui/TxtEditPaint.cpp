@@ -7,8 +7,8 @@
 
 #include "platform/Charset.h"
 #include "text/Utf8Text.h"
-#include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
+#include "textview/ui/TxtEdit.h"
 
 namespace {
 
@@ -87,8 +87,9 @@ void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
                     glyphs.push_back(glyph);
                     positions.emplace_back(static_cast<qreal>(x), 0.0);
                 } else {
-                    const QString shown = ch.valid ? QString::fromUtf8(text + i, static_cast<qsizetype>(next - i))
-                                                   : QString(QChar(kInvalidBytePlaceholder));
+                    const QString shown =
+                        ch.valid ? QString::fromUtf8(text + i, static_cast<qsizetype>(next - i))
+                                 : QString(QChar(kInvalidBytePlaceholder));
                     painter.drawText(QPointF(static_cast<qreal>(x), baseline), shown);
                 }
             }

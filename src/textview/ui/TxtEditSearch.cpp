@@ -10,8 +10,8 @@
 #include "search/SearchChars.h"
 #include "search/SearchOpts.h"
 #include "text/Utf8Text.h"
-#include "textview/ui/TxtEdit.h"
 #include "textview/ViewGeometry.h"
+#include "textview/ui/TxtEdit.h"
 
 // ---------------------------------------------------------------- finding
 

@@ -17,28 +17,28 @@ class BulkInputFilter : public QObject {
 public:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                CancelRequested = true;
-            }
-            return true;
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                    CancelRequested = true;
+                }
+                return true;
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::InputMethod:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+            case QEvent::Close:
+                return true;
+            default:
+                return false;
         }
     }
 };
@@ -47,7 +47,9 @@ public:
 
 TxtEditSearchTarget::TxtEditSearchTarget(TxtEdit& edit) : edit_(edit) {}
 
-TxtEditSearchTarget::~TxtEditSearchTarget() { EndBulkReplace(); }
+TxtEditSearchTarget::~TxtEditSearchTarget() {
+    EndBulkReplace();
+}
 
 const LineStore* TxtEditSearchTarget::Lines() const {
     return edit_.Lines();

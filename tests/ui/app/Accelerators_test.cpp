@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/ui/HelpWindow.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Clipboard.h"
-#include "editor/ui/HelpWindow.h"
 #include "ui/app/AppFixture.h"
 
 namespace {

@@ -9,9 +9,8 @@
 #include <cerrno>
 #include <sstream>
 
+#include "app/FileMessages.h"
 #include "platform/ui/Beep.h"
-#include "app/FileMessages.h"
-#include "app/FileMessages.h"
 #include "ui/app/AppFixture.h"
 
 namespace {

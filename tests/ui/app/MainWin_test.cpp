@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/BMButtonN.h"
+#include "editor/ui/HelpWindow.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
-#include "editor/ui/HelpWindow.h"
 #include "ui/app/AppFixture.h"
 
 namespace {

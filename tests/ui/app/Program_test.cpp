@@ -78,8 +78,8 @@ TEST_F(ProgramTest, HelpAndVersionPrintAndEndWithoutAWindow) {
     for (const char* option : {"--help", "--version"}) {
         QByteArray output;
         EXPECT_EQ(Run({QString::fromLatin1(option)}, env, nullptr, &output), 0) << option;
-        EXPECT_TRUE(output.startsWith(std::string_view(option) == "--help" ? "Usage: scrivo"
-                                                                            : "Tarn Quillet (scrivo) "))
+        EXPECT_TRUE(output.startsWith(
+            std::string_view(option) == "--help" ? "Usage: scrivo" : "Tarn Quillet (scrivo) "))
             << output.toStdString();
     }
 }

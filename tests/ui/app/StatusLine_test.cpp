@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/AppIds.h"
-#include "platform/ui/FontRecord.h"
 #include "editor/ui/Resources.h"
+#include "platform/ui/FontRecord.h"
 
 namespace {
 

@@ -231,7 +231,8 @@ TEST_F(GrepUiTest, SpecificationAndHelp) {
     Grep(script, [&](GrepDialog& d) {
         auto* files = Control<QListWidget>(d, kCtlGrepFiles);
         Type(d, kCtlGrepSpec, "sub/*.txt, *.c");
-        ClickWidget(Control<QCheckBox>(d, kCtlGrepCase));  // the file specification field loses focus
+        ClickWidget(
+            Control<QCheckBox>(d, kCtlGrepCase));  // the file specification field loses focus
         EXPECT_EQ(Items(files), (std::vector<QString>{"a.txt", "b.c"}));
         EXPECT_EQ(d.CurrentSpec(), "*.txt, *.c");
         ClickWidget(Control<QPushButton>(d, kCtlHelp));
@@ -353,8 +354,12 @@ TEST_F(GrepUiTest, EntriesShowTheCharactersTheTextViewWould) {
     // The same characters in UTF-8 and in code page 1252, a wide character
     // (two cells) before a tab in the first, and an invalid sequence, which
     // makes its line code page text.
-    tree_.Write("u8.txt", "mark \xE6\x97\xA5\xC3\xA9\tGr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n");
-    tree_.Write("w.txt", "mark Gr\xFC\xDF" "e \x80\n");
+    tree_.Write("u8.txt",
+                "mark \xE6\x97\xA5\xC3\xA9\tGr\xC3\xBC\xC3\x9F"
+                "e \xE2\x82\xAC\n");
+    tree_.Write("w.txt",
+                "mark Gr\xFC\xDF"
+                "e \x80\n");
     tree_.Write("x.txt", "mark \xC3\xA9\xC3\n");
     DialogScript script;
     Grep(script, [&](GrepDialog& d) {
@@ -375,11 +380,13 @@ TEST_F(GrepUiTest, EntriesShowTheCharactersTheTextViewWould) {
     // give other programs the characters shown.
     GrepWin* win = flow_->Window();
     QListWidget* list = win->List();
-    const auto row = static_cast<int>(
-        std::find(items.begin(), items.end(), shown("u8.txt")) - items.begin());
+    const auto row =
+        static_cast<int>(std::find(items.begin(), items.end(), shown("u8.txt")) - items.begin());
     ClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
     AltKey(list, Qt::Key_C);
-    const std::string bytes = "mark \xE6\x97\xA5\xC3\xA9\tGr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";
+    const std::string bytes =
+        "mark \xE6\x97\xA5\xC3\xA9\tGr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC";
     EXPECT_EQ(ReadClipboardBytes(), bytes);
     EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), QString::fromUtf8(bytes));
 }

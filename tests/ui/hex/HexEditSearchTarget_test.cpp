@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "HexEditFixture.h"
+#include "editor/ui/ResourceIds.h"
 #include "hex/ui/HexEditSearchTarget.h"
 #include "platform/ui/Dialogs.h"
-#include "editor/ui/ResourceIds.h"
 #include "search/FileScanner.h"
 #include "search/SearchOpts.h"
 #include "search/ui/SearchDialog.h"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/DialogLook.h"
 #include "print/ui/PrintAbortDialog.h"
 #include "print/ui/PrintRun.h"
-#include "platform/ui/DialogLook.h"
 #include "ui/print/PrintTestSupport.h"
 
 namespace {
@@ -97,7 +97,11 @@ TEST_F(PrintRunTest, LinesPrintInTheCharacterSetTheViewShows) {
         GTEST_SKIP() << "pdftotext is not installed";
     }
     // "Grüße €" in UTF-8, and a line with two bytes that begin no sequence.
-    const std::vector<std::string> text = {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", "a\xFF\xE9" "b"};
+    const std::vector<std::string> text = {
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC",
+        "a\xFF\xE9"
+        "b"};
     struct Case {
         bool utf8;
         bool dos;

@@ -184,20 +184,26 @@ TEST_F(SearchDialogTest, FieldsRefuseCharactersCodePage1252CannotHold) {
         const int beeps = BeepCount();
         // l with stroke and a CJK letter are refused; the euro sign and
         // e-acute are code page 1252 characters.
-        TypeText(edit, QString::fromUtf8("a\xC5\x82\xE2\x82\xAC\xE4\xB8\xAD" "b\xC3\xA9"));
-        EXPECT_EQ(edit->text(), QString::fromUtf8("a\xE2\x82\xAC" "b\xC3\xA9"));
+        TypeText(edit, QString::fromUtf8("a\xC5\x82\xE2\x82\xAC\xE4\xB8\xAD"
+                                         "b\xC3\xA9"));
+        EXPECT_EQ(edit->text(), QString::fromUtf8("a\xE2\x82\xAC"
+                                                  "b\xC3\xA9"));
         EXPECT_EQ(BeepCount(), beeps + 2);
 
         QApplication::clipboard()->setText(QString::fromUtf8("x\xC5\x82y"));
         SendKey(edit, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(edit->text(), QString::fromUtf8("a\xE2\x82\xAC" "b\xC3\xA9"));
+        EXPECT_EQ(edit->text(), QString::fromUtf8("a\xE2\x82\xAC"
+                                                  "b\xC3\xA9"));
         EXPECT_EQ(BeepCount(), beeps + 3);
         QApplication::clipboard()->setText(QStringLiteral("xy"));
         SendKey(edit, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(edit->text(), QString::fromUtf8("a\xE2\x82\xAC" "b\xC3\xA9xy"));
+        EXPECT_EQ(edit->text(), QString::fromUtf8("a\xE2\x82\xAC"
+                                                  "b\xC3\xA9xy"));
     }
     EXPECT_EQ(PressEnter(dialog), QDialog::Accepted);
-    EXPECT_STREQ(opts.FindText, "a\x80" "b\xE9xy");
+    EXPECT_STREQ(opts.FindText,
+                 "a\x80"
+                 "b\xE9xy");
 }
 
 TEST_F(SearchDialogTest, OkWithoutTextStoresTheFlagsButFails) {

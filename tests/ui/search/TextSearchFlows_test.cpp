@@ -374,9 +374,12 @@ TEST_F(TextFlowTest, ConfirmationDialogAnswersPlainLetterKeys) {
         int result;  // -1: the dialog stays open
     };
     const Case cases[] = {
-        {Qt::Key_Y, Qt::NoModifier, "y", kIdYes},      {Qt::Key_Y, Qt::ShiftModifier, "Y", kIdYes},
-        {Qt::Key_N, Qt::NoModifier, "n", kIdNo},       {Qt::Key_N, Qt::ShiftModifier, "N", kIdNo},
-        {Qt::Key_Escape, Qt::NoModifier, "", kIdCancel}, {Qt::Key_X, Qt::NoModifier, "x", -1},
+        {Qt::Key_Y, Qt::NoModifier, "y", kIdYes},
+        {Qt::Key_Y, Qt::ShiftModifier, "Y", kIdYes},
+        {Qt::Key_N, Qt::NoModifier, "n", kIdNo},
+        {Qt::Key_N, Qt::ShiftModifier, "N", kIdNo},
+        {Qt::Key_Escape, Qt::NoModifier, "", kIdCancel},
+        {Qt::Key_X, Qt::NoModifier, "x", -1},
         {Qt::Key_Y, Qt::ControlModifier, "", -1},
     };
     for (const Case& c : cases) {

@@ -14,8 +14,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogLook.h"
+#include "platform/ui/Dialogs.h"
 
 #include <ostream>
 

@@ -339,8 +339,8 @@ TEST_F(FileDialogTest, ToolkitDialogsWriteNoSettingsFileOfTheirOwn) {
     });
     ColourDialog(nullptr, Qt::red, QStringLiteral("Change text color ..."));
     for (const char* variable : {"XDG_CONFIG_HOME", "HOME"}) {
-        QDirIterator files(qEnvironmentVariable(variable), QDir::AllEntries | QDir::Hidden |
-                                                                QDir::NoDotAndDotDot,
+        QDirIterator files(qEnvironmentVariable(variable),
+                           QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();

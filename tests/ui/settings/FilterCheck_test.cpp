@@ -37,7 +37,7 @@ TEST(ValidPattern, AcceptsEveryNameTheWildcardsCanMatch) {
         {std::string(NAME_MAX, 'n'), true},
         {"", false},
         {std::string(NAME_MAX + 1, 'n'), false},  // no name is that long
-        {"*.t/t", false},                          // a name holds no "/"
+        {"*.t/t", false},                         // a name holds no "/"
         {"src/*.c", false},
         {".", false},
         {"*.txt;..", false},

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/ui/Beep.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogLook.h"
+#include "platform/ui/Dialogs.h"
 #include "setup/SetupHome.h"
 #include "setup/ui/InstallDialog.h"
 #include "setup/ui/SetupIds.h"

@@ -44,7 +44,9 @@ TEST_F(TxtEditTest, CopyPutsTheSelectedBytesWithCrLf) {
     } cases[] = {
         {{"abcd", "efgh"}, Range(0, 2, 1, 0), "cd\r\n", "cd\n"},
         {{"abcd", "efgh"}, Range(0, 1, 0, 3), "bc", "bc"},
-        {{"a\x80\xff", "", "z\t"}, Range(0, 0, 2, 2), "a\x80\xff\r\n\r\nz\t",
+        {{"a\x80\xff", "", "z\t"},
+         Range(0, 0, 2, 2),
+         "a\x80\xff\r\n\r\nz\t",
          "a\xE2\x82\xAC\xC3\xBF\n\nz\t"},
         {{"x", ""}, Range(0, 0, 1, 0), "x\r\n", "x\n"},
     };
@@ -217,8 +219,13 @@ TEST_F(TxtEditTest, TextOfOtherProgramsIsPastedInTheViewsCharset) {
         QString text;
         Doc_t result;  // empty: refused with a beep, nothing pasted
     } cases[] = {
-        {"ansi", false, false, QString::fromUtf8("Grüße\r\nx\ny\rz"),
-         {"Gr\xFC\xDF" "e", "x", "y", "z"}},
+        {"ansi",
+         false,
+         false,
+         QString::fromUtf8("Grüße\r\nx\ny\rz"),
+         {"Gr\xFC\xDF"
+          "e",
+          "x", "y", "z"}},
         {"ansi refuses", false, false, QString::fromUtf8("ok 日"), {}},
         {"dos", false, true, QString::fromUtf8("ü"), {"\x81"}},
         {"utf8", true, false, QString::fromUtf8("日\nΩ"), {"\xE6\x97\xA5", "\xCE\xA9"}},

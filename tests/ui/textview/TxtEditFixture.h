@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/ViewNotify.h"
 #include "platform/Memory.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/ViewNotify.h"
 #include "text/LineStore.h"
 #include "textview/ui/TxtEdit.h"
 

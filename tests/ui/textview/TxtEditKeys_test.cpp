@@ -417,13 +417,15 @@ TEST_F(TxtEditTest, KeysThatWouldBuildATooLongLineBeepAndChangeNothing) {
     };
     const Case cases[] = {
         {"Backspace joins", {1, 0}, [this] { Key(Qt::Key_Backspace); }, false},
-        {"paste", {2, 5},
+        {"paste",
+         {2, 5},
          [this] {
              ASSERT_TRUE(PutClipboardBytes("xy"));
              edit_->InsertStore(nullptr, false);
          },
          true},
-        {"block indent", {1, 1},
+        {"block indent",
+         {1, 1},
          [this] {
              edit_->SetCaret(1, 2, true);
              Key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);

@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 
 #include "TxtEditFixture.h"
-#include "platform/ui/Dialogs.h"
 #include "editor/ui/ResourceIds.h"
+#include "platform/ui/Dialogs.h"
 #include "search/SearchOpts.h"
 #include "search/ui/ConfirmReplaceDialog.h"
 #include "search/ui/SearchDialog.h"
