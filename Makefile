@@ -12,7 +12,7 @@ JOBS       ?= $(shell nproc)
 GENERATOR  := -G Ninja
 COMMON     := -DSCRIVO_WERROR=ON
 
-.PHONY: all deps configure build editor asan fuzz test test-normal test-asan bench run clean dist
+.PHONY: all deps configure build editor asan fuzz format-check test test-normal test-asan bench run clean dist
 
 all: build
 
@@ -47,7 +47,11 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-test: test-normal test-asan fuzz
+# The sources keep the repository's clang-format style.
+format-check: deps
+	@clang-format --dry-run -Werror $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
+
+test: format-check test-normal test-asan fuzz
 
 bench: build
 	bash bench/run.sh
