@@ -8,16 +8,12 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/.." && pwd)"
-bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
-data="$here/data"
-out="$here/out"
+source "$here/common.sh"
 text="$data/text-1g.txt"
 tree="${GREP_BENCH_TREE:-/usr/include}"
 word="${GREP_BENCH_WORD:-EINVAL}"
 bigword="${GREP_BENCH_BIGWORD:-zqx}"
 runs="${GREP_BENCH_RUNS:-10}"
-mkdir -p "$out"
 export LC_ALL=C
 
 if [[ ! -x "$bench" ]]; then
@@ -30,16 +26,6 @@ done
 [[ -f "$text" ]] || bash "$here/gen-data.sh"
 failed=0
 
-# median_ms CSV ROW: the median of row ROW of hyperfine's CSV export, in ms.
-median_ms() { awk -F, -v row="$2" 'NR == row + 1 { printf "%.0f", $4 * 1000 }' "$1"; }
-check() {  # check NAME VALUE LIMIT UNIT
-    local verdict=ok
-    if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v > l) }'; then
-        verdict=FAIL
-        failed=1
-    fi
-    printf '   %-52s %8s %s (goal <= %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
-}
 # ours ARGS...: scrivo-bench grep's matches as "path:line:text", sorted.
 ours() {
     "$bench" grep "$@" | awk '

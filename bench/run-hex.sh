@@ -7,11 +7,8 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/.." && pwd)"
-bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
-data="$here/data"
-out="$here/out"
-mkdir -p "$data" "$out"
+median_decimals=3
+source "$here/common.sh"
 
 if [[ ! -x "$bench" ]]; then
     echo "run-hex.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
@@ -36,17 +33,6 @@ if [[ ! -f "$dump" || "$(stat -c %s "$dump")" != "$kDumpBytes" ]]; then
     head -c "$kDumpBytes" /dev/urandom >"$dump"
 fi
 
-# median_ms CSV ROW: the median of hyperfine's CSV export, row 1 or 2, in ms.
-median_ms() { awk -F, -v row="$2" 'NR == row + 1 { printf "%.3f", $4 * 1000 }' "$1"; }
-max_rss_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'; }
-check() {  # check NAME VALUE LIMIT UNIT
-    local verdict=ok
-    if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v > l) }'; then
-        verdict=FAIL
-        failed=1
-    fi
-    printf '%-34s %10s %s (goal <= %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
-}
 
 echo "== open and first screen of a $kMaxSize-byte file"
 hyperfine -N --warmup 5 --runs 50 --export-csv "$out/hex-open.csv" \

@@ -7,11 +7,8 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/.." && pwd)"
-bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
-data="$here/data"
-out="$here/out"
-mkdir -p "$data" "$out"
+median_decimals=1
+source "$here/common.sh"
 
 if [[ ! -x "$bench" ]]; then
     echo "run-print.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
@@ -31,16 +28,6 @@ if [[ ! -f "$text" || "$(wc -l <"$text")" != "$kLines" ]]; then
         printf "%06d the quick brown fox jumps over the lazy dog, line %d of many\n", i, i }' >"$text"
 fi
 
-median_ms() { awk -F, -v row="$2" 'NR == row + 1 { printf "%.1f", $4 * 1000 }' "$1"; }
-max_rss_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'; }
-check() {  # check NAME VALUE LIMIT UNIT
-    local verdict=ok
-    if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v > l) }'; then
-        verdict=FAIL
-        failed=1
-    fi
-    printf '%-40s %10s %s (goal <= %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
-}
 
 ours="$out/print-ours.pdf"
 peer="$out/print-peer.pdf"

@@ -8,13 +8,9 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/.." && pwd)"
-bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
-data="$here/data"
-out="$here/out"
+source "$here/common.sh"
 text="$data/text-1g.txt"
 runs="${SEARCH_BENCH_RUNS:-5}"
-mkdir -p "$data" "$out"
 export LC_ALL=C
 
 if [[ ! -x "$bench" ]]; then
@@ -53,8 +49,6 @@ if [[ ! -f "$text" ]]; then
     fi
 fi
 
-# median_ms CSV ROW: the median of row ROW of hyperfine's CSV export, in ms.
-median_ms() { awk -F, -v row="$2" 'NR == row + 1 { printf "%.0f", $4 * 1000 }' "$1"; }
 # phase_ms WORD CMD...: the median over $runs runs of the "WORD x s" time a
 # scrivo-bench subcommand prints on stderr, in ms.
 phase_ms() {
@@ -63,14 +57,6 @@ phase_ms() {
     for _ in $(seq "$runs"); do
         "$@" 2>&1 >/dev/null | awk -v w="$word" '{ for (i = 1; i < NF; i++) if ($i == w) { print $(i + 1) * 1000; exit } }'
     done | sort -n | awk '{ v[NR] = $1 } END { printf "%.0f", v[int((NR + 1) / 2)] }'
-}
-check() {  # check NAME VALUE LIMIT UNIT
-    local verdict=ok
-    if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v > l) }'; then
-        verdict=FAIL
-        failed=1
-    fi
-    printf '   %-46s %8s %s (goal <= %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
 }
 same() {  # same NAME GOT WANT
     if [[ "$2" == "$3" ]]; then

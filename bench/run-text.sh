@@ -9,14 +9,11 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/.." && pwd)"
-bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
+source "$here/common.sh"
 uibench="${SCRIVO_UIBENCH:-$(dirname "$bench")/scrivo-uibench}"
-out="$here/out"
 text="$here/data/text-1g.txt"
 short="$here/data/text-20m.txt"
 runs="${TEXT_BENCH_RUNS:-5}"
-mkdir -p "$out"
 
 if [[ ! -x "$bench" ]]; then
     echo "run-text.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
@@ -35,8 +32,6 @@ if command -v vim >/dev/null; then
     vim_cmd="vim -u NONE -i NONE -N -es"
 fi
 
-# median_ms CSV ROW: the median of row ROW of hyperfine's CSV export, in ms.
-median_ms() { awk -F, -v row="$2" 'NR == row + 1 { printf "%.0f", $4 * 1000 }' "$1"; }
 report() {  # report CSV NAME...: one line per command
     local csv="$1" row=1
     shift
@@ -60,15 +55,6 @@ hyperfine -N --warmup 1 --runs "$runs" --output=null --export-csv "$out/text-loa
     --export-markdown "$out/text-load.md" "${load_cmds[@]}" >/dev/null
 report "$out/text-load.csv" "${load_names[@]}"
 
-# check NAME VALUE LIMIT UNIT: VALUE at most LIMIT, or FAIL.
-check() {
-    local verdict=ok
-    if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v > l) }'; then
-        verdict=FAIL
-        failed=1
-    fi
-    printf '   %-44s %8s %s (goal <= %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
-}
 # peak_kb CMD...: the peak resident set of one run, in KiB.
 peak_kb() {
     /usr/bin/time -o "$out/text-peak.txt" -f %M "$@" >/dev/null 2>&1 || true
