@@ -22,8 +22,11 @@ constexpr int kHexViewWidthInset = 12;
 constexpr int kPaneCount = 3;
 constexpr int kHintPane = 3;
 
+}  // namespace
+
 // The size is padded with blanks to line the figures up; in a pane too
-// narrow for the whole text those blanks go first, so the date, time and
+// narrow for the whole text those blanks go first, then the gaps between the
+// fields narrow, the widest first, down to one blank, so the date, time and
 // marks at its end stay readable.
 QString FittedInfoText(const QString& text, int width) {
     const QFontMetrics metrics(SystemVariableFont());
@@ -31,8 +34,30 @@ QString FittedInfoText(const QString& text, int width) {
     while (shown.startsWith(QLatin1Char(' ')) && metrics.horizontalAdvance(shown) > width) {
         shown.remove(0, 1);
     }
+    while (metrics.horizontalAdvance(shown) > width) {
+        // The widest run of blanks between two fields.
+        qsizetype best = -1;
+        qsizetype bestLength = 1;
+        for (qsizetype i = 0; i < shown.size();) {
+            qsizetype j = i;
+            while (j < shown.size() && shown[j] == QLatin1Char(' ')) {
+                ++j;
+            }
+            if (j - i > bestLength) {
+                best = i;
+                bestLength = j - i;
+            }
+            i = j == i ? i + 1 : j;
+        }
+        if (best < 0) {
+            break;
+        }
+        shown.remove(best, 1);
+    }
     return shown;
 }
+
+namespace {
 
 void SunkenPane(QPainter& painter, const QRect& r) {
     Bevel(painter, r.left(), r.top(), r.right(), r.bottom(), 1, false);

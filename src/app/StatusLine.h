@@ -46,6 +46,9 @@ const StatusLayout& CurrentStatusLayout();
 QString LargestCaretLineText();
 QString LargestCaretColumnText();
 QString LargestFileInfoText();
+// The file information as it is drawn into a pane of the given width: the
+// size's padding blanks go first, then the gaps between fields narrow.
+QString FittedInfoText(const QString& text, int width);
 
 // Geometry of a client area W x H, in client coordinates.
 namespace StatusGeometry {

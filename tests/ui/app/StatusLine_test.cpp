@@ -104,6 +104,22 @@ TEST(StatusGeometryTest, EveryPaneTextFitsInTheFontUsed) {
     EXPECT_GE(StatusGeometry::InfoPaneRect(600).left(), 291);
 }
 
+// A large file's information, with its encoding and line end, fits the
+// default 600-pixel window whole: the padding and the gaps give way first.
+TEST(StatusGeometryTest, LargeFileInformationFitsTheDefaultWidth) {
+    const QFontMetrics variable(SystemVariableFont());
+    const int width = StatusGeometry::InfoTextRect(600).width();
+    const QString info = QStringLiteral("%1").arg(123456789, 8) + ResString(kStrBytes) +
+                         QStringLiteral("   12/28/2026      23:58   ANSI   CR LF");
+    ASSERT_GT(variable.horizontalAdvance(info), width);  // as composed it does not fit
+    const QString shown = FittedInfoText(info, width);
+    EXPECT_LE(variable.horizontalAdvance(shown), width);
+    EXPECT_EQ(shown.simplified(), info.simplified());  // every field kept, in order
+    // Text that fits is drawn as it is.
+    EXPECT_EQ(FittedInfoText(QStringLiteral("  12 Bytes   ANSI"), width),
+              QStringLiteral("  12 Bytes   ANSI"));
+}
+
 // The information text is drawn from 353 pixels on; its outline from 361.
 TEST(StatusGeometryTest, InformationTextFrom353Pixels) {
     EXPECT_FALSE(StatusGeometry::InfoTextShown(353));
