@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,12 @@
 #include "settings/ui/FileDialogs.h"
 #include "textview/ui/TxtEdit.h"
 #include "ui/app/UiDriver.h"
+
+// The whole content of a file, byte for byte (empty when it cannot be read).
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A settings store that hands out prepared values and keeps what is written.
 class FakeSettingsStore : public SettingsStore {
@@ -141,6 +148,13 @@ protected:
         }
         apps_.push_back(std::move(app));
         ui::Settle();
+        return win;
+    }
+
+    // Starts an instance with the test's settings store and activates its window.
+    MainWin* StartOn(const std::vector<std::string>& args) {
+        MainWin* win = Start(args, &store);
+        Activate(win);
         return win;
     }
 

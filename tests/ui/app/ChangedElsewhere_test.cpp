@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 using ChangedElsewhereTest = AppTest;
 
 constexpr const char* kOverwriteQuestion =

@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 bool Exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
@@ -29,12 +22,6 @@ bool Exists(const std::string& path) {
 
 class FileCommandsTest : public AppTest {
 protected:
-    MainWin* StartOn(const std::vector<std::string>& args) {
-        MainWin* win = Start(args, &store);
-        Activate(win);
-        return win;
-    }
-
     static void Type(MainWin* win, const char* text) {
         for (const char* p = text; *p != 0; ++p) {
             ui::Key(win->TextView(), 0, Qt::NoModifier, QString(QChar::fromLatin1(*p)));

@@ -14,21 +14,8 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 class HexModeTest : public AppTest {
 protected:
-    MainWin* StartOn(const std::vector<std::string>& args) {
-        MainWin* win = Start(args, &store);
-        Activate(win);
-        return win;
-    }
-
     // A binary file and the window showing it in hexadecimal mode.
     MainWin* StartInHex(const std::string& name, const std::string& bytes) {
         path_ = WriteFile(name, bytes);

@@ -9,20 +9,8 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 class LineEndsTest : public AppTest {
 protected:
-    MainWin* StartOn(const std::vector<std::string>& args) {
-        MainWin* win = Start(args, &store);
-        Activate(win);
-        return win;
-    }
     static void Type(MainWin* win, const char* text) {
         for (const char* p = text; *p != 0; ++p) {
             if (*p == '\n')

@@ -20,11 +20,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::optional<std::string> RecordedName() {
     ProfileFile settings;
     settings.Load(SettingsFilePath());

@@ -13,11 +13,6 @@ namespace {
 
 class Utf8ViewTest : public AppTest {
 protected:
-    MainWin* StartOn(const std::vector<std::string>& args) {
-        MainWin* win = Start(args, &store);
-        Activate(win);
-        return win;
-    }
     static bool Checked(MainWin* win) { return ActionOf(win, kCmdUtf8View)->isChecked(); }
 };
 

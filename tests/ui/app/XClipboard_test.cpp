@@ -40,13 +40,6 @@ std::string ProgramPath() {
     return access(path.c_str(), X_OK) == 0 ? path : std::string();
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 void Stop(QProcess& process) {
     if (process.state() == QProcess::NotRunning)
         return;
