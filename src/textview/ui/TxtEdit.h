@@ -287,6 +287,8 @@ private:
     void HandleCtrlChar(int key, bool shift);
     void TypeChar(unsigned char ch);
     void OverwriteChar(unsigned char ch);
+    void EditCharAtCaret(bool (*edit)(LineStore&, UndoRecorder&, int32_t, int32_t, char),
+                         unsigned char ch);
     bool SplitLine();
     void EnterOverwrite();
     void Backspace();

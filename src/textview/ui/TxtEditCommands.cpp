@@ -30,26 +30,21 @@ int32_t FirstNonBlank(const char* text, int32_t len) {
 // ---------------------------------------------------------------- typing and splitting
 
 void TxtEdit::TypeChar(unsigned char ch) {
-    if (!CanEdit())
-        return;
-    const int32_t line = caretLine_;
-    const int32_t col = caretCol_;
-    if (!TypeCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch))) {
-        StandardBeep();
-        return;
-    }
-    WidenForLine(line);
-    RedrawLineFrom(line, col);
-    MoveCaret(1, 0, false);
-    MarkModified();
+    EditCharAtCaret(TypeCharIn, ch);
 }
 
 void TxtEdit::OverwriteChar(unsigned char ch) {
+    EditCharAtCaret(OverwriteCharIn, ch);
+}
+
+// Typing and overwriting one byte differ only in the edit made at the caret.
+void TxtEdit::EditCharAtCaret(bool (*edit)(LineStore&, UndoRecorder&, int32_t, int32_t, char),
+                              unsigned char ch) {
     if (!CanEdit())
         return;
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
-    if (!OverwriteCharIn(*lines_, *recorder_, line, col, static_cast<char>(ch))) {
+    if (!edit(*lines_, *recorder_, line, col, static_cast<char>(ch))) {
         StandardBeep();
         return;
     }
