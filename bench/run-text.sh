@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Text-mode benchmarks: loading and saving the 1 GiB text with scrivo-bench
-# beside wc -l, cat, cp and vim on the same file, in one run; loading 20
+# beside wc -l, cat, cp + sync and vim on the same file, in one run; loading 20
 # million short lines beside vim; the peak memory of each load beside vim's;
 # and typing, cut, undo and paste on the loaded 1 GiB document through the
 # text control (scrivo-uibench edit-view).
@@ -105,9 +105,11 @@ for file in "$text" "$short"; do
 done
 
 echo "== save: load, then write a copy (fsync'd; median of $runs runs, whole process)"
+# Each command writes over the copy the run before it left, so each pays for
+# replacing a 1 GiB file: the rename over it here, the truncation for cp.
 saved="$out/text-save.txt"
-save_cmds=("$bench save $text $saved" "cp $text $out/text-cp.txt")
-save_names=("scrivo-bench save (load + save + fsync)" "cp")
+save_cmds=("$bench save $text $saved" "cp $text $out/text-cp.txt && sync $out/text-cp.txt")
+save_names=("scrivo-bench save (load + save + fsync)" "cp, then sync of the copy")
 if [[ -n "$vim_cmd" ]]; then
     save_cmds+=("$vim_cmd -c \"w! $out/text-vim.txt\" -c q! $text")
     save_names+=("vim -es (open, write, quit; fsync on)")
@@ -115,6 +117,10 @@ fi
 hyperfine --warmup 1 --runs "$runs" --export-csv "$out/text-save.csv" \
     --export-markdown "$out/text-save.md" "${save_cmds[@]}" >/dev/null
 report "$out/text-save.csv" "${save_names[@]}"
+# The save itself: the whole process less the median of a load alone.
+save_ms="$(($(median_ms "$out/text-save.csv" 1) - load_ms))"
+printf '   %-44s %8s ms\n' "save alone (the above less scrivo-bench load)" "$save_ms"
+check "save: 1.2 x cp + sync" "$save_ms" "$((12 * $(median_ms "$out/text-save.csv" 2) / 10))" ms
 if ! cmp -s "$text" "$saved"; then
     echo "run-text.sh: the saved copy differs from the input" >&2
     exit 1

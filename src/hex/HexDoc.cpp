@@ -296,6 +296,7 @@ bool HexDoc::CopyFile(const char* source, const char* target, std::optional<Byte
     // The target is written by the program's save rule: a new file renamed
     // over it, so a failing write leaves it as it was.
     const ReplaceResult result = ReplaceFileAtomically(target, options, [&](int fd) {
+        WriteBehind behind(fd);
         int64_t position = start;
         while (position < end) {
             const int64_t left = end - position;
@@ -320,6 +321,7 @@ bool HexDoc::CopyFile(const char* source, const char* target, std::optional<Byte
                                                 static_cast<size_t>(got))) {
                 return error;
             }
+            behind.Wrote(static_cast<size_t>(got));
             position += got;
         }
         return 0;

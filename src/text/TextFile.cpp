@@ -39,7 +39,7 @@ bool WriteAll(int fd, const char* data, size_t len) {
 class BufferedWriter {
 public:
     BufferedWriter(int fd, char* buffer, size_t capacity)
-        : fd_(fd), buffer_(buffer), capacity_(capacity) {}
+        : fd_(fd), buffer_(buffer), capacity_(capacity), behind_(fd) {}
     void Put(const char* data, size_t len) {
         if (failed_) {
             return;
@@ -48,6 +48,7 @@ public:
             Flush();
             if (len >= capacity_) {
                 failed_ = failed_ || !WriteAll(fd_, data, len);
+                behind_.Wrote(len);
                 return;
             }
         }
@@ -57,6 +58,7 @@ public:
     bool Flush() {
         if (!failed_ && used_ > 0) {
             failed_ = !WriteAll(fd_, buffer_, used_);
+            behind_.Wrote(used_);
         }
         used_ = 0;
         return !failed_;
@@ -69,6 +71,7 @@ private:
     size_t capacity_;
     size_t used_ = 0;
     bool failed_ = false;
+    WriteBehind behind_;
 };
 
 // The range a save or copy covers, with lines and columns kept inside the
@@ -223,6 +226,7 @@ bool CopyFileBytes(const char* from, const char* to, bool keepTime) {
     options.replaceName = true;
     options.contentSize = [&src] { return static_cast<int64_t>(src.st_size); };
     const ReplaceResult result = ReplaceFileAtomically(to, options, [&](int fd) {
+        WriteBehind behind(fd);
         off_t offset = 0;
         for (;;) {
             const ssize_t n = ::pread(in.Get(), buffer.get(), kCopyBuffer, offset);
@@ -238,6 +242,7 @@ bool CopyFileBytes(const char* from, const char* to, bool keepTime) {
             if (const int error = WriteAllBytes(fd, buffer.get(), static_cast<size_t>(n))) {
                 return error;
             }
+            behind.Wrote(static_cast<size_t>(n));
             offset += n;
         }
         if (keepTime) {
