@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "editor/ui/ResourceIds.h"
 #include "editor/ui/Resources.h"
@@ -322,7 +323,7 @@ void GrepWin::Copy() {
                                     : ScanTextTraits(text.data(), text.size()).utf8
                                         ? TextCharset::Utf8
                                         : TextCharset::Ansi;
-        PutClipboardBytes(text, charset);
+        PutClipboardBytes(std::move(text), charset);
     }
     list_->setFocus();
 }

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "hex/ui/HexEdit.h"
 #include "platform/Charset.h"
@@ -247,7 +248,7 @@ bool HexEdit::CopyBytes() {
         return false;
     }
     // Other programs get the characters the character pane shows.
-    return PutClipboardBytes(bytes, dosMode_ ? TextCharset::Dos : TextCharset::Ansi);
+    return PutClipboardBytes(std::move(bytes), dosMode_ ? TextCharset::Dos : TextCharset::Ansi);
 }
 
 bool HexEdit::CopyHexDump() {
@@ -260,7 +261,7 @@ bool HexEdit::CopyHexDump() {
         return false;
     }
     std::string text;
-    return ClipTextFromStore(lines.get(), nullptr, text) && PutClipboardBytes(text);
+    return ClipTextFromStore(lines.get(), nullptr, text) && PutClipboardBytes(std::move(text));
 }
 
 void HexEdit::ShowMatch(int32_t offset, int32_t length, bool backward, bool charPane) {

@@ -5,6 +5,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
 
 namespace {
 
@@ -35,6 +39,45 @@ QByteArray Bytes(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A copy's content. The exact bytes are held once; the UTF-8 text for other
+// programs is made the first time one of them asks, so a copy of half a
+// gigabyte costs one string, not four, and the program's own pastes never
+// wait for a conversion.
+class ClipboardData : public QMimeData {
+public:
+    ClipboardData(std::string bytes, TextCharset charset)
+        : bytes_(std::move(bytes)), charset_(charset) {}
+
+    const std::string& ExactBytes() const { return bytes_; }
+
+    QStringList formats() const override { return {kPrivateMime, kTextMime, kUtf8TextMime}; }
+    bool hasFormat(const QString& mimeType) const override {
+        return mimeType == kPrivateMime || mimeType == kTextMime || mimeType == kUtf8TextMime;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType == kPrivateMime)
+            return Bytes(bytes_);
+        if (mimeType != kTextMime && mimeType != kUtf8TextMime)
+            return {};
+        if (!utf8Made_) {
+            utf8_ = Bytes(ClipBytesToUtf8(bytes_, charset_));
+            utf8Made_ = true;
+        }
+        // text() asks for a string; the X clipboard and others take bytes.
+        if (type.id() == QMetaType::QString)
+            return QString::fromUtf8(utf8_);
+        return utf8_;
+    }
+
+private:
+    std::string bytes_;
+    TextCharset charset_;
+    mutable QByteArray utf8_;
+    mutable bool utf8Made_ = false;
+};
+
 }  // namespace
 
 bool ClipboardHasText(ClipboardMode mode) {
@@ -42,24 +85,19 @@ bool ClipboardHasText(ClipboardMode mode) {
     return data != nullptr && (data->hasFormat(kPrivateMime) || data->hasText());
 }
 
-QMimeData* MakeClipboardData(const std::string& bytes, TextCharset charset) {
-    auto* data = new QMimeData;
-    data->setData(kPrivateMime, Bytes(bytes));
-    // setText offers text/plain, which the X clipboard also hands out as
-    // UTF8_STRING; the explicit charset form is for programs that ask for it.
-    const std::string utf8 = ClipBytesToUtf8(bytes, charset);
-    data->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    data->setData(kUtf8TextMime, Bytes(utf8));
-    return data;
+QMimeData* MakeClipboardData(std::string bytes, TextCharset charset) {
+    // text/plain is also what the X clipboard hands out as UTF8_STRING; the
+    // explicit charset form is for programs that ask for it.
+    return new ClipboardData(std::move(bytes), charset);
 }
 
-bool PutClipboardBytes(const std::string& bytes, TextCharset charset, ClipboardMode mode) {
+bool PutClipboardBytes(std::string bytes, TextCharset charset, ClipboardMode mode) {
     QClipboard* clipboard = SystemClipboard();
     if (clipboard == nullptr)
         return false;
     if (mode == ClipboardMode::Primary && !clipboard->supportsSelection())
         return false;
-    clipboard->setMimeData(MakeClipboardData(bytes, charset),
+    clipboard->setMimeData(MakeClipboardData(std::move(bytes), charset),
                            ModeOf(mode));  // the clipboard owns it
     return true;
 }
@@ -71,6 +109,8 @@ std::optional<std::string> ReadClipboardBytes(TextCharset charset, ClipboardMode
     const QMimeData* data = DataOf(mode);
     if (data == nullptr)
         return std::nullopt;
+    if (const auto* own = dynamic_cast<const ClipboardData*>(data))
+        return own->ExactBytes();  // a copy of this program, held here
     if (data->hasFormat(kPrivateMime)) {
         const QByteArray bytes = data->data(kPrivateMime);
         return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));

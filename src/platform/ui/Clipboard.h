@@ -20,10 +20,10 @@ enum class ClipboardMode { Clipboard, Primary };
 // True when the clipboard (or the primary selection) holds text.
 bool ClipboardHasText(ClipboardMode mode = ClipboardMode::Clipboard);
 // Replaces the content with bytes, shown to other programs as charset says.
-bool PutClipboardBytes(const std::string& bytes, TextCharset charset = TextCharset::Ansi,
+bool PutClipboardBytes(std::string bytes, TextCharset charset = TextCharset::Ansi,
                        ClipboardMode mode = ClipboardMode::Clipboard);
 // A copy's content as a new mime data object (owned by the caller).
-QMimeData* MakeClipboardData(const std::string& bytes, TextCharset charset);
+QMimeData* MakeClipboardData(std::string bytes, TextCharset charset);
 
 // What a paste reads: the program's own bytes when they are there, else
 // another program's text converted into charset; nullopt when there is no

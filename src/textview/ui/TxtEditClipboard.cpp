@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <utility>
+
 #include "platform/ui/Beep.h"
 #include "platform/ui/ViewNotify.h"
 #include "text/ClipText.h"
@@ -61,7 +63,8 @@ bool TxtEdit::CopySelection() {
         return false;
     const bool hadText = ClipboardHasText();
     std::string text;
-    if (!ClipTextFromStore(lines_, &selection_, text) || !PutClipboardBytes(text, ViewCharset())) {
+    if (!ClipTextFromStore(lines_, &selection_, text) ||
+        !PutClipboardBytes(std::move(text), ViewCharset())) {
         StandardBeep();
         return false;
     }

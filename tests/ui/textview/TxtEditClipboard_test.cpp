@@ -58,6 +58,8 @@ TEST_F(TxtEditTest, CopyPutsTheSelectedBytesWithCrLf) {
         EXPECT_TRUE(edit_->CopySelection());
         EXPECT_EQ(ClipboardBytes(), c.Clip);
         EXPECT_EQ(ClipboardText(), c.Text);
+        EXPECT_EQ(ClipboardData("text/plain;charset=utf-8"), c.Text);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.Text);
         EXPECT_EQ(Count(kNotifyClipboardText), 1);  // the clipboard held no text before
         EXPECT_EQ(Doc(), c.Lines);
     }
