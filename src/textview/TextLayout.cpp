@@ -1,6 +1,8 @@
 // TextLayout: measuring text lines in pixels with tab expansion.
 #include "textview/TextLayout.h"
 
+#include <cstring>
+
 #include "text/Utf8Text.h"
 
 namespace {
@@ -65,10 +67,35 @@ int64_t TextLayout::TextWidth(const char* line, size_t len, size_t n) const {
         return 0;
     if (n > len)
         n = len;
+    if (!utf8_)
+        return ByteTextWidth(line, n);
     int64_t x = 0;
     size_t i = 0;
     while (i < n)
         x = Advance(line, len, i, x);
+    return x;
+}
+
+int64_t TextLayout::ByteTextWidth(const char* line, size_t n) const {
+    int64_t x = 0;
+    if (fixedPitch_) {
+        // Between two tabs every byte is one cell, so only the tabs are looked at.
+        const char* p = line;
+        const char* const end = line + n;
+        for (;;) {
+            const auto* tab =
+                static_cast<const char*>(std::memchr(p, kTab, static_cast<size_t>(end - p)));
+            x += static_cast<int64_t>((tab ? tab : end) - p) * charWidth_;
+            if (!tab)
+                return x;
+            x = NextTabStop(x);
+            p = tab + 1;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const auto ch = static_cast<unsigned char>(line[i]);
+        x = ch == kTab ? NextTabStop(x) : x + widths_[ch];
+    }
     return x;
 }
 

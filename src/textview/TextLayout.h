@@ -58,6 +58,9 @@ public:
     int64_t Advance(const char* line, size_t len, size_t& i, int64_t x) const;
 
 private:
+    // TextWidth in a code page view, where every byte is a character.
+    int64_t ByteTextWidth(const char* line, size_t n) const;
+
     WidthTable widths_{};
     int charWidth_ = 0;
     bool fixedPitch_ = true;
