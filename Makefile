@@ -31,7 +31,7 @@ editor: configure
 
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(GENERATOR) $(COMMON) -DCMAKE_BUILD_TYPE=Debug \
-		-DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DSCRIVO_SANITIZE=ON >/dev/null
+		-DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DSCRIVO_SANITIZE=ON -DSCRIVO_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-normal: build
