@@ -1,7 +1,7 @@
 // The clipboard and the primary selection as other X programs see them: the
 // built program runs on its own Xvfb server and is driven with real X input
 // (xdotool); xclip stands for every other program. Skipped with a message
-// where Xvfb, xclip or xdotool is missing.
+// where Xvfb, xclip, xdotool or xprop is missing.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -55,7 +55,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         program_ = ProgramPath();
-        for (const char* tool : {"Xvfb", "xclip", "xdotool"}) {
+        for (const char* tool : {"Xvfb", "xclip", "xdotool", "xprop"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed: the X clipboard is not checked";
         }
@@ -82,6 +82,14 @@ protected:
         if (!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
             wm_.setProcessEnvironment(env_);
             wm_.start(QStringLiteral("openbox"), {});
+            // A window mapped while the window manager is still starting may
+            // never be managed, and stays unmapped: wait until it has
+            // announced itself on the root window.
+            WaitFor([&] {
+                return Tool(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains("window id");
+            });
         }
     }
 
@@ -159,10 +167,12 @@ protected:
         QByteArray window;
         while (window.isEmpty() && timer.elapsed() < kStartMs) {
             QThread::msleep(kStepMs);
-            window =
-                Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                 QStringLiteral("Tarn Quillet")})
-                    .trimmed();
+            // Only a mapped window: the toolkit also names a hidden 1x1 window
+            // of the program after it, which takes no keys.
+            window = Tool(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--name"), QStringLiteral("Tarn Quillet")})
+                         .trimmed();
         }
         ASSERT_FALSE(window.isEmpty()) << "the program's window did not show";
         window_ = QString::fromLatin1(window.split('\n').last());
