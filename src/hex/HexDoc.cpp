@@ -303,10 +303,8 @@ bool HexDoc::CopyFile(const char* source, const char* target, std::optional<Byte
             const size_t wanted = left < static_cast<int64_t>(kCopyBlockSize)
                                       ? static_cast<size_t>(left)
                                       : kCopyBlockSize;
-            const ssize_t got = ::pread(from.Handle(), block.get(), wanted, position);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
+            const ssize_t got =
+                ReadFullyAt(from.Handle(), reinterpret_cast<char*>(block.get()), wanted, position);
             if (got < 0) {
                 return errno;
             }

@@ -48,10 +48,6 @@ constexpr mode_t kPermissionBits = 07777;
 // temporary name within NAME_MAX.
 constexpr size_t kTempBaseChars = 200;
 constexpr int kTempAttempts = 100;
-// How much a WriteBehind lets gather before it starts the disk on it: large
-// enough to be written in big requests, small enough that the disk starts
-// early.
-constexpr off_t kWriteBehindStep = 8 * 1024 * 1024;
 constexpr int kDecimalBase = 10;
 
 using Fd = FileDescriptor;
@@ -327,34 +323,6 @@ bool FileDescriptor::Close() {
     const int rc = ::close(fd_);
     fd_ = -1;
     return rc == 0;
-}
-
-int WriteAllBytes(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-WriteBehind::WriteBehind(int fd) : fd_(fd) {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    written_ = started_ = at > 0 ? at : 0;
-}
-
-void WriteBehind::Wrote(size_t bytes) {
-    written_ += static_cast<off_t>(bytes);
-    if (written_ - started_ >= kWriteBehindStep) {
-        ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
-        started_ = written_;
-    }
 }
 
 std::string ResolveSaveTarget(const std::string& path, int& error) {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/FileIo.h"
+
 // Owns a file descriptor and closes it on destruction.
 class FileDescriptor {
 public:
@@ -28,27 +30,6 @@ public:
 
 private:
     int fd_;
-};
-
-// Writes all of data to fd, retrying short writes and EINTR; 0 or the errno.
-int WriteAllBytes(int fd, const char* data, size_t length);
-
-// Hands what a long sequential write has put into the page cache to the
-// disk every few megabytes, so that the disk works while the writer goes on
-// and the closing fsync finds most of a large file already written. Only a
-// start: nothing is waited for, and a file system that cannot say is left to
-// the fsync, which reports every failure.
-class WriteBehind {
-public:
-    // fd is written sequentially from its current offset.
-    explicit WriteBehind(int fd);
-    // bytes more have been written.
-    void Wrote(size_t bytes);
-
-private:
-    int fd_;
-    off_t written_ = 0;  // the end of what has been written
-    off_t started_ = 0;  // the end of what has been handed to the disk
 };
 
 // The file a save of path must replace: path itself, or for a symbolic link

@@ -229,10 +229,7 @@ bool CopyFileBytes(const char* from, const char* to, bool keepTime) {
         WriteBehind behind(fd);
         off_t offset = 0;
         for (;;) {
-            const ssize_t n = ::pread(in.Get(), buffer.get(), kCopyBuffer, offset);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
+            const ssize_t n = ReadFullyAt(in.Get(), buffer.get(), kCopyBuffer, offset);
             if (n < 0) {
                 return errno;
             }

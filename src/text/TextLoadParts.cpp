@@ -10,10 +10,7 @@
 // refusal in the file's order is the one reported.
 #include "text/TextLoadParts.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -21,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FileIo.h"
 #include "platform/Memory.h"
 #include "text/FileObj.h"
 #include "text/LineBlock.h"
@@ -60,27 +58,6 @@ struct PartShared {
     // The block table belongs to one thread; the parts take turns at it.
     std::mutex blockTable;
 };
-
-// Reads up to n bytes at offset into buffer until the end of the file; false
-// when a read fails.
-bool ReadFully(int fd, int64_t offset, char* buffer, size_t n, size_t& got) {
-    got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, buffer + got, n - got,
-                                  static_cast<off_t>(offset) + static_cast<off_t>(got));
-        if (r < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (r == 0) {
-            break;
-        }
-        got += static_cast<size_t>(r);
-    }
-    return true;
-}
 
 class PartReader {
 public:
@@ -135,11 +112,12 @@ bool PartReader::FindStart(int64_t& start, bool& readFailed) {
         readFailed = true;
         return false;
     }
-    size_t got = 0;
-    if (!ReadFully(shared_.fd, begin_ - 1, window.get(), want, got)) {
+    const ssize_t read = ReadFullyAt(shared_.fd, window.get(), want, begin_ - 1);
+    if (read < 0) {
         readFailed = true;
         return false;
     }
+    const auto got = static_cast<size_t>(read);
     const char* w = window.get();
     for (size_t i = 1; i <= got; ++i) {
         const char before = w[i - 1];
@@ -183,9 +161,11 @@ bool PartReader::NextBlock(size_t room, bool keepSize) {
 }
 
 bool PartReader::Read(size_t n, size_t& got) {
-    if (!ReadFully(shared_.fd, pos_, block_->bytes + used_, n, got)) {
+    const ssize_t read = ReadFullyAt(shared_.fd, block_->bytes + used_, n, pos_);
+    if (read < 0) {
         return false;
     }
+    got = static_cast<size_t>(read);
     pos_ += static_cast<int64_t>(got);
     used_ += got;
     room_ -= got;
@@ -217,10 +197,11 @@ int PartReader::Finish() {
     // After a CR that ends the part only an LF right behind it is still the
     // part's; otherwise the rest of the line, up to its line end.
     const size_t want = tailLength == 0 ? 1 : kFinishBytes;
-    size_t got = 0;
-    if (!ReadFully(shared_.fd, at, w, want, got)) {
+    const ssize_t read = ReadFullyAt(shared_.fd, w, want, at);
+    if (read < 0) {
         return kLoadNotText;
     }
+    const auto got = static_cast<size_t>(read);
     if (tailLength == 0) {
         const size_t owned = got == 1 && w[0] == '\n' ? 1 : 0;
         scanner_.Feed(w, owned);
@@ -438,8 +419,8 @@ bool LoadInParts(FileObj& file, int64_t size, unsigned threads, int64_t partByte
         status = kLoadNoMemory;
         return true;
     }
-    size_t got = 0;
-    if (!ReadFully(file.Handle(), 0, sample.get(), kSampleBytes, got)) {
+    const ssize_t got = ReadFullyAt(file.Handle(), sample.get(), kSampleBytes, 0);
+    if (got < 0) {
         status = kLoadNotText;
         return true;
     }
@@ -447,7 +428,7 @@ bool LoadInParts(FileObj& file, int64_t size, unsigned threads, int64_t partByte
     shared.fd = file.Handle();
     shared.size = size;
     shared.freeMemory = FreeMemory();
-    shared.estimate = LineEstimate(sample.get(), got, size);
+    shared.estimate = LineEstimate(sample.get(), static_cast<size_t>(got), size);
     sample.reset();
     if (shared.estimate == 0) {
         status = kLoadNotText;
