@@ -6,36 +6,24 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/.." && pwd)"
-bench="${SCRIVO_BENCH:-$root/build/bench/scrivo-bench}"
-data="$here/data"
-mkdir -p "$data"
+source "$here/common.sh"
 
-readonly kTextBytes=1073741824
-readonly kTextSeed=1
-
-text="$data/text-1g.txt"
-if [[ ! -f "$text" || "$(stat -c %s "$text")" != "$kTextBytes" ]]; then
+# make_text FILE BYTES SEED [LONGEST]: FILE from the generator unless it is
+# already there with its size.
+make_text() {
+    local file="$1" bytes="$2"
+    shift 2
+    if [[ -f "$file" && "$(stat -c %s "$file")" == "$bytes" ]]; then
+        return
+    fi
     if [[ ! -x "$bench" ]]; then
         echo "gen-data.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
         exit 2
     fi
-    echo "generating $text"
-    "$bench" gentext "$text.part" "$kTextBytes" "$kTextSeed"
-    mv "$text.part" "$text"
-fi
+    echo "generating $file"
+    "$bench" gentext "$file.part" "$bytes" "$@"
+    mv "$file.part" "$file"
+}
 
-readonly kShortBytes=140000000
-readonly kShortSeed=2
-readonly kShortLongestLine=15
-
-short="$data/text-20m.txt"
-if [[ ! -f "$short" || "$(stat -c %s "$short")" != "$kShortBytes" ]]; then
-    if [[ ! -x "$bench" ]]; then
-        echo "gen-data.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
-        exit 2
-    fi
-    echo "generating $short"
-    "$bench" gentext "$short.part" "$kShortBytes" "$kShortSeed" "$kShortLongestLine"
-    mv "$short.part" "$short"
-fi
+make_text "$data/text-1g.txt" 1073741824 1
+make_text "$data/text-20m.txt" 140000000 2 15
