@@ -85,19 +85,15 @@ bool ClipboardHasText(ClipboardMode mode) {
     return data != nullptr && (data->hasFormat(kPrivateMime) || data->hasText());
 }
 
-QMimeData* MakeClipboardData(std::string bytes, TextCharset charset) {
-    // text/plain is also what the X clipboard hands out as UTF8_STRING; the
-    // explicit charset form is for programs that ask for it.
-    return new ClipboardData(std::move(bytes), charset);
-}
-
 bool PutClipboardBytes(std::string bytes, TextCharset charset, ClipboardMode mode) {
     QClipboard* clipboard = SystemClipboard();
     if (clipboard == nullptr)
         return false;
     if (mode == ClipboardMode::Primary && !clipboard->supportsSelection())
         return false;
-    clipboard->setMimeData(MakeClipboardData(std::move(bytes), charset),
+    // text/plain is also what the X clipboard hands out as UTF8_STRING; the
+    // explicit charset form is for programs that ask for it.
+    clipboard->setMimeData(new ClipboardData(std::move(bytes), charset),
                            ModeOf(mode));  // the clipboard owns it
     return true;
 }

@@ -10,8 +10,6 @@
 
 #include "text/ClipConvert.h"
 
-class QMimeData;
-
 // The exact bytes of the program's own copies.
 inline constexpr char kPrivateBytesMime[] = "application/x-scrivo-bytes";
 
@@ -22,8 +20,6 @@ bool ClipboardHasText(ClipboardMode mode = ClipboardMode::Clipboard);
 // Replaces the content with bytes, shown to other programs as charset says.
 bool PutClipboardBytes(std::string bytes, TextCharset charset = TextCharset::Ansi,
                        ClipboardMode mode = ClipboardMode::Clipboard);
-// A copy's content as a new mime data object (owned by the caller).
-QMimeData* MakeClipboardData(std::string bytes, TextCharset charset);
 
 // What a paste reads: the program's own bytes when they are there, else
 // another program's text converted into charset; nullopt when there is no
