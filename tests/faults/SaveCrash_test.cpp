@@ -23,6 +23,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/KeptCopy.h"
+#include "support/TempDir.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
 
@@ -46,12 +47,8 @@ protected:
     void SetUp() override {
         // In memory where that is possible: without the cost of flushing to
         // a disk the kills fall on the writes rather than on the flushes.
-        const char* base = std::getenv("TMPDIR");
-        std::string root =
-            ::access(kMemoryDir, W_OK) == 0 ? kMemoryDir : (base && *base ? base : "/tmp");
-        std::string pattern = root + "/scrivo-crash-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempDir("scrivo-crash", ::access(kMemoryDir, W_OK) == 0 ? kMemoryDir : "");
+        ASSERT_FALSE(dir_.empty());
         const std::string home = dir_ + "/home";
         ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
         const char* oldHome = std::getenv("SCRIVO_HOME");

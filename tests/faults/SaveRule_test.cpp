@@ -28,6 +28,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/KeptCopy.h"
 #include "platform/ProfileFile.h"
+#include "support/TempDir.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
 
@@ -198,10 +199,8 @@ int InChild(bool asUser, bool sizeLimit, const std::function<int()>& fn) {
 class SaveRule : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/scrivo-rule-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempDir("scrivo-rule");
+        ASSERT_FALSE(dir_.empty());
         ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
         scratch_ = dir_ + "/scratch";
         ASSERT_EQ(::mkdir(scratch_.c_str(), 0777), 0);

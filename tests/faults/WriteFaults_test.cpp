@@ -23,6 +23,7 @@
 #include "hex/HexDoc.h"
 #include "platform/ProfileFile.h"
 #include "support/HermeticHome.h"
+#include "support/TempDir.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
 
@@ -58,10 +59,8 @@ int UnderSizeLimit(const std::function<int()>& fn) {
 class WriteFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/scrivo-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempDir("scrivo-faults");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "grep/HermeticEnvironment.h"
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 // A temporary directory (removed with everything in it) to build files in.
 class TestTree {

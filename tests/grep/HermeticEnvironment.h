@@ -10,16 +10,17 @@
 #include <string>
 #include <system_error>
 
+#include "support/TempDir.h"
+
 namespace grep_test {
 
 class HermeticEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::string pattern = "/tmp/scrivo-grep-home-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        home_ = MakeTempDir("scrivo-grep-home", "/tmp");
+        if (home_.empty()) {
             return;
         }
-        home_ = pattern;
         for (const char* sub : {"config", "runtime", "settings", "data"}) {
             std::filesystem::create_directories(home_ + "/" + sub);
         }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "TempDir.h"
 #include "platform/CommandLine.h"
+#include "support/TempDir.h"
 
 namespace {
 

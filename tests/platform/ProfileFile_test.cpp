@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "support/HermeticHome.h"
+#include "support/TempDir.h"
 
 namespace {
 

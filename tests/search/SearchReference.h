@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "search/BufferSearcher.h"
+#include "support/TempDir.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
 
@@ -196,36 +197,6 @@ inline std::string LineText(const LineStore& store, int32_t i) {
     return s ? std::string(s) : std::string();
 }
 
-// A temporary directory removed with its files at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/scrivo-search-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data())) {
-            std::abort();
-        }
-        path_ = buf.data();
-    }
-    ~TempDir() {
-        for (const auto& f : files_) {
-            ::unlink(f.c_str());
-        }
-        ::rmdir(path_.c_str());
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const std::string& name) {
-        files_.push_back(path_ + "/" + name);
-        return files_.back();
-    }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
+using ::TempDir;
 
 }  // namespace ref

@@ -14,15 +14,12 @@
 #include <string>
 #include <system_error>
 
+#include "support/TempDir.h"
+
 class SetupHome {
 public:
     SetupHome() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = (base != nullptr && *base != '\0') ? base : "/tmp";
-        pattern += "/scrivo-setup-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            root_ = pattern;
-        }
+        root_ = MakeTempDir("scrivo-setup");
         for (const char* dir :
              {"home", "home/.config", "home/.local", "home/.local/share", "run"}) {
             ::mkdir((root_ + "/" + dir).c_str(), S_IRWXU);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hex/HexDoc.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -38,12 +39,8 @@ void WriteAll(const std::string& path, const Bytes& bytes) {
 class HexSoak : public ::testing::TestWithParam<unsigned> {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/scrivo-hexsoak-XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir_ = buf.data();
+        dir_ = MakeTempDir("scrivo-hexsoak");
+        ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/data.bin";
         rng_.seed(GetParam());
         disk_.resize(kFileSize);

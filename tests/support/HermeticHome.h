@@ -13,15 +13,15 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace hermetic {
 
 class HomeEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/home-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = MakeTempDir("home");
+        ASSERT_FALSE(root_.empty());
         // Sticky and open to all: tests that become another user still find
         // a settings directory they may write.
         constexpr mode_t kShared = 01777;

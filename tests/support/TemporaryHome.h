@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/TempDir.h"
+
 // The construction priority of the test programs' home: the first one a
 // program may use.
 inline constexpr int kTemporaryHomePriority = 101;
@@ -18,14 +20,11 @@ inline constexpr int kTemporaryHomePriority = 101;
 class TemporaryHome {
 public:
     TemporaryHome() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/scrivo-test-home-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
+        root_ = MakeTempDir("scrivo-test-home");
+        if (root_.empty()) {
             std::perror("scrivo tests: no temporary home");
             std::exit(EXIT_FAILURE);
         }
-        root_ = pattern;
         Set("HOME", "");
         Set("XDG_CONFIG_HOME", "/config");
         Set("XDG_DATA_HOME", "/data");

@@ -20,52 +20,12 @@
 #include <vector>
 
 #include "platform/Memory.h"
+#include "support/TempDir.h"
 #include "text/LineStore.h"
 
 namespace textfile_test {
 
-// A directory of its own under $TMPDIR (or /tmp), removed with its content.
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/scrivo-text-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (::mkdtemp(buf.data())) {
-            path_ = buf.data();
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        if (!path_.empty()) {
-            std::error_code ec;
-            // A test may have left a directory read-only.
-            for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
-                if (e.is_directory(ec)) {
-                    ::chmod(e.path().c_str(), 0700);
-                }
-            }
-            ::chmod(path_.c_str(), 0700);
-            std::filesystem::remove_all(path_, ec);
-        }
-    }
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    // The names in the directory, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (auto& e : std::filesystem::directory_iterator(path_)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string path_;
-};
+using ::TempDir;
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

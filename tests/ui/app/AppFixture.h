@@ -34,6 +34,7 @@
 #include "platform/ui/DialogLook.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/ui/FileDialogs.h"
+#include "support/TempDir.h"
 #include "textview/ui/TxtEdit.h"
 #include "ui/app/UiDriver.h"
 
@@ -66,11 +67,8 @@ protected:
         char* cwd = getcwd(nullptr, 0);
         oldCwd_ = cwd != nullptr ? cwd : "/";
         std::free(cwd);
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/mainwin-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempDir("mainwin");
+        ASSERT_FALSE(dir_.empty());
         const std::string home = dir_ + "/home";
         const std::string run = dir_ + "/run";
         ASSERT_EQ(mkdir(home.c_str(), 0700), 0);

@@ -20,6 +20,7 @@
 
 #include "app/DocumentSession.h"
 #include "hex/ui/HexEdit.h"
+#include "support/TempDir.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
@@ -45,11 +46,8 @@ std::vector<std::string> ViewLines(const TxtEdit& view) {
 class DocumentSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/session-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempDir("session");
+        ASSERT_FALSE(dir_.empty());
         parent_ = std::make_unique<QWidget>();
         parent_->resize(kViewRect.size());
         session_ = std::make_unique<DocumentSession>(

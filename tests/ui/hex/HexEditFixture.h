@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "hex/ui/HexEdit.h"
+#include "support/TempDir.h"
 
 struct HexNote {
     int Code;
@@ -36,13 +37,8 @@ protected:
     static constexpr int kHeightLines = 40;
 
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hexedit-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        dir_ = buffer.data();
+        dir_ = MakeTempDir("hexedit");
+        ASSERT_FALSE(dir_.empty());
     }
 
     void TearDown() override {

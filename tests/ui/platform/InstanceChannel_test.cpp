@@ -3,6 +3,7 @@
 // checks and what arrives from a raw socket.
 #include "platform/ui/InstanceChannel.h"
 
+#include "support/TempDir.h"
 #include "ui/platform/SignalRecorder.h"
 
 #include <QCoreApplication>
@@ -47,11 +48,9 @@ bool WaitFor(const std::function<bool()>& done) {
 class ChannelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/scrivo-chan-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = QString::fromStdString(pattern);
+        const std::string dir = MakeTempDir("scrivo-chan");
+        ASSERT_FALSE(dir.empty());
+        dir_ = QString::fromStdString(dir);
         previous_ = qgetenv("XDG_RUNTIME_DIR");
         hadPrevious_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_));

@@ -13,6 +13,7 @@
 #include "TestTargets.h"
 #include "platform/ui/Beep.h"
 #include "search/ui/SearchFlows.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -121,9 +122,8 @@ TEST_F(GoToFlowTest, LineNumbersMoveTheCaretOrBeep) {
 }
 
 TEST_F(GoToFlowTest, AddressesInBothModesOrBeep) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/gotoXXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string dir = MakeTempDir("goto");
+    ASSERT_FALSE(dir.empty());
     const std::string path = dir + "/f.bin";
     std::ofstream(path, std::ios::binary) << std::string(0x40, 'z');
     {

@@ -15,6 +15,7 @@
 #include "hex/ui/HexEditSearchTarget.h"
 #include "platform/ui/WaitCursor.h"
 #include "search/ui/SearchDialog.h"
+#include "support/TempDir.h"
 
 #include <QFontDatabase>
 
@@ -23,9 +24,7 @@ namespace {
 class TempFile {
 public:
     explicit TempFile(const std::string& bytes) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hexflowXXXXXX";
-        dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        dir_ = MakeTempDir("hexflow");
         path_ = dir_ + "/data.bin";
         std::ofstream(path_, std::ios::binary) << bytes;
     }
