@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileIo.h"
 #include "platform/FreeDeleter.h"
 #include "platform/Memory.h"
 #include "text/FileObj.h"
@@ -32,25 +33,6 @@ constexpr mode_t kNewCopyMode = 0666;
 // What one stored dump line costs: its text, the allocator's overhead and
 // its slot in the store.
 constexpr int64_t kDumpLineCost = kHexPartBufferSize + kLineOverheadBytes;
-
-bool WriteAllAt(int fd, const unsigned char* data, size_t count, int64_t offset) {
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(fd, data + done, count - done,
-                                   static_cast<off_t>(offset + static_cast<int64_t>(done)));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (n == 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool SameFile(int fd, const char* otherPath) {
     struct stat a {};
@@ -239,7 +221,7 @@ bool HexDoc::SaveChanges(const char* path) {
         const bool continues =
             runLength > 0 && change.Offset == runStart + static_cast<int64_t>(runLength);
         if (runLength > 0 && (!continues || runLength == kSaveRunBytes)) {
-            if (!WriteAllAt(fd, run, runLength, runStart)) {
+            if (WriteAllAt(fd, reinterpret_cast<const char*>(run), runLength, runStart) != 0) {
                 return false;
             }
             runLength = 0;
@@ -249,7 +231,8 @@ bool HexDoc::SaveChanges(const char* path) {
         }
         run[runLength++] = change.NewValue;
     }
-    if (runLength > 0 && !WriteAllAt(fd, run, runLength, runStart)) {
+    if (runLength > 0 &&
+        WriteAllAt(fd, reinterpret_cast<const char*>(run), runLength, runStart) != 0) {
         return false;
     }
     // Devices and pipes cannot be flushed (EINVAL); a regular file must be.

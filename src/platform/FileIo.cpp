@@ -30,6 +30,22 @@ int WriteAllBytes(int fd, const char* data, size_t length) {
     return 0;
 }
 
+int WriteAllAt(int fd, const char* data, size_t length, int64_t offset) {
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pwrite(fd, data + done, length - done,
+                                   static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n == 0 ? EIO : errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 ssize_t ReadFullyAt(int fd, char* buffer, size_t n, int64_t offset) {
     size_t got = 0;
     while (got < n) {

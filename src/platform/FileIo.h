@@ -10,6 +10,11 @@
 // Writes all of data to fd, retrying short writes and EINTR; 0 or the errno.
 int WriteAllBytes(int fd, const char* data, size_t length);
 
+// Writes all of data to fd at offset (the descriptor's position stays),
+// retrying short writes and EINTR; 0 or the errno (EIO when nothing could be
+// written).
+int WriteAllAt(int fd, const char* data, size_t length, int64_t offset);
+
 // Reads up to n bytes at offset into buffer, retrying short reads and EINTR,
 // until n are read or the file ends; the count read, or -1 (errno set) when a
 // read fails.

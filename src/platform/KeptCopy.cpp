@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileIo.h"
 #include "platform/FreeDeleter.h"
 #include "platform/Paths.h"
 
@@ -41,25 +42,12 @@ int CopyRange(int in, int out, int64_t count) {
         const int64_t left = count - done;
         const size_t want =
             left < static_cast<int64_t>(kCopyChunk) ? static_cast<size_t>(left) : kCopyChunk;
-        const ssize_t got = ::pread(in, buffer.get(), want, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t got = ReadFullyAt(in, buffer.get(), want, done);
         if (got <= 0) {
             return got == 0 ? EIO : errno;  // the file shrank under us
         }
-        size_t written = 0;
-        while (written < static_cast<size_t>(got)) {
-            const ssize_t n =
-                ::pwrite(out, buffer.get() + written, static_cast<size_t>(got) - written,
-                         static_cast<off_t>(done + static_cast<int64_t>(written)));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return n == 0 ? EIO : errno;
-            }
-            written += static_cast<size_t>(n);
+        if (const int error = WriteAllAt(out, buffer.get(), static_cast<size_t>(got), done)) {
+            return error;
         }
         done += got;
     }
