@@ -215,14 +215,7 @@ protected:
 
     // The names in sub, and the kept copies of the settings directory: after
     // any save, only what the test made.
-    std::vector<std::string> SubNames() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(sub_)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> SubNames() const { return SortedNames(sub_); }
     static size_t KeptCopies() {
         const char* home = std::getenv("SCRIVO_HOME");
         size_t count = 0;

@@ -65,14 +65,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string File(const char* name) const { return dir_ + "/" + name; }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return SortedNames(dir_); }
     static std::unique_ptr<LineStore> BigDocument() {
         auto store = LineStore::Create(1000, 100);
         const std::string text(60, 'x');

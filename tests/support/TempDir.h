@@ -40,6 +40,16 @@ inline void RemoveTempDir(const std::string& path) {
     std::filesystem::remove_all(path, ignored);
 }
 
+// The names in directory dir, sorted.
+inline std::vector<std::string> SortedNames(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Ends the test program when no directory can be made, so that no test
 // writes its files beside the root.
 class TempDir {
@@ -58,14 +68,7 @@ public:
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
     // The names in the directory, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return SortedNames(path_); }
 
 private:
     std::string path_;
