@@ -1,6 +1,7 @@
 #include "setup/CopyOneFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileIo.h"
 #include "setup/SzddReader.h"
 
 #include <fcntl.h>
@@ -16,25 +17,6 @@ namespace {
 
 constexpr mode_t kCopiedModeBits = 0777;
 constexpr char kCompressedNameEnd = '_';
-
-// Reads until buf is full or the file ends; the count, or -1.
-ssize_t ReadFull(int fd, char* buf, size_t size) {
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, buf + got, size - got);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
-}
 
 // Why a write into the temporary file stopped early.
 enum class Stop { None, Cancelled, Source };
@@ -143,12 +125,14 @@ CopyResult CopyOneFile(const std::string& source, std::string& destination, Copy
         } else {
             std::vector<char> buffer(kCopyBlockBytes);
             ssize_t n = 0;
+            int64_t offset = 0;
             do {
-                n = ReadFull(in.Get(), buffer.data(), buffer.size());
+                n = ReadFullyAt(in.Get(), buffer.data(), buffer.size(), offset);
                 if (n < 0) {
                     stop = Stop::Source;
                     return EIO;
                 }
+                offset += n;
             } while (out.Add(buffer.data(), static_cast<size_t>(n)) &&
                      static_cast<size_t>(n) == buffer.size());
             if (out.error_ == 0 && out.stop_ == Stop::None) {
