@@ -1,6 +1,9 @@
 # The core library must stay free of Qt: it may neither link Qt nor include a
 # Qt header. Both are checked when the build is configured, and the check
-# fails the configuration.
+# fails the configuration. Includes are read as the layer guard reads them
+# (cmake/SourceTree.cmake), so a comment or a line splice hides none.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceTree.cmake)
+
 function(scrivo_guard_core target)
     get_target_property(libs ${target} LINK_LIBRARIES)
     if(libs)
@@ -22,9 +25,10 @@ function(scrivo_guard_core target)
             list(APPEND files ${hdr})
         endif()
         foreach(f ${files})
-            file(STRINGS ${f} qtincludes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")
-            if(qtincludes)
-                message(FATAL_ERROR "${f} is part of ${target} and includes Qt: ${qtincludes}")
+            scrivo_read_includes(includes ${f})
+            list(FILTER includes INCLUDE REGEX "^[qa]:(Q[A-Za-z]|qt)")
+            if(includes)
+                message(FATAL_ERROR "${f} is part of ${target} and includes Qt: ${includes}")
             endif()
         endforeach()
     endforeach()
