@@ -63,6 +63,17 @@ QPushButton* MakeButton(const QString& text, int id, QWidget* parent) {
     return button;
 }
 
+// The final message's words on the link that puts program on the search
+// path from commandDir.
+QString CommandLinkNote(const std::string& program, const std::string& commandDir) {
+    std::string note =
+        FormatSetupString(kStrCommandLinked, std::string(NamePart(program)), commandDir);
+    if (!OnSearchPath(commandDir)) {
+        note += FormatSetupString(kStrCommandNotOnPath, commandDir);
+    }
+    return QString::fromStdString(note);
+}
+
 }  // namespace
 
 InstallDialog::InstallDialog(QWidget* backdrop, bool forEveryone)
@@ -386,12 +397,7 @@ void InstallDialog::RunSetup() {
                 if (!text.endsWith(QLatin1Char('\n'))) {
                     text += QStringLiteral("\n\n");
                 }
-                text += QString::fromStdString(FormatSetupString(
-                    kStrCommandLinked, std::string(NamePart(items.front().command)), commandDir));
-                if (!OnSearchPath(commandDir)) {
-                    text +=
-                        QString::fromStdString(FormatSetupString(kStrCommandNotOnPath, commandDir));
-                }
+                text += CommandLinkNote(items.front().command, commandDir);
             }
         }
         MessageBoxFor(this, text, Str(kStrInformation), kMbOk | kMbIconInformation);
