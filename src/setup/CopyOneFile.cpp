@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileIo.h"
+#include "setup/InstallFiles.h"
 #include "setup/SzddReader.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 namespace setup {
@@ -73,9 +75,17 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// What the symbolic link at path says, as it says it.
+std::string LinkText(const std::string& path) {
+    std::vector<char> text(PATH_MAX);
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    return n > 0 ? std::string(text.data(), static_cast<size_t>(n)) : std::string("?");
+}
+
 }  // namespace
 
-CopyResult CopyOneFile(const std::string& source, std::string& destination, CopyHooks& hooks) {
+CopyResult CopyOneFile(const std::string& source, std::string& destination, CopyHooks& hooks,
+                       Existing existing) {
     const FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat src {};
     if (in.Get() < 0 || ::fstat(in.Get(), &src) != 0 || !S_ISREG(src.st_mode)) {
@@ -96,19 +106,25 @@ CopyResult CopyOneFile(const std::string& source, std::string& destination, Copy
     struct stat dst {};
     if (::lstat(destination.c_str(), &dst) == 0) {
         struct stat target {};
-        const bool itself = ::stat(destination.c_str(), &target) == 0 && SameFile(src, target);
-        if (itself || !hooks.AskOverwrite(destination)) {
-            if (itself || S_ISREG(target.st_mode)) {
+        const bool reached = ::stat(destination.c_str(), &target) == 0;
+        const bool itself = reached && SameFile(src, target);
+        if (itself || existing == Existing::Keep ||
+            !hooks.AskOverwrite(destination, S_ISLNK(dst.st_mode) ? LinkText(destination) : "")) {
+            if (reached && S_ISREG(target.st_mode)) {
                 hooks.Progress(static_cast<int64_t>(target.st_size));
             }
             return CopyResult::Done;
         }
     }
 
+    if (!MayReplace(destination)) {
+        return CopyResult::DestinationProblem;
+    }
     Stop stop = Stop::None;
     ReplaceOptions options;
     options.newFileMode = src.st_mode & kCopiedModeBits;
     options.exactNewFileMode = true;
+    options.replaceName = true;
     const ReplaceResult result = ReplaceFileAtomically(destination, options, [&](int fd) {
         BlockWriter out(fd, hooks);
         if (compressed) {

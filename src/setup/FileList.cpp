@@ -52,19 +52,22 @@ FileListResult BuildFileList(const std::string& sourceDir, const SetupPlaces& pl
         }
         result.list.totalBytes += *bytes;
         result.list.destinations.push_back(*destination);
+        result.list.existing.push_back(entry.starts_with(kSettingsKey) ? Existing::Keep
+                                                                       : Existing::Ask);
     }
     result.ok = result.list.totalBytes > 0;
     return result;
 }
 
 CopyAllResult CopyAllFiles(const std::string& sourceDir, const FileList& list, CopyHooks& hooks) {
-    for (const std::string& listed : list.destinations) {
+    for (size_t i = 0; i < list.destinations.size(); ++i) {
         if (hooks.PollCancelled()) {
             break;
         }
-        const std::string source = SourcePathFor(sourceDir, listed);
-        std::string destination = listed;
-        switch (CopyOneFile(source, destination, hooks)) {
+        const std::string source = SourcePathFor(sourceDir, list.destinations[i]);
+        std::string destination = list.destinations[i];
+        const Existing existing = i < list.existing.size() ? list.existing[i] : Existing::Ask;
+        switch (CopyOneFile(source, destination, hooks, existing)) {
             case CopyResult::Done:
                 break;
             case CopyResult::SourceProblem:

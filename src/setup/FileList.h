@@ -14,6 +14,8 @@ namespace setup {
 struct FileList {
     std::vector<std::string> destinations;  // full paths, in installation order
     int64_t totalBytes = 0;                 // bytes to write, expanded
+    // For each destination, what to do when it exists (Ask when missing).
+    std::vector<Existing> existing;
 };
 
 struct FileListResult {
@@ -27,9 +29,10 @@ std::string SourcePathFor(const std::string& sourceDir, const std::string& desti
 
 // Expands entries 401 on (their number is string 400) and checks that each
 // source file is there, adding up the bytes to write (for a compressed
-// file its expanded length). Fails at the first missing source, at an
-// entry that names no place inside its directory, and when there is
-// nothing to copy.
+// file its expanded length). A file of the settings directory is the
+// user's once it is there: it is kept, never asked about. Fails at the
+// first missing source, at an entry that names no place inside its
+// directory, and when there is nothing to copy.
 FileListResult BuildFileList(const std::string& sourceDir, const SetupPlaces& places);
 
 enum class CopyOutcome { Completed, Cancelled, Failed };

@@ -1,6 +1,6 @@
 #include "setup/ProgramItems.h"
 
-#include "platform/AtomicFile.h"
+#include "setup/InstallFiles.h"
 #include "setup/SetupStrings.h"
 
 namespace setup {
@@ -59,9 +59,7 @@ bool WriteRegistrationFile(const SetupPlaces& places) {
     if (!path) {
         return false;
     }
-    return ReplaceFileAtomically(
-               *path, {}, [&text](int fd) { return WriteAllBytes(fd, text.data(), text.size()); })
-        .Ok();
+    return WriteInstalledFile(*path, text);
 }
 
 }  // namespace setup

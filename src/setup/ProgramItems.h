@@ -25,8 +25,8 @@ std::string ProgramFileName();
 // The lines of the registration file, without their line ends.
 std::vector<std::string> RegistrationLines(const SetupPlaces& places);
 
-// Writes SCRIVO.REG into the destination (lines ended by CR LF), replacing it
-// whole; false when it cannot be written.
+// Writes SCRIVO.REG into the destination (lines ended by CR LF), replacing
+// what has the name; false when it cannot be written.
 bool WriteRegistrationFile(const SetupPlaces& places);
 
 }  // namespace setup

@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kRootDestination = "/opt/scrivo";
 constexpr const char* kUserDestinationName = "scrivo";
 constexpr const char* kRootSharedData = "/usr/local/share";
+constexpr const char* kRootCommands = "/usr/local/bin";
 constexpr mode_t kNewDirectoryMode = 0755;
 
 std::string HomeDirectory() {
@@ -42,26 +43,34 @@ struct DirKey {
 
 const std::array<DirKey, 3> kDirKeys = {{
     {"INSTDIR\\", &SetupPlaces::destDir},
-    {"WINDOWS\\", &SetupPlaces::windowsDir},
+    {kSettingsKey, &SetupPlaces::windowsDir},
     {"SYSTEM\\", &SetupPlaces::systemDir},
 }};
 
 }  // namespace
 
-std::string SharedDataDirectory() {
-    if (::geteuid() == 0) {
+bool InstallsForEveryone() {
+    return ::geteuid() == 0;
+}
+
+std::string SharedDataDirectory(bool forEveryone) {
+    if (forEveryone) {
         return kRootSharedData;
     }
     const std::string xdg = Absolute(std::getenv("XDG_DATA_HOME"));
     return xdg.empty() ? ExpandPath(HomeDirectory() + "/.local/share") : ExpandPath(xdg);
 }
 
-SetupPlaces PlacesFor(const std::string& destDir) {
-    return {destDir, SettingsDirectory(), SharedDataDirectory()};
+std::string CommandDirectory(bool forEveryone) {
+    return forEveryone ? kRootCommands : ExpandPath(HomeDirectory() + "/.local/bin");
+}
+
+SetupPlaces PlacesFor(const std::string& destDir, bool forEveryone) {
+    return {destDir, SettingsDirectory(), SharedDataDirectory(forEveryone)};
 }
 
 std::string DefaultDestination() {
-    if (::geteuid() == 0) {
+    if (InstallsForEveryone()) {
         return kRootDestination;
     }
     return ExpandPath(HomeDirectory() + "/" + kUserDestinationName);

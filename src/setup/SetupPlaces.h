@@ -9,6 +9,9 @@
 
 namespace setup {
 
+// The key of the entries that go into the settings directory.
+inline constexpr std::string_view kSettingsKey = "WINDOWS\\";
+
 // The directories the keys of a file entry stand for.
 struct SetupPlaces {
     std::string destDir;     // "INSTDIR\": the chosen destination
@@ -16,11 +19,19 @@ struct SetupPlaces {
     std::string systemDir;   // "SYSTEM\": the shared data directory
 };
 
+// Whether the editor is installed for every user of the machine: the
+// installer runs as root.
+bool InstallsForEveryone();
+
 // The places for destDir: the settings directory (created 0700 when
 // missing) and the shared data directory ($XDG_DATA_HOME, else
-// ~/.local/share; /usr/local/share for root).
-SetupPlaces PlacesFor(const std::string& destDir);
-std::string SharedDataDirectory();
+// ~/.local/share; /usr/local/share for everyone).
+SetupPlaces PlacesFor(const std::string& destDir, bool forEveryone = InstallsForEveryone());
+std::string SharedDataDirectory(bool forEveryone = InstallsForEveryone());
+
+// Where the link that puts the editor on the search path goes:
+// ~/.local/bin, or /usr/local/bin for everyone.
+std::string CommandDirectory(bool forEveryone = InstallsForEveryone());
 
 // The destination offered first: /opt/scrivo for root, else "scrivo" in
 // the home directory, written out in full.

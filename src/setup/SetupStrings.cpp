@@ -46,6 +46,9 @@ constexpr Entry kTable[] = {
     {1017, "Setup: Help ..."},
     {1018, "Cannot reach the desktop's application menu - \nInserting the program into a menu group\nis not possible !"},
     {1019, "Installation program and the program to be\ninstalled need Qt %s or higher !"},
+    {1020, "File\n%s\nalready exists as a link to\n%s !\nReplace the link (the file it points to stays as it is)?"},
+    {1021, "The command \"%s\" starts it too:\na link to it is in %s."},
+    {1022, "\nIf the command is not found, log in again\nor add %s to your PATH."},
 };
 // clang-format on
 

@@ -35,6 +35,9 @@ inline constexpr int kStrCannotInsertEnd = 1016;
 inline constexpr int kStrHelpCaption = 1017;
 inline constexpr int kStrNoMenu = 1018;
 inline constexpr int kStrVersion = 1019;
+inline constexpr int kStrOverwriteLink = 1020;
+inline constexpr int kStrCommandLinked = 1021;
+inline constexpr int kStrCommandNotOnPath = 1022;
 
 // How many characters of a file entry and of a program item are read.
 inline constexpr int kFileEntryChars = 24;

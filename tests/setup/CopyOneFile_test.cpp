@@ -28,8 +28,9 @@ public:
     void ShowPaths(const std::string& source, const std::string& destination) override {
         shown.push_back(source + " -> " + destination);
     }
-    bool AskOverwrite(const std::string& destination) override {
+    bool AskOverwrite(const std::string& destination, const std::string& linkTarget) override {
         asked.push_back(destination);
+        linkTargets.push_back(linkTarget);
         return overwrite;
     }
     void Progress(int64_t bytes) override {
@@ -51,6 +52,7 @@ public:
     int64_t done = 0;
     std::vector<int64_t> steps;
     std::vector<std::string> asked;
+    std::vector<std::string> linkTargets;
     std::vector<std::string> shown;
 };
 
@@ -73,8 +75,9 @@ protected:
         return source;
     }
 
-    CopyResult Copy(const std::string& source, std::string& destination) {
-        return CopyOneFile(source, destination, hooks_);
+    CopyResult Copy(const std::string& source, std::string& destination,
+                    setup::Existing existing = setup::Existing::Ask) {
+        return CopyOneFile(source, destination, hooks_, existing);
     }
 
     SetupHome home_;
@@ -155,17 +158,52 @@ TEST_F(CopyOneFileTest, UnderscoreNameTakesTheStoredLastCharacter) {
 TEST_F(CopyOneFileTest, OverwriteAnswers) {
     const std::string source = home_.Write("src/README.TXT", "new text");
     const std::string old = "old text, longer";
-    for (const bool yes : {true, false}) {
-        SCOPED_TRACE(yes);
+    struct Case {
+        bool yes;
+        setup::Existing existing;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {true, setup::Existing::Ask, true},
+        {false, setup::Existing::Ask, false},
+        // The user's own file is kept whatever the answer would be.
+        {true, setup::Existing::Keep, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.yes << static_cast<int>(c.existing));
         std::string destination = home_.Write("dst/README.TXT", old);
         hooks_ = RecordingHooks();
-        hooks_.overwrite = yes;
-        EXPECT_EQ(Copy(source, destination), CopyResult::Done);
-        EXPECT_EQ(hooks_.asked, std::vector<std::string>{destination});
-        EXPECT_EQ(SetupHome::Read(destination), yes ? "new text" : old);
-        // No counts the old file's size as done.
-        EXPECT_EQ(hooks_.done, static_cast<int64_t>(yes ? 8 : old.size()));
+        hooks_.overwrite = c.yes;
+        EXPECT_EQ(Copy(source, destination, c.existing), CopyResult::Done);
+        EXPECT_EQ(hooks_.asked, c.existing == setup::Existing::Ask
+                                    ? std::vector<std::string>{destination}
+                                    : std::vector<std::string>{});
+        EXPECT_EQ(SetupHome::Read(destination), c.replaced ? "new text" : old);
+        // A file kept counts the old file's size as done.
+        EXPECT_EQ(hooks_.done, static_cast<int64_t>(c.replaced ? 8 : old.size()));
     }
+}
+
+TEST_F(CopyOneFileTest, YesReplacesALinkInTheDestinationNotItsTarget) {
+    const std::string source = home_.Write("src/README.TXT", "new text");
+    const std::string notes = home_.Write("notes.txt", "the user's notes");
+    const std::string link = home_.Path("dst/README.TXT");
+    ASSERT_EQ(::symlink("../notes.txt", link.c_str()), 0);
+    std::string destination = link;
+    EXPECT_EQ(Copy(source, destination), CopyResult::Done);
+    // The question says it is a link and where it points.
+    EXPECT_EQ(hooks_.asked, std::vector<std::string>{link});
+    EXPECT_EQ(hooks_.linkTargets, std::vector<std::string>{"../notes.txt"});
+    EXPECT_EQ(SetupHome::Read(notes), "the user's notes");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(SetupHome::Read(link), "new text");
+
+    // A plain file is asked about as a file.
+    hooks_ = RecordingHooks();
+    EXPECT_EQ(Copy(source, destination), CopyResult::Done);
+    EXPECT_EQ(hooks_.linkTargets, std::vector<std::string>{""});
 }
 
 TEST_F(CopyOneFileTest, SourceItselfIsNeverAskedAbout) {

@@ -15,7 +15,7 @@ using setup::FileList;
 class AlwaysYes : public setup::CopyHooks {
 public:
     void ShowPaths(const std::string&, const std::string&) override {}
-    bool AskOverwrite(const std::string&) override { return true; }
+    bool AskOverwrite(const std::string&, const std::string&) override { return true; }
     void Progress(int64_t bytes) override { done += bytes; }
     bool PollCancelled() override { return false; }
     int64_t done = 0;
@@ -70,7 +70,7 @@ TEST_F(FileListTest, AMissingSourceStopsTheList) {
 
 TEST_F(FileListTest, CopyErrorsNameTheFileAndKeepWhatWasCopied) {
     const std::string dist = home_.Path("dist");
-    FileList list{{places_.destDir + "/scrivo", places_.destDir + "/missing.txt"}, 10};
+    FileList list{{places_.destDir + "/scrivo", places_.destDir + "/missing.txt"}, 10, {}};
     AlwaysYes hooks;
     auto result = setup::CopyAllFiles(dist, list, hooks);
     EXPECT_EQ(result.outcome, setup::CopyOutcome::Failed);

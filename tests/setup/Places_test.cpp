@@ -59,6 +59,8 @@ TEST(SetupPlaces, DefaultsFollowTheUserAndTheEnvironment) {
         EXPECT_EQ(setup::DefaultDestination(), home.Path("home/scrivo"));
         EXPECT_EQ(setup::SharedDataDirectory(), home.Path("home/.local/share"));
     }
+    EXPECT_EQ(setup::CommandDirectory(false), home.Path("home/.local/bin"));
+    EXPECT_EQ(setup::CommandDirectory(true), "/usr/local/bin");
     const setup::SetupPlaces places = setup::PlacesFor("/x");
     EXPECT_EQ(places.windowsDir, home.Path("home/.config/scrivo"));
     char self[4096] = {};

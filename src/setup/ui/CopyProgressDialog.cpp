@@ -70,9 +70,12 @@ void CopyProgressDialog::ShowPaths(const std::string& source, const std::string&
     to_->setText(QString::fromStdString(destination));
 }
 
-bool CopyProgressDialog::AskOverwrite(const std::string& destination) {
-    return MessageBoxFor(this,
-                         QString::fromStdString(FormatSetupString(kStrOverwrite, destination)),
+bool CopyProgressDialog::AskOverwrite(const std::string& destination,
+                                      const std::string& linkTarget) {
+    const std::string question =
+        linkTarget.empty() ? FormatSetupString(kStrOverwrite, destination)
+                           : FormatSetupString(kStrOverwriteLink, destination, linkTarget);
+    return MessageBoxFor(this, QString::fromStdString(question),
                          QString::fromStdString(SetupString(kStrConfirm)),
                          kMbYesNo | kMbIconQuestion) == kIdYes;
 }

@@ -20,7 +20,7 @@ public:
     CopyProgressDialog(QWidget* owner, int64_t totalBytes);
 
     void ShowPaths(const std::string& source, const std::string& destination) override;
-    bool AskOverwrite(const std::string& destination) override;
+    bool AskOverwrite(const std::string& destination, const std::string& linkTarget) override;
     void Progress(int64_t bytes) override;
     bool PollCancelled() override;
 

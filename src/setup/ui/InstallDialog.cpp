@@ -1,10 +1,12 @@
 #include "setup/ui/InstallDialog.h"
 
 #include "grep/Drives.h"
+#include "platform/Paths.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/DialogLook.h"
 #include "platform/ui/Dialogs.h"
 #include "setup/FileList.h"
+#include "setup/InstallFiles.h"
 #include "setup/ProgramItems.h"
 #include "setup/SetupPlaces.h"
 #include "setup/SetupStrings.h"
@@ -61,9 +63,21 @@ QPushButton* MakeButton(const QString& text, int id, QWidget* parent) {
     return button;
 }
 
+// The final message's words on the link that puts program on the search
+// path from commandDir.
+QString CommandLinkNote(const std::string& program, const std::string& commandDir) {
+    std::string note =
+        FormatSetupString(kStrCommandLinked, std::string(NamePart(program)), commandDir);
+    if (!OnSearchPath(commandDir)) {
+        note += FormatSetupString(kStrCommandNotOnPath, commandDir);
+    }
+    return QString::fromStdString(note);
+}
+
 }  // namespace
 
-InstallDialog::InstallDialog(QWidget* backdrop) : QDialog(backdrop), backdrop_(backdrop) {
+InstallDialog::InstallDialog(QWidget* backdrop, bool forEveryone)
+    : QDialog(backdrop), backdrop_(backdrop), forEveryone_(forEveryone) {
     setWindowTitle(Str(kStrProduct) + QStringLiteral(": ") + Str(kStrSetupCaption));
     auto* layout = new QVBoxLayout(this);
 
@@ -269,6 +283,29 @@ void InstallDialog::OpenHelp() {
     help_->show();
 }
 
+void InstallDialog::SetBackdropEnabled(bool enabled) {
+    if (backdrop_ == nullptr) {
+        return;
+    }
+    if (enabled) {
+        backdrop_->setEnabled(true);
+        return;
+    }
+    // Disabling a widget disables every widget under it, the windows it owns
+    // among them: the backdrop alone stops taking input, while this dialog
+    // and the copy progress dialog with its Cancel keep theirs.
+    QList<QWidget*> windows;
+    for (QWidget* child : backdrop_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && !child->testAttribute(Qt::WA_ForceDisabled)) {
+            windows.push_back(child);
+        }
+    }
+    backdrop_->setEnabled(false);
+    for (QWidget* window : windows) {
+        window->setEnabled(true);
+    }
+}
+
 void InstallDialog::RunSetup() {
     bool groupFailed = false;
     const auto sourceDir = ReachDirectory(Std(sourceEdit_->text()), false);
@@ -301,7 +338,7 @@ void InstallDialog::RunSetup() {
         }
     }
 
-    const SetupPlaces places = PlacesFor(*destDir);
+    const SetupPlaces places = PlacesFor(*destDir, forEveryone_);
     const FileListResult files = BuildFileList(*sourceDir, places);
     if (!files.ok) {
         MessageBoxFor(
@@ -316,28 +353,33 @@ void InstallDialog::RunSetup() {
     progress_ = new CopyProgressDialog(this, statedTotal > 0 ? statedTotal : files.list.totalBytes);
     progress_->show();
     hide();
-    if (backdrop_ != nullptr) {
-        backdrop_->setEnabled(false);
-    }
+    SetBackdropEnabled(false);
+    progress_->activateWindow();
     const CopyAllResult copied = CopyAllFiles(*sourceDir, files.list, *progress_);
     const bool cancelled = copied.outcome == CopyOutcome::Cancelled;
+    const bool completed = copied.outcome == CopyOutcome::Completed;
     if (copied.outcome == CopyOutcome::Failed) {
         MessageBoxFor(progress_, QString::fromStdString(copied.message), Str(kStrError),
                       kMbOk | kMbIconStop);
     }
     delete progress_;
-    if (copied.outcome == CopyOutcome::Completed && choice != kGroupNone) {
-        const auto icon = ExpandDirKey(SetupString(kStrIconFile, kFileEntryChars), places);
-        if (!CreateGroup(CurrentMenuPlaces(), groupName, ProgramItems(places),
-                         QString::fromStdString(icon.value_or(std::string())))) {
+    const std::vector<ProgramItem> items = ProgramItems(places);
+    const std::string commandDir = CommandDirectory(forEveryone_);
+    const bool linked = completed && !items.empty() &&
+                        LinkCommand(items.front().command, commandDir) == CommandLink::Made;
+    if (completed && choice != kGroupNone) {
+        // The entry names the icon in the icon theme; the installed file
+        // itself when the theme cannot take it.
+        const auto iconFile = ExpandDirKey(SetupString(kStrIconFile, kFileEntryChars), places);
+        const auto themed = iconFile ? InstallThemeIcon(*iconFile, places.systemDir) : std::nullopt;
+        const std::string icon = themed ? *themed : iconFile.value_or(std::string());
+        if (!CreateGroup(CurrentMenuPlaces(), groupName, items, QString::fromStdString(icon))) {
             groupFailed = true;
             MessageBoxFor(this, Str(kStrCannotInsert) + groupName + Str(kStrCannotInsertEnd),
                           Str(kStrError), kMbOk | kMbIconExclamation);
         }
     }
-    if (backdrop_ != nullptr) {
-        backdrop_->setEnabled(true);
-    }
+    SetBackdropEnabled(true);
     if (copied.outcome != CopyOutcome::Failed) {
         QString text = Str(kStrSetupWord);
         if (cancelled) {
@@ -350,6 +392,12 @@ void InstallDialog::RunSetup() {
             } else if (!groupFailed) {
                 text += QString::fromStdString(FormatSetupString(kStrStartFromGroup, Std(groupName),
                                                                  SetupString(kStrProduct)));
+            }
+            if (linked) {
+                if (!text.endsWith(QLatin1Char('\n'))) {
+                    text += QStringLiteral("\n\n");
+                }
+                text += CommandLinkNote(items.front().command, commandDir);
             }
         }
         MessageBoxFor(this, text, Str(kStrInformation), kMbOk | kMbIconInformation);

@@ -3,6 +3,7 @@
 // attempt (checks, copy with progress, group, final message).
 #pragma once
 
+#include "setup/SetupPlaces.h"
 #include "setup/ui/CopyProgressDialog.h"
 #include "setup/ui/SetupHelpWindow.h"
 
@@ -24,7 +25,9 @@ class InstallDialog : public QDialog {
 
 public:
     // backdrop (may be null) is disabled while the files are copied.
-    explicit InstallDialog(QWidget* backdrop = nullptr);
+    // forEveryone installs the icon and the command link in the machine's
+    // places (under /usr/local) rather than the user's.
+    InstallDialog(QWidget* backdrop, bool forEveryone);
     ~InstallDialog() override;
 
     // The checked group choice: kGroupNew, kGroupNone or kGroupExisting.
@@ -50,8 +53,10 @@ private:
     void OnGroupChoice(int choice);
     void RunSetup();
     void OpenHelp();
+    void SetBackdropEnabled(bool enabled);
 
     QWidget* backdrop_;
+    bool forEveryone_;
     QLineEdit* sourceEdit_;
     QLineEdit* destEdit_;
     QListWidget* sourceList_;

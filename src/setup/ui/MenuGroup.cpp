@@ -1,10 +1,12 @@
 #include "setup/ui/MenuGroup.h"
 
-#include "platform/AtomicFile.h"
+#include "setup/InstallFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -15,6 +17,7 @@ namespace setup {
 namespace {
 
 constexpr const char* kOwnPrefix = "scrivo-";
+constexpr int kDatabaseWaitMs = 10000;
 constexpr const char* kRootMenuName = "Applications";
 constexpr const char* kMenuDoctype =
     "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
@@ -127,12 +130,27 @@ QStringList GroupsOfMenuFile(const QString& path) {
 
 bool WriteText(const QString& path, const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    return ReplaceFileAtomically(QFile::encodeName(path).toStdString(), {},
-                                 [&bytes](int fd) {
-                                     return WriteAllBytes(fd, bytes.constData(),
-                                                          static_cast<size_t>(bytes.size()));
-                                 })
-        .Ok();
+    return WriteInstalledFile(
+        QFile::encodeName(path).toStdString(),
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+// The desktop's cache of which entries open which media types, which the
+// "Open With" lists read: renewed for the application directory when the
+// tool that makes it is installed.
+void UpdateDesktopDatabase(const QString& applicationsDir) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (tool.isEmpty()) {
+        return;
+    }
+    QProcess update;
+    update.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    update.setStandardOutputFile(QProcess::nullDevice());
+    update.start(tool, {QStringLiteral("-q"), applicationsDir});
+    if (update.waitForStarted() && !update.waitForFinished(kDatabaseWaitMs)) {
+        update.kill();
+        update.waitForFinished();
+    }
 }
 
 }  // namespace
@@ -181,7 +199,7 @@ QString OwnFileName(const QString& text, const QString& suffix) {
     return name + suffix;
 }
 
-QString DesktopEntryText(const ProgramItem& item, const QString& iconPath) {
+QString DesktopEntryText(const ProgramItem& item, const QString& icon) {
     const QString program = ExecArgument(QString::fromStdString(item.command));
     QString text;
     text += QStringLiteral("[Desktop Entry]\n");
@@ -190,8 +208,9 @@ QString DesktopEntryText(const ProgramItem& item, const QString& iconPath) {
             QLatin1Char('\n');
     text +=
         QStringLiteral("Exec=") + EscapeValue(program + QStringLiteral(" %f")) + QLatin1Char('\n');
-    text += QStringLiteral("Icon=") + EscapeValue(iconPath) + QLatin1Char('\n');
+    text += QStringLiteral("Icon=") + EscapeValue(icon) + QLatin1Char('\n');
     text += QStringLiteral("MimeType=text/plain;\n");
+    text += QStringLiteral("Categories=Utility;TextEditor;\n");
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("Actions=print;\n\n");
     text += QStringLiteral("[Desktop Action print]\n");
@@ -230,7 +249,7 @@ QString MenuFileText(const QString& group, const std::vector<ProgramItem>& items
 }
 
 bool CreateGroup(const MenuPlaces& places, const QString& group,
-                 const std::vector<ProgramItem>& items, const QString& iconPath) {
+                 const std::vector<ProgramItem>& items, const QString& icon) {
     for (const QString& dir : {places.menusDir, places.applicationsDir, places.directoriesDir}) {
         if (!QDir().mkpath(dir)) {
             return false;
@@ -238,10 +257,11 @@ bool CreateGroup(const MenuPlaces& places, const QString& group,
     }
     for (const ProgramItem& item : items) {
         if (!WriteText(places.applicationsDir + QLatin1Char('/') + ItemFileName(item),
-                       DesktopEntryText(item, iconPath))) {
+                       DesktopEntryText(item, icon))) {
             return false;
         }
     }
+    UpdateDesktopDatabase(places.applicationsDir);
     return WriteText(places.directoriesDir + QLatin1Char('/') +
                          OwnFileName(group, QStringLiteral(".directory")),
                      DirectoryEntryText(group)) &&

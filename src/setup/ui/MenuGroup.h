@@ -37,15 +37,18 @@ QStringList ExistingGroups(const MenuPlaces& places);
 // replaced by '_'.
 QString OwnFileName(const QString& text, const QString& suffix);
 
-// The texts of the files (for tests and for CreateGroup).
-QString DesktopEntryText(const ProgramItem& item, const QString& iconPath);
+// The texts of the files (for tests and for CreateGroup). icon is the
+// entry's Icon value: a name in the icon theme, or the icon file's path.
+QString DesktopEntryText(const ProgramItem& item, const QString& icon);
 QString DirectoryEntryText(const QString& group);
 QString MenuFileText(const QString& group, const std::vector<ProgramItem>& items);
 
 // Writes a desktop entry for each item, the group's directory file and a
 // menu file that puts the entries into the submenu named group (a new one,
-// or one that exists: the menus merge). False when a file cannot be written.
+// or one that exists: the menus merge), and renews the desktop's cache of
+// media types for the application directory. False when a file cannot be
+// written.
 bool CreateGroup(const MenuPlaces& places, const QString& group,
-                 const std::vector<ProgramItem>& items, const QString& iconPath);
+                 const std::vector<ProgramItem>& items, const QString& icon);
 
 }  // namespace setup

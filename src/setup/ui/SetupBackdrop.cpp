@@ -61,7 +61,7 @@ QPixmap SetupLogo() {
     return logo;
 }
 
-SetupBackdrop::SetupBackdrop() : logo_(SetupLogo()) {
+SetupBackdrop::SetupBackdrop(bool forEveryone) : logo_(SetupLogo()), forEveryone_(forEveryone) {
     setObjectName(QStringLiteral("TQ_Setup"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -93,7 +93,7 @@ void SetupBackdrop::showEvent(QShowEvent* event) {
 }
 
 void SetupBackdrop::StartDialog() {
-    dialog_ = new InstallDialog(this);
+    dialog_ = new InstallDialog(this, forEveryone_);
     dialog_->setWindowModality(Qt::ApplicationModal);
     connect(dialog_, &QDialog::finished, this, &QWidget::close);
     dialog_->show();

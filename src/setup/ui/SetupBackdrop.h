@@ -23,7 +23,8 @@ class SetupBackdrop : public QWidget {
     Q_OBJECT
 
 public:
-    SetupBackdrop();
+    // forEveryone: see InstallDialog.
+    explicit SetupBackdrop(bool forEveryone);
     ~SetupBackdrop() override;
 
     // The install dialog once it has been made (it is made the first time
@@ -38,6 +39,7 @@ private:
     void StartDialog();
 
     QPixmap logo_;
+    bool forEveryone_;
     QPointer<InstallDialog> dialog_;
     bool dialogShown_ = false;
 };

@@ -1,6 +1,7 @@
 #include "setup/ui/SetupStart.h"
 
 #include "platform/ui/Dialogs.h"
+#include "setup/SetupPlaces.h"
 #include "setup/SetupStrings.h"
 #include "setup/ui/SetupBackdrop.h"
 
@@ -43,7 +44,7 @@ int RunSetup(QApplication& app) {
     palette.setColor(QPalette::WindowText, Qt::black);
     palette.setColor(QPalette::ButtonText, Qt::black);
     app.setPalette(palette);
-    SetupBackdrop backdrop;
+    SetupBackdrop backdrop(InstallsForEveryone());
     backdrop.show();
     return app.exec();
 }

@@ -60,6 +60,18 @@ TEST_F(DistInstall, InstalledEditorStartsFromItsMenuEntry) {
     EXPECT_EQ(SetupHome::Read(destination + "/README.TXT").substr(0, 12), "Tarn Quillet");
     EXPECT_EQ(SetupHome::Read(home_.Path("home/.config/scrivo/SCRIVO.INI")).substr(0, 1), ";");
 
+    // The command "scrivo" on a search path with the user's bin directory
+    // is the installed editor.
+    QProcess version;
+    QProcessEnvironment withBin = Environment();
+    withBin.insert("PATH", QString::fromStdString(home_.Path("home/.local/bin")) + ":" +
+                               withBin.value("PATH"));
+    version.setProcessEnvironment(withBin);
+    version.start("sh", {"-c", "scrivo --version"});
+    ASSERT_TRUE(version.waitForFinished(kStartMs));
+    EXPECT_EQ(version.exitCode(), 0);
+    EXPECT_TRUE(version.readAllStandardOutput().startsWith("Tarn Quillet"));
+
     // The menu entry's command line starts the editor with a file.
     const QString entry = QString::fromStdString(
         SetupHome::Read(home_.Path("home/.local/share/applications/scrivo-Tarn_Quillet.desktop")));

@@ -89,7 +89,7 @@ TEST(SetupBackdropTest, BandsAndLogo) {
     const QPixmap logo = SetupLogo();
     EXPECT_EQ(logo.size(), QSize(kLogoWidth, kLogoHeight));
 
-    SetupBackdrop backdrop;
+    SetupBackdrop backdrop(false);
     backdrop.resize(800, 605);
     const QImage shot = backdrop.grab().toImage();
     // Bands of 60 pixels; the last, cut at the bottom, is band 10.
@@ -101,7 +101,7 @@ TEST(SetupBackdropTest, BandsAndLogo) {
 }
 
 TEST_F(HelpWindowTest, BackdropRunsTheDialogAndEndsWithIt) {
-    SetupBackdrop backdrop;
+    SetupBackdrop backdrop(false);
     backdrop.show();
     for (int i = 0; i < 20 && backdrop.Dialog() == nullptr; ++i) {
         ui::Settle();

@@ -6,7 +6,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTimer>
+
+#include <functional>
 
 #include "grep/Drives.h"
 #include "platform/ui/PercentBar.h"
@@ -25,6 +28,21 @@ protected:
     std::string Installed(const std::string& name) const { return home_.Path("inst/" + name); }
     std::string Settings(const std::string& name) const {
         return home_.Path("home/.config/scrivo/" + name);
+    }
+    std::string Bin() const { return home_.Path("home/.local/bin"); }
+    std::string ThemeIcon() const {
+        return home_.Path("home/.local/share/icons/hicolor/128x128/apps/scrivo.png");
+    }
+    // The final message's words on the command link in the user's bin
+    // directory (which is not on the test's PATH).
+    QString LinkNote() const {
+        const QString bin = QString::fromStdString(Bin());
+        return "The command \"scrivo\" starts it too:\na link to it is in " + bin +
+               ".\nIf the command is not found, log in again\nor add " + bin + " to your PATH.";
+    }
+    static std::string LinkTarget(const std::string& path) {
+        std::error_code error;
+        return std::filesystem::read_symlink(path, error).string();
     }
     void ExpectInstalled() const {
         EXPECT_EQ(SetupHome::Read(Installed("scrivo")).substr(0, 10), "#!/bin/sh\n");
@@ -50,7 +68,7 @@ protected:
     }
     void ExpectValidEntries() const {
         for (const std::string& file : MenuFiles()) {
-            if (file.ends_with(".menu")) {
+            if (!file.ends_with(".desktop") && !file.ends_with(".directory")) {
                 continue;
             }
             QProcess validate;
@@ -122,14 +140,19 @@ TEST_F(InstallFlow, SetupWithEachGroupChoice) {
     };
     const Case cases[] = {
         {Qt::Key_C, "Quillet",
-         kSuccess + "Now you can select menu group \"Quillet\"\nof the application menu and start "
-                    "\"Tarn Quillet\" !"},
+         kSuccess +
+             "Now you can select menu group \"Quillet\"\nof the application menu and start "
+             "\"Tarn Quillet\" !\n\n" +
+             LinkNote()},
         {Qt::Key_O, "Tools, (mine)",
-         kSuccess + "Now you can select menu group \"Tools, (mine)\"\nof the application menu "
-                    "and start \"Tarn Quillet\" !"},
+         kSuccess +
+             "Now you can select menu group \"Tools, (mine)\"\nof the application menu "
+             "and start \"Tarn Quillet\" !\n\n" +
+             LinkNote()},
         {Qt::Key_N, "",
          kSuccess +
-             "Now you can start scrivo\nfrom its installation directory\nor a file manager."},
+             "Now you can start scrivo\nfrom its installation directory\nor a file manager.\n\n" +
+             LinkNote()},
     };
     const std::string dist = MakeDist();
     for (const Case& c : cases) {
@@ -152,8 +175,11 @@ TEST_F(InstallFlow, SetupWithEachGroupChoice) {
         EXPECT_EQ(boxes[0].Icon(), kMbIconInformation);
         EXPECT_EQ(dialog_->result(), QDialog::Accepted);
         ExpectInstalled();
+        // The editor is on the search path by a link in the user's bin.
+        EXPECT_EQ(LinkTarget(Bin() + "/scrivo"), Installed("scrivo"));
         if (c.group.isEmpty()) {
             EXPECT_TRUE(MenuFiles().empty());
+            EXPECT_FALSE(SetupHome::Exists(ThemeIcon()));
             continue;
         }
         ExpectValidEntries();
@@ -162,9 +188,18 @@ TEST_F(InstallFlow, SetupWithEachGroupChoice) {
         const QString program = QString::fromStdString(Installed("scrivo"));
         EXPECT_TRUE(desktop.contains("\nExec=" + program + " %f\n")) << desktop.toStdString();
         EXPECT_TRUE(desktop.contains("\nExec=" + program + " -p %f\n"));
-        EXPECT_TRUE(
-            desktop.contains("\nIcon=" + QString::fromStdString(Installed("scrivo.png")) + "\n"));
+        // The icon is named in the icon theme, where it is installed, and the
+        // entry has its categories and a place in the media-type cache, so
+        // menus and "Open With" lists offer it.
+        EXPECT_TRUE(desktop.contains("\nIcon=scrivo\n")) << desktop.toStdString();
+        EXPECT_EQ(SetupHome::Read(ThemeIcon()), SetupHome::Read(Installed("scrivo.png")));
+        EXPECT_TRUE(desktop.contains("\nCategories=Utility;TextEditor;\n"));
         EXPECT_TRUE(desktop.contains("\nMimeType=text/plain;\n"));
+        if (!QStandardPaths::findExecutable("update-desktop-database").isEmpty()) {
+            EXPECT_NE(SetupHome::Read(home_.Path("home/.local/share/applications/mimeinfo.cache"))
+                          .find("text/plain=scrivo-Tarn_Quillet.desktop;"),
+                      std::string::npos);
+        }
         EXPECT_TRUE(ExistingGroups(CurrentMenuPlaces()).contains(c.group));
     }
 }
@@ -231,54 +266,117 @@ TEST_F(InstallFlow, RefusedInputBeepsAndKeepsTheDialog) {
     EXPECT_TRUE(SetupHome::Names(home_.Path("inst")).empty());
 }
 
-TEST_F(InstallFlow, OverwriteQuestionAndTheSecondRun) {
+TEST_F(InstallFlow, ASecondRunAsksOnlyAboutTheProgramsFilesAndKeepsTheSettings) {
     const std::string dist = MakeDist();
     Open();
     Alt(Qt::Key_N);
     Install(dist, home_.Path("inst"));
     ASSERT_EQ(boxes.size(), 1u);
     home_.Write("inst/README.TXT", "changed by the user");
+    home_.Write("home/.config/scrivo/SCRIVO.INI", "[Flags]\r\nCRLF=1\r\n");
 
+    // No to each question: nothing is replaced.
     boxes.clear();
-    answers = {kIdNo, kIdNo, kIdNo, kIdNo, kIdOk};
+    answers = {kIdNo, kIdNo, kIdNo, kIdOk};
     Open();
     Alt(Qt::Key_N);
     Install(dist, home_.Path("inst"));
-    ASSERT_EQ(boxes.size(), 5u);
+    ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[0].text, QString::fromStdString("File\n" + Installed("scrivo")) +
                                  "\nalready exists !\nOverwrite?");
     EXPECT_EQ(boxes[0].caption, "Confirm:");
     EXPECT_EQ(boxes[0].flags, kMbYesNo | kMbIconQuestion);
-    EXPECT_EQ(boxes[3].text.section('\n', 1, 1).toStdString(), Installed("README.TXT"));
-    EXPECT_TRUE(boxes[4].text.startsWith(kSuccess));
+    EXPECT_EQ(boxes[2].text.section('\n', 1, 1).toStdString(), Installed("README.TXT"));
+    EXPECT_TRUE(boxes[3].text.startsWith(kSuccess));
     EXPECT_EQ(SetupHome::Read(Installed("README.TXT")), "changed by the user");
-}
 
-TEST_F(InstallFlow, CancelDuringTheCopyShowsTheDialogAgain) {
-    const std::string dist = MakeDist(size_t{4} << 20);
+    // Yes to each: the program's files are new, the settings stay the user's.
+    boxes.clear();
     Open();
     Alt(Qt::Key_N);
-    // Escape on the progress dialog once the first block is done.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        CopyProgressDialog* progress = dialog_->Progress();
-        if (progress != nullptr && progress->Bar()->GetPercent() > 0) {
-            poll.stop();
-            EXPECT_FALSE(dialog_->isVisible());
-            EXPECT_EQ(progress->windowTitle(), "Setup: Copying Files ...");
-            EXPECT_EQ(progress->findChild<QLabel*>(ControlName(kCtlFromText))->text().toStdString(),
-                      dist + "/scrivo");
-            ui::Key(progress, Qt::Key_Escape);
-        }
-    });
-    poll.start(0);
     Install(dist, home_.Path("inst"));
-    ASSERT_EQ(BoxTexts(), std::vector<QString>{"Setup was cancelled !"});
-    EXPECT_TRUE(dialog_->isVisible());
-    EXPECT_EQ(dialog_->result(), 0);
-    // The cancelled file is not left half written; nothing after it is copied.
-    EXPECT_TRUE(SetupHome::Names(home_.Path("inst")).empty());
-    EXPECT_FALSE(SetupHome::Exists(Settings("SCRIVO.INI")));
+    ASSERT_EQ(boxes.size(), 4u);
+    for (const auto& box : boxes) {
+        EXPECT_FALSE(box.text.contains("SCRIVO.INI")) << box.text.toStdString();
+    }
+    EXPECT_EQ(SetupHome::Read(Installed("README.TXT")), Content("README.TXT"));
+    EXPECT_EQ(SetupHome::Read(Settings("SCRIVO.INI")), "[Flags]\r\nCRLF=1\r\n");
+}
+
+TEST_F(InstallFlow, YesToALinkInTheDestinationReplacesTheLinkNotTheFileItPointsTo) {
+    const std::string dist = MakeDist();
+    Open();
+    Alt(Qt::Key_N);
+    Install(dist, home_.Path("inst"));
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string notes = home_.Write("home/notes.txt", "the user's notes");
+    const std::string more = home_.Write("home/more.txt", "more notes");
+    for (const auto& [name, target] :
+         {std::pair{"README.TXT", notes}, std::pair{"SCRIVO.REG", more}}) {
+        ::unlink(Installed(name).c_str());
+        ASSERT_EQ(::symlink(target.c_str(), Installed(name).c_str()), 0);
+    }
+
+    boxes.clear();
+    Open();
+    Alt(Qt::Key_N);
+    Install(dist, home_.Path("inst"));
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[2].text, QString::fromStdString("File\n" + Installed("README.TXT") +
+                                                    "\nalready exists as a link to\n" + notes) +
+                                 " !\nReplace the link (the file it points to stays as it is)?");
+    EXPECT_EQ(SetupHome::Read(notes), "the user's notes");
+    EXPECT_EQ(SetupHome::Read(more), "more notes");
+    for (const char* name : {"README.TXT", "SCRIVO.REG"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(Installed(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    }
+    EXPECT_EQ(SetupHome::Read(Installed("README.TXT")), Content("README.TXT"));
+}
+
+TEST_F(InstallFlow, CancelAndEscapeReachTheCopyDialogOverTheDisabledBackdrop) {
+    const std::string dist = MakeDist(size_t{4} << 20);
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        std::filesystem::remove_all(home_.Path("inst"));
+        std::filesystem::remove_all(home_.Path("home/.config/scrivo"));
+        boxes.clear();
+        Open(true);
+        Alt(Qt::Key_N);
+        // Escape or Cancel on the progress dialog once the first block is done.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            CopyProgressDialog* progress = dialog_->Progress();
+            if (progress != nullptr && progress->Bar()->GetPercent() > 0) {
+                poll.stop();
+                EXPECT_FALSE(dialog_->isVisible());
+                // The backdrop alone is disabled.
+                EXPECT_FALSE(backdrop_->isEnabled());
+                EXPECT_TRUE(progress->isEnabled());
+                EXPECT_EQ(progress->windowTitle(), "Setup: Copying Files ...");
+                EXPECT_EQ(
+                    progress->findChild<QLabel*>(ControlName(kCtlFromText))->text().toStdString(),
+                    dist + "/scrivo");
+                if (escape) {
+                    ui::Key(progress, Qt::Key_Escape);
+                } else {
+                    auto* cancel = progress->findChild<QPushButton*>(ControlName(kCtlCancel));
+                    ui::Click(cancel, cancel->rect().center());
+                }
+            }
+        });
+        poll.start(0);
+        Install(dist, home_.Path("inst"));
+        ASSERT_EQ(BoxTexts(), std::vector<QString>{"Setup was cancelled !"});
+        EXPECT_TRUE(dialog_->isVisible());
+        EXPECT_TRUE(backdrop_->isEnabled());
+        EXPECT_EQ(dialog_->result(), 0);
+        // The cancelled file is not left half written; nothing after it is
+        // copied.
+        EXPECT_TRUE(SetupHome::Names(home_.Path("inst")).empty());
+        EXPECT_FALSE(SetupHome::Exists(Settings("SCRIVO.INI")));
+    }
 
     // Another try completes.
     boxes.clear();
@@ -286,6 +384,53 @@ TEST_F(InstallFlow, CancelDuringTheCopyShowsTheDialogAgain) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith(kSuccess));
     ExpectInstalled();
+}
+
+TEST_F(InstallFlow, TheEditorIsLinkedIntoTheUsersBinDirectory) {
+    const std::string dist = MakeDist();
+    const std::string link = Bin() + "/scrivo";
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path != nullptr ? path : "";
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        bool linked;
+        bool onPath;
+    };
+    const Case cases[] = {
+        {"no bin directory yet", [] {}, true, false},
+        {"an earlier installation's link",
+         [&] {
+             std::filesystem::create_directories(Bin());
+             ::symlink("/elsewhere/scrivo", link.c_str());
+         },
+         true, false},
+        {"the bin directory on the search path",
+         [&] { ::setenv("PATH", (oldPath + ":" + Bin() + "/").c_str(), 1); }, true, true},
+        {"a program of the user's own under the name",
+         [&] { home_.Write("home/.local/bin/scrivo", "#!/bin/sh\n"); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Bin());
+        c.before();
+        boxes.clear();
+        Open();
+        Alt(Qt::Key_N);
+        Install(dist, home_.Path("inst"));
+        ::setenv("PATH", oldPath.c_str(), 1);
+        ASSERT_FALSE(boxes.empty());
+        const QString final = boxes.back().text;
+        EXPECT_EQ(final.contains("The command \"scrivo\" starts it too"), c.linked)
+            << final.toStdString();
+        EXPECT_EQ(final.contains("If the command is not found"), c.linked && !c.onPath);
+        if (c.linked) {
+            EXPECT_EQ(LinkTarget(link), Installed("scrivo"));
+        } else {
+            EXPECT_EQ(SetupHome::Read(link), "#!/bin/sh\n");
+        }
+        EXPECT_EQ(SetupHome::Names(Bin()), std::vector<std::string>{"scrivo"});
+    }
 }
 
 TEST_F(InstallFlow, CancelEndsWithoutAMessageOrAFile) {

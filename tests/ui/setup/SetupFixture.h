@@ -41,6 +41,7 @@ protected:
 
     void TearDown() override {
         dialog_.reset();
+        backdrop_.reset();
         ui::Settle();
     }
 
@@ -64,8 +65,16 @@ protected:
         return name == "SCRIVO.INI" ? "[Flags]\r\nCRLF=0\r\n" : SampleText(3000);
     }
 
-    setup::InstallDialog* Open() {
-        dialog_ = std::make_unique<setup::InstallDialog>(nullptr);
+    // The install dialog, over a shown backdrop window when asked; it puts
+    // what it installs into the test's home, never the machine's places.
+    setup::InstallDialog* Open(bool overBackdrop = false) {
+        dialog_.reset();
+        if (overBackdrop && !backdrop_) {
+            backdrop_ = std::make_unique<QWidget>();
+            backdrop_->show();
+        }
+        dialog_ =
+            std::make_unique<setup::InstallDialog>(overBackdrop ? backdrop_.get() : nullptr, false);
         dialog_->show();
         dialog_->activateWindow();
         for (int i = 0; i < 50 && QApplication::activeWindow() != dialog_.get(); ++i) {
@@ -125,6 +134,7 @@ protected:
     std::vector<MessageBoxRequest> boxes;
     std::deque<int> answers;
     std::function<void(const MessageBoxRequest&)> onBox;
+    std::unique_ptr<QWidget> backdrop_;
     std::unique_ptr<setup::InstallDialog> dialog_;
 
 private:
