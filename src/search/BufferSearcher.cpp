@@ -26,7 +26,7 @@ BufferSearcher::BufferSearcher(const char* pattern, size_t patLen, uint16_t mode
         // Folding keeps lengths, so a match in the folded copy lies at the
         // same offset in the text.
         foldsCopy_ = true;
-        Utf8CaseBuf(pattern_.get(), patLen_, false);
+        Utf8FoldBuf(pattern_.get(), patLen_);
         prepared_ = PreparePattern(pattern_.get(), patLen_, false, false);
         return;
     }
@@ -58,7 +58,7 @@ void BufferSearcher::SetBuffer(const char* buffer, size_t length, int before, in
             foldedCopy_.clear();
             length = 0;
         }
-        Utf8CaseBuf(foldedCopy_.data(), foldedCopy_.size(), false);
+        Utf8FoldBuf(foldedCopy_.data(), foldedCopy_.size());
         bufStart_ = foldedCopy_.data();
     }
     totalLen_ = length;

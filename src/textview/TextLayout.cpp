@@ -56,10 +56,9 @@ int64_t TextLayout::Advance(const char* line, size_t len, size_t& i, int64_t x) 
                 : i + 1;
         return x + widths_[ch];
     }
-    const Utf8Char first = DecodeUtf8(line, len, i);
+    const size_t start = i;
     i = CaretStepFrom(line, len, i);
-    const int cells = first.valid ? Utf8CharCells(first.code) : 1;
-    return x + static_cast<int64_t>(cells > 0 ? cells : 1) * charWidth_;
+    return x + static_cast<int64_t>(Utf8ClusterCells(line + start, i - start)) * charWidth_;
 }
 
 int64_t TextLayout::TextWidth(const char* line, size_t len, size_t n) const {
