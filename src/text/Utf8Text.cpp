@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/CodePage.h"
+
 namespace {
 
 constexpr unsigned char kAsciiEnd = 0x80;
@@ -278,24 +280,5 @@ void Utf8FoldBuf(char* text, size_t n) {
 }
 
 bool Utf8WordChar(char32_t code) {
-    if (code < kAsciiEnd) {
-        return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
-               (code >= 'a' && code <= 'z') || code == '_';
-    }
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(code))) {
-        case UTF8PROC_CATEGORY_LU:
-        case UTF8PROC_CATEGORY_LL:
-        case UTF8PROC_CATEGORY_LT:
-        case UTF8PROC_CATEGORY_LM:
-        case UTF8PROC_CATEGORY_LO:
-        case UTF8PROC_CATEGORY_MN:
-        case UTF8PROC_CATEGORY_MC:
-        case UTF8PROC_CATEGORY_ME:
-        case UTF8PROC_CATEGORY_ND:
-        case UTF8PROC_CATEGORY_NL:
-        case UTF8PROC_CATEGORY_NO:
-            return true;
-        default:
-            return false;
-    }
+    return UnicodeWordChar(code);
 }
