@@ -5,8 +5,13 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/CodePage.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -98,6 +103,38 @@ size_t SureStopAtOrBefore(const char* text, size_t len, size_t col) {
 }
 
 }  // namespace
+
+size_t Utf8AsciiPrefix(const char* text, size_t len) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = begin + len;
+    const auto* p = begin;
+    // 64 bytes at a time where the processor has vectors, then a word at a
+    // time, then byte by byte.
+#if defined(__SSE2__)
+    constexpr ptrdiff_t kLane = 16;
+    constexpr ptrdiff_t kStep = 4 * kLane;
+    while (end - p >= kStep) {
+        const auto* v = reinterpret_cast<const __m128i*>(p);
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                         _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+        p += kStep;
+    }
+#endif
+    while (end - p >= static_cast<ptrdiff_t>(sizeof(uint64_t))) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if ((word & kHighBits) != 0)
+            break;
+        p += sizeof word;
+    }
+    while (p < end && *p < kAsciiEnd)
+        ++p;
+    return static_cast<size_t>(p - begin);
+}
 
 Utf8Char DecodeUtf8(const char* text, size_t len, size_t pos) {
     if (text == nullptr || pos >= len)

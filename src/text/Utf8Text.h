@@ -26,6 +26,10 @@ Utf8Char DecodeUtf8(const char* text, size_t len, size_t pos);
 // surrogate or a value above U+10FFFF.
 size_t EncodeUtf8(char32_t code, char* out);
 
+// The number of bytes before the first one above 127 (len when there is
+// none): fast, for the plain text that makes most of most files.
+size_t Utf8AsciiPrefix(const char* text, size_t len);
+
 // Cells one character takes on screen: 0 for combining marks and zero-width
 // characters, 2 for wide characters (East Asian wide and full-width forms,
 // emoji), 1 for the others.

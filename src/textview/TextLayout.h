@@ -60,6 +60,10 @@ public:
 private:
     // TextWidth in a code page view, where every byte is a character.
     int64_t ByteTextWidth(const char* line, size_t n) const;
+    // The start of line[0..n) where, in the UTF-8 view too, every byte is
+    // a character: the bytes before the last ASCII one ahead of the first
+    // byte above 127, or all n when there is none.
+    static size_t PlainPrefix(const char* line, size_t n);
 
     WidthTable widths_{};
     int charWidth_ = 0;

@@ -61,6 +61,10 @@ const FoldCase kFoldCases[] = {
     {"title case Dz with caron", "\u01C4", "\u01C5", 0, true},
     // Final sigma folds to sigma, as does capital sigma.
     {"final sigma", "\u039B\u039F\u0393\u039F\u03A3", "\u03BB\u03BF\u03B3\u03BF\u03C2", 0, true},
+    // A pattern of ASCII alone is searched without a folded copy: sharp s
+    // stays itself, the ASCII letters fold.
+    {"ASCII pattern", "Stra\u00DFe STRASSE", "strasse", 8, true},
+    {"ASCII pattern against a letter beyond ASCII", "\u00E4\u00C4", "a", -1, false},
     // The Kelvin sign folds to k, a byte shorter: it stays itself.
     {"Kelvin sign", "\u212A", "k", -1, true},
 };
