@@ -22,11 +22,15 @@ BufferSearcher::BufferSearcher(const char* pattern, size_t patLen, uint16_t mode
     std::memcpy(pattern_.get(), pattern, patLen_);
     pattern_[patLen_] = '\0';
     const bool folded = (mode_ & kSearchCaseSensitive) == 0;
-    if ((mode_ & kSearchUtf8) != 0 && folded) {
+    // No character beyond ASCII folds to or from one in ASCII (folding keeps
+    // lengths), so a pattern of ASCII alone is searched without a copy, as
+    // a code page view searches it.
+    if ((mode_ & kSearchUtf8) != 0 && folded &&
+        Utf8AsciiPrefix(pattern_.get(), patLen_) < patLen_) {
         // Folding keeps lengths, so a match in the folded copy lies at the
         // same offset in the text.
         foldsCopy_ = true;
-        Utf8CaseBuf(pattern_.get(), patLen_, false);
+        Utf8FoldBuf(pattern_.get(), patLen_);
         prepared_ = PreparePattern(pattern_.get(), patLen_, false, false);
         return;
     }
@@ -58,7 +62,7 @@ void BufferSearcher::SetBuffer(const char* buffer, size_t length, int before, in
             foldedCopy_.clear();
             length = 0;
         }
-        Utf8CaseBuf(foldedCopy_.data(), foldedCopy_.size(), false);
+        Utf8FoldBuf(foldedCopy_.data(), foldedCopy_.size());
         bufStart_ = foldedCopy_.data();
     }
     totalLen_ = length;

@@ -12,7 +12,8 @@ struct TextTraits {
     // Lf when every line end of the file was a lone LF, or it had none;
     // CrLf as soon as a CR ended a line (CR LF, lone CR or a mix).
     LineEnd lineEnd = LineEnd::Lf;
-    // The whole file is valid UTF-8 and holds at least one byte above 127.
+    // The whole file is valid UTF-8; a file of ASCII only is UTF-8 too, and
+    // so is an empty one.
     bool utf8 = false;
 };
 
@@ -30,7 +31,6 @@ public:
 
 private:
     bool sawCr_ = false;
-    bool sawHigh_ = false;
     bool valid_ = true;
     // Continuation bytes still owed by the sequence being read, and the
     // range the next one must lie in (narrower after E0, ED, F0 and F4, so

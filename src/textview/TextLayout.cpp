@@ -56,10 +56,9 @@ int64_t TextLayout::Advance(const char* line, size_t len, size_t& i, int64_t x) 
                 : i + 1;
         return x + widths_[ch];
     }
-    const Utf8Char first = DecodeUtf8(line, len, i);
+    const size_t start = i;
     i = CaretStepFrom(line, len, i);
-    const int cells = first.valid ? Utf8CharCells(first.code) : 1;
-    return x + static_cast<int64_t>(cells > 0 ? cells : 1) * charWidth_;
+    return x + static_cast<int64_t>(Utf8ClusterCells(line + start, i - start)) * charWidth_;
 }
 
 int64_t TextLayout::TextWidth(const char* line, size_t len, size_t n) const {
@@ -69,11 +68,20 @@ int64_t TextLayout::TextWidth(const char* line, size_t len, size_t n) const {
         n = len;
     if (!utf8_)
         return ByteTextWidth(line, n);
-    int64_t x = 0;
-    size_t i = 0;
+    // Up to the character before the first byte above 127 (marks may
+    // follow that one), each byte is a character of its own.
+    size_t i = PlainPrefix(line, n);
+    if (i == n)
+        return ByteTextWidth(line, n);
+    int64_t x = ByteTextWidth(line, i);
     while (i < n)
         x = Advance(line, len, i, x);
     return x;
+}
+
+size_t TextLayout::PlainPrefix(const char* line, size_t n) {
+    const size_t ascii = Utf8AsciiPrefix(line, n);
+    return ascii == n || ascii == 0 ? ascii : ascii - 1;
 }
 
 int64_t TextLayout::ByteTextWidth(const char* line, size_t n) const {
@@ -138,8 +146,8 @@ int64_t TextLayout::LineUnits(const char* line, size_t len) const {
         return 1;
     if (fixedPitch_) {
         // Cells, a tab counting as one.
-        int64_t cells = 0;
-        size_t i = 0;
+        size_t i = PlainPrefix(line, len);
+        auto cells = static_cast<int64_t>(i);
         while (i < len) {
             if (line[i] == kTab) {
                 ++i;

@@ -22,11 +22,11 @@ public:
     void SetWidths(const WidthTable& widths, int charWidth, bool fixedPitch);
     // One repeating tab distance of tabPixels, tabSize columns for the status line.
     void SetTabs(int tabSize, int tabPixels);
-    // The UTF-8 view: a valid sequence is one character of one cell of
-    // CharWidth (two for a wide character), its combining marks join it, and
+    // The UTF-8 view: a grapheme cluster (a character with its marks, a
+    // joined emoji, a flag) takes one cell of CharWidth (two when wide), and
     // an invalid byte is a cell of its own; ASCII keeps the byte widths.
     // Positions stay byte offsets; the functions below take and give the
-    // starts of characters (NextCaretStop and its relatives).
+    // starts of clusters (NextCaretStop and its relatives).
     void SetUtf8(bool on) { utf8_ = on; }
     bool Utf8() const { return utf8_; }
 
@@ -60,6 +60,10 @@ public:
 private:
     // TextWidth in a code page view, where every byte is a character.
     int64_t ByteTextWidth(const char* line, size_t n) const;
+    // The start of line[0..n) where, in the UTF-8 view too, every byte is
+    // a character: the bytes before the last ASCII one ahead of the first
+    // byte above 127, or all n when there is none.
+    static size_t PlainPrefix(const char* line, size_t n);
 
     WidthTable widths_{};
     int charWidth_ = 0;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include "TextFileTestSupport.h"
+#include "text/TextFile.h"
 
 namespace {
 
@@ -14,12 +18,13 @@ struct TraitsCase {
 };
 
 const TraitsCase kCases[] = {
-    {"empty", "", LineEnd::Lf, false},
-    {"no line end", "abc", LineEnd::Lf, false},
-    {"lf only", "a\nb\n", LineEnd::Lf, false},
-    {"crlf", "a\r\nb\r\n", LineEnd::CrLf, false},
-    {"lone cr", "a\rb", LineEnd::CrLf, false},
-    {"mixed", "a\nb\r\n", LineEnd::CrLf, false},
+    // ASCII is UTF-8, and so is nothing.
+    {"empty", "", LineEnd::Lf, true},
+    {"no line end", "abc", LineEnd::Lf, true},
+    {"lf only", "a\nb\n", LineEnd::Lf, true},
+    {"crlf", "a\r\nb\r\n", LineEnd::CrLf, true},
+    {"lone cr", "a\rb", LineEnd::CrLf, true},
+    {"mixed", "a\nb\r\n", LineEnd::CrLf, true},
     {"two bytes",
      "gr\xC3\xBC\xC3\x9F"
      "e\n",
@@ -69,6 +74,33 @@ TEST(TextTraits, LongAsciiRunsAroundOneSequence) {
     EXPECT_TRUE(ScanTextTraits(text.data(), text.size()).utf8);
     text[500] = '\xFF';
     EXPECT_FALSE(ScanTextTraits(text.data(), text.size()).utf8);
+}
+
+// A file of plain ASCII opens in the UTF-8 view, so what is typed into it is
+// saved as UTF-8; the loader learns it also when it reads the file in parts
+// on several threads, where a part without a byte above 127 meets one with.
+TEST(TextTraits, APureAsciiFileIsAUtf8File) {
+    const std::string ascii = textfile_test::MixedText(200000, 7, 60);
+    std::string late = ascii;
+    late.replace(late.size() - 10, 2, "\xC3\xA9");
+    std::string bad = ascii;
+    bad[bad.size() - 10] = '\xE9';
+    textfile_test::TempDir dir;
+    const std::string path = dir.File("t.txt");
+    for (const size_t parts : {size_t{0}, size_t{16384}}) {
+        SetLoadPartsForTesting(parts, 4);
+        for (const auto& [bytes, utf8] :
+             {std::pair{std::string("Hello world"), true}, std::pair{ascii, true},
+              std::pair{late, true}, std::pair{bad, false}}) {
+            textfile_test::WriteFile(path, bytes);
+            std::unique_ptr<LineStore> store;
+            int32_t longest = 0;
+            TextTraits traits;
+            ASSERT_TRUE(LoadText(path.c_str(), store, longest, &traits));
+            EXPECT_EQ(traits.utf8, utf8) << bytes.size() << " bytes, parts " << parts;
+        }
+    }
+    SetLoadPartsForTesting(0, 0);
 }
 
 }  // namespace

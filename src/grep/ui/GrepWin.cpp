@@ -33,6 +33,7 @@ namespace {
 
 // The window's layout: a button bar on top, the list inset below it.
 constexpr int kButtonWidth = 80;
+constexpr unsigned char kAsciiEnd = 0x80;
 constexpr int kButtonHeight = 24;
 constexpr int kBarHeight = 24;
 constexpr int kListLeft = 6;
@@ -191,8 +192,8 @@ QString GrepWin::ShowText(const std::string& entry) const {
     QString text;
     text.reserve(static_cast<qsizetype>(entry.size()));
     // The entries hold lines of many files: one reads as UTF-8 as the text
-    // view would read its file, when its bytes are valid UTF-8 with a byte
-    // above 127. The OEM font shows code page 437 as before.
+    // view would read its file, when its bytes are valid UTF-8, ASCII shown
+    // as the view shows it. The OEM font shows code page 437 as before.
     const bool utf8 = !dosChars_ && ScanTextTraits(entry.data(), entry.size()).utf8;
     int column = 0;
     for (size_t i = 0; i < entry.size();) {
@@ -204,7 +205,7 @@ QString GrepWin::ShowText(const std::string& entry) const {
             ++i;
             continue;
         }
-        if (utf8) {
+        if (utf8 && byte >= kAsciiEnd) {
             const Utf8Char ch = DecodeUtf8(entry.data(), entry.size(), i);
             text.append(QString::fromUcs4(&ch.code, 1));
             column += Utf8CharCells(ch.code);

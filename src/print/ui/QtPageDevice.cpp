@@ -16,6 +16,7 @@ namespace {
 constexpr int kDraftPointSize = 10;
 // What an invalid byte of UTF-8 text prints as, as the text view shows it.
 constexpr char32_t kInvalidBytePlaceholder = 0xFFFD;
+constexpr char32_t kAsciiEnd = 0x80;
 
 }  // namespace
 
@@ -84,7 +85,11 @@ QString QtPageDevice::Characters(std::string_view text) const {
     if (utf8_) {
         for (size_t i = 0; i < text.size();) {
             const Utf8Char ch = DecodeUtf8(text.data(), text.size(), i);
-            const char32_t code = ch.valid ? ch.code : kInvalidBytePlaceholder;
+            // ASCII as the view shows it, control characters as pictures.
+            const char32_t code = ch.code < kAsciiEnd
+                                      ? Cp1252ToUnicode(static_cast<unsigned char>(ch.code))
+                                  : ch.valid ? ch.code
+                                             : kInvalidBytePlaceholder;
             out.append(QString::fromUcs4(&code, 1));
             i += ch.length;
         }

@@ -76,8 +76,14 @@ void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
             x = origin + layout_.NextTabStop(x - origin);
             continue;
         }
-        if (utf8 && byte >= kAsciiEnd) {
-            // One character with its marks, or the placeholder of an invalid byte.
+        // An ASCII letter that marks follow starts a cluster as well.
+        const bool cluster =
+            utf8 && (byte >= kAsciiEnd ||
+                     (i + 1 < len && static_cast<unsigned char>(text[i + 1]) >= kAsciiEnd &&
+                      CaretStepFrom(text, len, i) > i + 1));
+        if (cluster) {
+            // One cluster (a character with its marks, a joined emoji, a
+            // flag), or the placeholder of an invalid byte.
             size_t next = i;
             const int64_t after = origin + layout_.Advance(text, len, next, x - origin);
             if (after > 0) {

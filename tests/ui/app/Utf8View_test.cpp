@@ -1,5 +1,5 @@
-// The view a document opens in: UTF-8 for a valid UTF-8 file with characters
-// beyond ASCII and for a new document, code page 1252 for every other file;
+// The view a document opens in: UTF-8 for a valid UTF-8 file (plain ASCII
+// included) and for a new document, code page 1252 for every other file;
 // the View menu's "UTF-8" switches it without touching the bytes, and the
 // status line's file information names the view and the line end.
 #include <QComboBox>
@@ -32,7 +32,7 @@ TEST_F(Utf8ViewTest, TheFilesBytesChooseTheViewAndTheMenuSwitchesIt) {
          "gr\xFC\xDF"
          "e\r\n",
          false, "   ANSI   CR LF"},
-        {"ascii.txt", "plain\n", false, "   ANSI   LF"},
+        {"ascii.txt", "plain\n", true, "   UTF-8   LF"},
         {"bad.txt", "ab\xE2\x82\n", false, "   ANSI   LF"},
     };
     MainWin* win = StartOn({});
@@ -67,6 +67,23 @@ TEST_F(Utf8ViewTest, TheFilesBytesChooseTheViewAndTheMenuSwitchesIt) {
     win->Command(kCmdTextMode);
     EXPECT_TRUE(win->TextView()->Utf8Active());
     EXPECT_TRUE(Checked(win));
+}
+
+// Typing beyond ASCII into a file of plain ASCII stores UTF-8, so the saved
+// file is UTF-8 for every other program too.
+TEST_F(Utf8ViewTest, APureAsciiFileTakesWhatIsTypedAsUtf8) {
+    const std::string path = WriteFile("hello.txt", "Hello world\n");
+    MainWin* win = StartOn({path});
+    EXPECT_TRUE(win->TextView()->Utf8Active());
+    EXPECT_TRUE(Checked(win));
+    EXPECT_TRUE(win->FileInfoText().endsWith(QStringLiteral("   UTF-8   LF")))
+        << win->FileInfoText().toStdString();
+    for (const QChar ch : QStringLiteral("Gr\u00FC\u00DFe "))
+        ui::Key(win->TextView(), 0, Qt::NoModifier, QString(ch));
+    win->Command(kCmdSave);
+    EXPECT_EQ(ReadAll(path),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e Hello world\n");
 }
 
 // The search dialog's text is typed and searched as UTF-8 in the UTF-8 view,
