@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -47,7 +48,7 @@ struct ButtonAnswer {
     int answer;
 };
 
-// The buttons of a set, first one the default, and the answer when the box
+// The buttons of a set in their order, and the answer when the box
 // is closed without one.
 struct ButtonSet {
     std::vector<ButtonAnswer> buttons;
@@ -93,7 +94,9 @@ int MessageBoxFor(QWidget* owner, const QString& text, const QString& caption, u
         QPushButton* button = box.addButton(entry.button);
         answers.emplace_back(button, entry.answer);
     }
-    box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
+    const size_t defaultIndex = (flags & kMbDefButton2) != 0 ? 1 : 0;
+    box.setDefaultButton(
+        static_cast<QPushButton*>(answers[std::min(defaultIndex, answers.size() - 1)].first));
     if ((flags & kMbButtonMask) == kMbOk)
         box.setEscapeButton(answers.front().first);
     ExecModal(box);

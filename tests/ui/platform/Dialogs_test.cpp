@@ -69,6 +69,7 @@ struct BoxPresser {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool plain = false;
+    QString defaultText = {};
 
     void Arm() {
         QTimer::singleShot(0, [this] {
@@ -77,6 +78,8 @@ struct BoxPresser {
             text = box->text();
             icon = box->icon();
             plain = box->textFormat() == Qt::PlainText;
+            defaultText =
+                box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
             QAbstractButton* toPress = nullptr;
             for (QAbstractButton* button : box->buttons()) {
                 buttonTexts << button->text();
@@ -134,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   QMessageBox::Question},
                       RealBoxCase{kMbOk | kMbIconExclamation, QMessageBox::InvalidRole, kIdOk, 1,
                                   QMessageBox::Warning}));
+
+// Enter answers the first button unless the flags make the second the default.
+TEST(RealMessageBoxDefault, IsTheFirstButtonOrTheSecond) {
+    const std::pair<unsigned, QString> cases[] = {
+        {kMbYesNo, QStringLiteral("&Yes")},
+        {kMbYesNo | kMbDefButton2, QStringLiteral("&No")},
+        {kMbYesNoCancel | kMbDefButton2, QStringLiteral("&No")},
+        {kMbOkCancel | kMbDefButton2, QStringLiteral("Cancel")},
+    };
+    for (const auto& [flags, expected] : cases) {
+        BoxPresser presser{QMessageBox::RejectRole, {}, {}};
+        presser.Arm();
+        MessageBoxFor(nullptr, QStringLiteral("Reload it ?"), QStringLiteral("c"), flags);
+        EXPECT_EQ(presser.defaultText, expected) << flags;
+    }
+}
 
 TEST(RealMessageBoxText, MarkupIsShownAsText) {
     BoxPresser presser{QMessageBox::AcceptRole, {}, {}};
