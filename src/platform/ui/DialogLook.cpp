@@ -6,7 +6,11 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QKeySequence>
+#include <QLayout>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
@@ -33,6 +37,49 @@ QStyle* DialogStyle() {
     }
     return style.data();
 }
+
+// Room for the window's icon and three buttons in a title bar.
+constexpr int kTitleBarButtons = 120;
+
+// The width a window needs for its whole caption in a title bar, whose font
+// is often bold.
+int CaptionRoom(const QWidget& window) {
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + kTitleBarButtons;
+}
+
+// Keeps a dialog at the size its layout asks for, and wide enough for its
+// caption beside the buttons of a window manager's title bar. Some window
+// managers offer maximise for every window that can be resized, whatever
+// the hints say.
+class FixedDialogSize : public QObject {
+public:
+    explicit FixedDialogSize(QWidget* dialog) : QObject(dialog) { setObjectName(kName); }
+
+    // Found by name: the class has no meta object of its own.
+    static constexpr QLatin1StringView kName{"dialogFrameSize"};
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::LayoutRequest:
+            case QEvent::WindowTitleChange:
+                Fix(*static_cast<QWidget*>(watched));
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    static void Fix(QWidget& dialog) {
+        const QSize wanted = dialog.sizeHint().expandedTo(QSize(CaptionRoom(dialog), 0));
+        if (dialog.minimumSize() != wanted || dialog.maximumSize() != wanted)
+            dialog.setFixedSize(wanted);
+    }
+};
 
 }  // namespace
 
@@ -62,6 +109,32 @@ void ApplyDialogLook(QWidget& widget) {
     apply(&widget);
     for (QWidget* child : widget.findChildren<QWidget*>())
         apply(child);
+    if (auto* dialog = qobject_cast<QDialog*>(&widget))
+        SetDialogFrame(*dialog);
+}
+
+void SetDialogFrame(QDialog& dialog) {
+    if (!dialog.isWindow() || dialog.isVisible())
+        return;
+    // Without the customize hint the toolkit asks the window manager for
+    // every button of the window type.
+    const Qt::WindowFlags frame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint |
+                                  (dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    if (dialog.windowFlags() != frame)
+        dialog.setWindowFlags(frame);
+    // A message box fixes its size itself when it is shown, as wide as its
+    // layout at least: its buttons take the caption's width.
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
+            const QMargins margins =
+                box->layout() != nullptr ? box->layout()->contentsMargins() : QMargins();
+            buttons->setMinimumWidth(CaptionRoom(*box) - margins.left() - margins.right());
+        }
+        return;
+    }
+    if (dialog.findChild<QObject*>(FixedDialogSize::kName, Qt::FindDirectChildrenOnly) == nullptr)
+        dialog.installEventFilter(new FixedDialogSize(&dialog));
 }
 
 void ConnectHelp(QDialog& dialog, QAbstractButton* helpButton, HelpCallback onHelp, int context) {

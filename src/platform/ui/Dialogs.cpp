@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ui/DialogLook.h"
+
 namespace {
 
 MessageBoxHandler& BoxHandler() {
@@ -88,6 +90,7 @@ int MessageBoxFor(QWidget* owner, const QString& text, const QString& caption, u
     }
     QMessageBox box(IconOf(flags), caption, DisplayText(text), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
+    SetDialogFrame(box);
     const ButtonSet set = ButtonsOf(flags);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const ButtonAnswer& entry : set.buttons) {
@@ -113,6 +116,7 @@ void SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
 }
 
 int RunModal(QDialog& dialog) {
+    SetDialogFrame(dialog);
     if (const ModalDialogHandler& handler = DialogHandler())
         return handler(dialog);
     return ExecModal(dialog);
