@@ -1,7 +1,8 @@
 // The keys stay with the view after a search: Search and Search Next leave
 // the keyboard focus where it was, so typing goes on at the match. Driven by
 // real key events through the main window's accelerators, with the search
-// dialog shown and answered as a user would.
+// dialog shown and answered as a user would; and in the built program under
+// a window manager, which moves the focus between windows itself.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 
 #include "hex/ui/HexEdit.h"
 #include "ui/app/AppFixture.h"
+#include "ui/app/XDisplay.h"
 
 namespace {
 
@@ -130,6 +132,43 @@ TEST_F(SearchFocusTest, TextViewKeepsTheKeysAfterSearchAndSearchNext) {
     Type(win, "?");
     EXPECT_EQ(Line(win, 1), "? three");
     EXPECT_TRUE(boxes.empty());
+}
+
+class SearchFocusUnderWindowManager : public XDisplayTest {
+protected:
+    SearchFocusUnderWindowManager() : XDisplayTest("the focus under a window manager") {}
+
+    void Type(const char* text) {
+        Tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                         QStringLiteral("50"), QString::fromLatin1(text)});
+    }
+
+    // The search dialog is the active window (the message box of a failed
+    // search has the same caption, but no check box to tick).
+    bool SearchDialogActive() {
+        return Tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
+            .contains("Quillet: Search");
+    }
+};
+
+TEST_F(SearchFocusUnderWindowManager, HexViewTakesTheKeysAfterSearchNext) {
+    const std::string path = WriteFile("bytes.bin", "ABCDBCxxBCyy");
+    ASSERT_NO_FATAL_FAILURE(Edit(path));
+    Keys({QStringLiteral("alt+v"), QStringLiteral("h")});  // Hexadecimal Mode
+    Keys({QStringLiteral("Insert"), QStringLiteral("shift+F3")});
+    ASSERT_TRUE(WaitFor([&] { return SearchDialogActive(); })) << "no search dialog";
+    Type("42 43");
+    Keys({QStringLiteral("alt+x")});  // Text is Hex string
+    Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(WaitFor([&] { return !SearchDialogActive(); }));
+    Type("5A");
+    Keys({QStringLiteral("F3")});
+    Type("5A");
+    Keys({QStringLiteral("Tab")});
+    Type("z");
+    Keys({QStringLiteral("ctrl+s")});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "ABZDBZzxBCyy"; }, kXRunMs)) << ReadAll(path);
 }
 
 }  // namespace
