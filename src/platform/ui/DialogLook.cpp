@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
@@ -40,6 +41,9 @@ QStyle* DialogStyle() {
 
 // Room for the window's icon and three buttons in a title bar.
 constexpr int kTitleBarButtons = 120;
+// The most of the screen a dialog takes.
+constexpr int kScreenShare = 90;
+constexpr int kPercent = 100;
 
 // The width a window needs for its whole caption in a title bar, whose font
 // is often bold.
@@ -75,7 +79,12 @@ public:
 
 private:
     static void Fix(QWidget& dialog) {
-        const QSize wanted = dialog.sizeHint().expandedTo(QSize(CaptionRoom(dialog), 0));
+        QSize wanted = dialog.sizeHint().expandedTo(QSize(CaptionRoom(dialog), 0));
+        // A dialog that cannot be resized must never be larger than the screen.
+        if (const QScreen* screen = dialog.screen()) {
+            const QSize room = screen->availableGeometry().size() * kScreenShare / kPercent;
+            wanted = wanted.boundedTo(room).expandedTo(dialog.minimumSizeHint());
+        }
         if (dialog.minimumSize() != wanted || dialog.maximumSize() != wanted)
             dialog.setFixedSize(wanted);
     }
