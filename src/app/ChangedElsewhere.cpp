@@ -1,6 +1,6 @@
 // Changes made to the document's file by another program: the question
 // before Save overwrites them, and the reload offered when the window is
-// activated with an unmodified document.
+// activated.
 #include <QApplication>
 
 #include "app/DocumentSession.h"
@@ -14,11 +14,12 @@ namespace {
 // The question's box runs its own loop, which activates the window again.
 bool gAsking = false;
 
-bool AskAboutChange(QWidget* owner, const std::string& path, const char* text, int captionId) {
+bool AskAboutChange(QWidget* owner, const std::string& path, const char* text, int captionId,
+                    unsigned defaultButton = 0) {
     gAsking = true;
     const int answer = MessageBoxFor(
         owner, QString::fromLatin1(text).replace(QStringLiteral("%s"), FileNameText(path)),
-        CaptionFor(captionId), kMbYesNo | kMbIconQuestion);
+        CaptionFor(captionId), kMbYesNo | kMbIconQuestion | defaultButton);
     gAsking = false;
     return answer == kIdYes;
 }
@@ -35,15 +36,28 @@ bool MainWin::ConfirmOverwriteChanged() {
 }
 
 void MainWin::OfferReloadIfChanged() {
-    if (gAsking || session_->IsModified() || !session_->ChangedElsewhere() ||
-        QApplication::activeModalWidget() != nullptr) {
+    if (gAsking || !session_->ChangedElsewhere() || QApplication::activeModalWidget() != nullptr) {
         return;
     }
     const std::string name = CurrentFileName();
-    if (!AskAboutChange(this, name, "File %s\nwas changed by another program !\n\nReload it ?",
-                        kStrCapOpen)) {
-        // Kept as it is: not asked again until the file changes again.
-        session_->RememberFile(name);
+    // Each change is offered once, whatever the answer.
+    const FileStamp change = StampOf(name);
+    if (change == offeredReload_) {
+        return;
+    }
+    offeredReload_ = change;
+    if (!session_->IsModified()) {
+        if (!AskAboutChange(this, name, "File %s\nwas changed by another program !\n\nReload it ?",
+                            kStrCapOpen)) {
+            // Kept as it is: not asked again until the file changes again.
+            session_->RememberFile(name);
+            return;
+        }
+    } else if (!AskAboutChange(this, name,
+                               "File %s\nwas changed by another program !\n\nReload it and lose "
+                               "your changes ?",
+                               kStrCapOpen, kMbDefButton2)) {
+        // The edits stay, and Save still asks before it overwrites the change.
         return;
     }
     session_->SetPendingFileName(name);

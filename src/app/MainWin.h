@@ -257,8 +257,9 @@ private:
     // Save (saveAs false) and Save As; false when nothing was saved.
     bool SaveDocument(bool saveAs);
     // The document's file was changed by another program: Save asks before
-    // it overwrites (true: write), and an activated window offers an
-    // unmodified document's reload.
+    // it overwrites (true: write), and an activated window offers the
+    // reload once for each change, saying that a modified document's edits
+    // would be lost.
     bool ConfirmOverwriteChanged();
     void OfferReloadIfChanged();
     void CmBlockSave();
@@ -303,6 +304,7 @@ private:
     // Set while no hand-over close has run since the last ordinary one: the
     // first hand-over close of a run records its file, the later ones not.
     bool lastCloseCounted_ = true;
+    FileStamp offeredReload_;  // the change on disk last offered for reloading
 
     LogFontRecord textLogFont_;
     LogFontRecord hexLogFont_;

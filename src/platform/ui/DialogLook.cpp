@@ -6,10 +6,15 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QKeySequence>
+#include <QLayout>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
@@ -33,6 +38,57 @@ QStyle* DialogStyle() {
     }
     return style.data();
 }
+
+// Room for the window's icon and three buttons in a title bar.
+constexpr int kTitleBarButtons = 120;
+// The most of the screen a dialog takes.
+constexpr int kScreenShare = 90;
+constexpr int kPercent = 100;
+
+// The width a window needs for its whole caption in a title bar, whose font
+// is often bold.
+int CaptionRoom(const QWidget& window) {
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + kTitleBarButtons;
+}
+
+// Keeps a dialog at the size its layout asks for, and wide enough for its
+// caption beside the buttons of a window manager's title bar. Some window
+// managers offer maximise for every window that can be resized, whatever
+// the hints say.
+class FixedDialogSize : public QObject {
+public:
+    explicit FixedDialogSize(QWidget* dialog) : QObject(dialog) { setObjectName(kName); }
+
+    // Found by name: the class has no meta object of its own.
+    static constexpr QLatin1StringView kName{"dialogFrameSize"};
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::LayoutRequest:
+            case QEvent::WindowTitleChange:
+                Fix(*static_cast<QWidget*>(watched));
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    static void Fix(QWidget& dialog) {
+        QSize wanted = dialog.sizeHint().expandedTo(QSize(CaptionRoom(dialog), 0));
+        // A dialog that cannot be resized must never be larger than the screen.
+        if (const QScreen* screen = dialog.screen()) {
+            const QSize room = screen->availableGeometry().size() * kScreenShare / kPercent;
+            wanted = wanted.boundedTo(room).expandedTo(dialog.minimumSizeHint());
+        }
+        if (dialog.minimumSize() != wanted || dialog.maximumSize() != wanted)
+            dialog.setFixedSize(wanted);
+    }
+};
 
 }  // namespace
 
@@ -62,6 +118,32 @@ void ApplyDialogLook(QWidget& widget) {
     apply(&widget);
     for (QWidget* child : widget.findChildren<QWidget*>())
         apply(child);
+    if (auto* dialog = qobject_cast<QDialog*>(&widget))
+        SetDialogFrame(*dialog);
+}
+
+void SetDialogFrame(QDialog& dialog) {
+    if (!dialog.isWindow() || dialog.isVisible())
+        return;
+    // Without the customize hint the toolkit asks the window manager for
+    // every button of the window type.
+    const Qt::WindowFlags frame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint |
+                                  (dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    if (dialog.windowFlags() != frame)
+        dialog.setWindowFlags(frame);
+    // A message box fixes its size itself when it is shown, as wide as its
+    // layout at least: its buttons take the caption's width.
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
+            const QMargins margins =
+                box->layout() != nullptr ? box->layout()->contentsMargins() : QMargins();
+            buttons->setMinimumWidth(CaptionRoom(*box) - margins.left() - margins.right());
+        }
+        return;
+    }
+    if (dialog.findChild<QObject*>(FixedDialogSize::kName, Qt::FindDirectChildrenOnly) == nullptr)
+        dialog.installEventFilter(new FixedDialogSize(&dialog));
 }
 
 void ConnectHelp(QDialog& dialog, QAbstractButton* helpButton, HelpCallback onHelp, int context) {

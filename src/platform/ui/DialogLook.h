@@ -40,8 +40,17 @@ QString ControlName(int controlId);
 QString DialogName(int dialogId);
 
 // Gives the widget and every child the Fusion style with the light-grey
-// face RGB(192, 192, 192) of the program's three-dimensional look.
+// face RGB(192, 192, 192) of the program's three-dimensional look; a dialog
+// also gets its frame (SetDialogFrame).
 void ApplyDialogLook(QWidget& widget);
+
+// Makes a dialog a dialog window with a title and a close button only, of
+// the fixed size its contents ask for and wide enough for its whole caption
+// beside a window manager's buttons (some show minimise and maximise
+// whatever the window asks). A dialog with a parent is transient for the
+// parent's window. RunModal and the message boxes apply it too; a dialog
+// already shown keeps its frame.
+void SetDialogFrame(QDialog& dialog);
 
 // Makes the help button and F1 in the dialog call onHelp with context; the
 // dialog stays open. helpButton may be null (F1 only).

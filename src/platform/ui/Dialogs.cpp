@@ -5,7 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/ui/DialogLook.h"
 
 namespace {
 
@@ -47,7 +50,7 @@ struct ButtonAnswer {
     int answer;
 };
 
-// The buttons of a set, first one the default, and the answer when the box
+// The buttons of a set in their order, and the answer when the box
 // is closed without one.
 struct ButtonSet {
     std::vector<ButtonAnswer> buttons;
@@ -87,13 +90,16 @@ int MessageBoxFor(QWidget* owner, const QString& text, const QString& caption, u
     }
     QMessageBox box(IconOf(flags), caption, DisplayText(text), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
+    SetDialogFrame(box);
     const ButtonSet set = ButtonsOf(flags);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const ButtonAnswer& entry : set.buttons) {
         QPushButton* button = box.addButton(entry.button);
         answers.emplace_back(button, entry.answer);
     }
-    box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
+    const size_t defaultIndex = (flags & kMbDefButton2) != 0 ? 1 : 0;
+    box.setDefaultButton(
+        static_cast<QPushButton*>(answers[std::min(defaultIndex, answers.size() - 1)].first));
     if ((flags & kMbButtonMask) == kMbOk)
         box.setEscapeButton(answers.front().first);
     ExecModal(box);
@@ -110,6 +116,7 @@ void SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
 }
 
 int RunModal(QDialog& dialog) {
+    SetDialogFrame(dialog);
     if (const ModalDialogHandler& handler = DialogHandler())
         return handler(dialog);
     return ExecModal(dialog);

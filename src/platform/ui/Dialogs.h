@@ -10,7 +10,7 @@ class QDialog;
 class QWidget;
 
 // Buttons of a message box (one of them) combined with | with an icon (one
-// of them); the values are those of the old platform, so stored flags and
+// of them) and the default button; the values are those of the old platform, so stored flags and
 // callers keep their meaning.
 inline constexpr unsigned kMbOk = 0x0000;
 inline constexpr unsigned kMbOkCancel = 0x0001;
@@ -22,6 +22,9 @@ inline constexpr unsigned kMbIconQuestion = 0x0020;
 inline constexpr unsigned kMbIconExclamation = 0x0030;
 inline constexpr unsigned kMbIconInformation = 0x0040;
 inline constexpr unsigned kMbIconMask = 0x00F0;
+// The second button is the default instead of the first (a question whose
+// first answer loses something).
+inline constexpr unsigned kMbDefButton2 = 0x0100;
 
 // Answers of a message box, and the usual results of a modal dialog.
 inline constexpr int kIdOk = 1;
@@ -39,6 +42,7 @@ struct MessageBoxRequest {
 
     unsigned Buttons() const { return flags & kMbButtonMask; }
     unsigned Icon() const { return flags & kMbIconMask; }
+    bool SecondIsDefault() const { return (flags & kMbDefButton2) != 0; }
 };
 
 // Shows a modal message box with the text, caption, icon and buttons of

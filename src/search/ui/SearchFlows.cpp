@@ -11,6 +11,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WindowInputBlock.h"
 #include "search/FileScanner.h"
 #include "search/LineSearcher.h"
 #include "search/ReplaceLoop.h"
@@ -101,29 +102,6 @@ public:
 private:
     TextSearchTarget& view_;
     bool on_;
-};
-
-// Disables the main window for input while it lives and shows the hourglass.
-class BusyWindow {
-public:
-    explicit BusyWindow(QWidget* window)
-        : window_(window), wasEnabled_(window && window->isEnabled()) {
-        if (wasEnabled_) {
-            window_->setEnabled(false);
-        }
-    }
-    ~BusyWindow() {
-        if (wasEnabled_) {
-            window_->setEnabled(true);
-        }
-    }
-    BusyWindow(const BusyWindow&) = delete;
-    BusyWindow& operator=(const BusyWindow&) = delete;
-
-private:
-    QWidget* window_;
-    bool wasEnabled_;
-    WaitCursor wait_;
 };
 
 }  // namespace
@@ -285,7 +263,9 @@ FlowResult SearchFlows::Search(HexSearchTarget& view) {
 }
 
 int64_t SearchFlows::ScanFile(FileScanner& scanner, int64_t start) {
-    const BusyWindow busy(owner_);
+    // The main window takes no input while the file is scanned.
+    const WindowInputBlock block(owner_);
+    const WaitCursor wait;
     return scanner.Find(start);
 }
 

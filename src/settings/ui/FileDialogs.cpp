@@ -12,9 +12,15 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeView>
+
+#include <algorithm>
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ToolkitSettings.h"
@@ -27,6 +33,10 @@ constexpr char kEverySpec[] = "*";
 constexpr char kAnyExtension[] = ".*";
 // The toolkit's file dialog names its model so.
 constexpr char kFileSystemModelName[] = "qt_filesystem_model";
+// The file list grows with its columns up to this share of the screen.
+constexpr int kMostOfTheScreen = 90;
+constexpr int kPercent = 100;
+constexpr int kFallbackScreen = 1024;
 
 struct FileDialogMemory {
     QString pattern;      // typed wildcard pattern, empty when none
@@ -115,6 +125,7 @@ public:
 
         AddHexModeBox(request);
         AddButtons(request);
+        FitColumnsToContents();
         ApplyDialogLook(*this);
 
         if (save_) {
@@ -187,6 +198,31 @@ private:
             model_->setNameFilters(QtSpecs(pattern));
         if (edit_)
             edit_->setText(pattern);
+    }
+
+    // The detail list shows every size, type and date whole: its columns
+    // take the width of their contents, and the list asks for the width of
+    // all of them (up to most of the screen), which the dialog then has.
+    void FitColumnsToContents() {
+        auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (tree == nullptr || model_ == nullptr)
+            return;
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        const auto fit = [this, tree, header] {
+            header->resizeSections(QHeaderView::ResizeToContents);
+            const int frame =
+                tree->frameWidth() * 2 + tree->verticalScrollBar()->sizeHint().width();
+            const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry()
+                                                           : QRect(0, 0, kFallbackScreen, 0);
+            const int most = screen.width() * kMostOfTheScreen / kPercent;
+            const int wanted = std::min(header->length() + frame, most);
+            if (wanted > tree->minimumWidth())
+                tree->setMinimumWidth(wanted);
+        };
+        connect(model_, &QFileSystemModel::directoryLoaded, this, fit);
+        connect(model_, &QAbstractItemModel::dataChanged, this, fit);
     }
 
     void AddHexModeBox(const FileDlgRequest& request) {

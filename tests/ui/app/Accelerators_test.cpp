@@ -57,6 +57,10 @@ const AcceleratorCase kTable300[] = {
     {Qt::Key_F1, kNone, kCmdHelpIndex, true, true, true},
     {Qt::Key_Up, kCtrl, kCmdUpperCase, true, true, true},
     {Qt::Key_Down, kCtrl, kCmdLowerCase, true, true, true},
+    {Qt::Key_F, kCtrl, kCmdSearch, false, true, true},
+    {Qt::Key_H, kCtrl, kCmdReplace, false, true, true},
+    {Qt::Key_G, kCtrl, kCmdGoTo, false, true, true},
+    {Qt::Key_Q, kCtrl, kCmdExit, true, true, true},
 };
 
 class AcceleratorTest : public AppTest {
@@ -147,6 +151,45 @@ TEST_F(AcceleratorTest, PasteKeysWithAnEmptyClipboardKeepTheSelection) {
         EXPECT_EQ(Line(win, 0), "abc");
         EXPECT_TRUE(view->HasSelection());
         EXPECT_FALSE(view->IsModified());
+    }
+}
+
+// Ctrl+F, Ctrl+H and Ctrl+G open their dialogs and type nothing into either
+// view (Ctrl+H is no Backspace here, Ctrl+F and Ctrl+G no hex digits);
+// Ctrl+Q closes the window.
+TEST_F(AcceleratorTest, SearchReplaceGoToAndExitKeysReachNoView) {
+    MainWin::SetAcceleratorHookForTesting({});
+    const QString search = QStringLiteral("Tarn Quillet: Search ...");
+    const QString replace = QStringLiteral("Tarn Quillet: Replace ...");
+    const QString goTo = QStringLiteral("Tarn Quillet: Go to ...");
+    for (const bool hex : {false, true}) {
+        SCOPED_TRACE(hex ? "hex mode" : "text mode");
+        MainWin* win = Start({WriteFile("doc.txt", "abc\r\n")});
+        Activate(win);
+        if (hex) {
+            win->Command(kCmdHexMode);
+            ui::Key(win->HexView(), Qt::Key_Insert);
+            ASSERT_TRUE(win->HexView()->EditMode());
+        } else {
+            win->TextView()->SetCaret(3, 0, false);
+        }
+        dialogTitles.clear();
+        for (const int key : {Qt::Key_F, Qt::Key_H, Qt::Key_G}) {
+            ui::Key(Focus(win), key, kCtrl, QString(QChar(key - Qt::Key_A + 1)));
+        }
+        const std::vector<QString> opened =
+            hex ? std::vector<QString>{search, goTo} : std::vector<QString>{search, replace, goTo};
+        EXPECT_EQ(dialogTitles, opened);
+        if (hex) {
+            EXPECT_FALSE(win->HexView()->IsModified());
+            EXPECT_EQ(win->HexView()->CursorOffset(), 0);
+        } else {
+            EXPECT_EQ(Line(win, 0), "abc");
+            EXPECT_FALSE(win->TextView()->IsModified());
+        }
+        ui::Key(Focus(win), Qt::Key_Q, kCtrl, QString(QChar(0x11)));
+        EXPECT_FALSE(win->isVisible());
+        StopLast();
     }
 }
 

@@ -2,120 +2,20 @@
 // built program runs on its own Xvfb server and is driven with real X input
 // (xdotool); xclip stands for every other program. Skipped with a message
 // where Xvfb, xclip, xdotool or xprop is missing.
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QThread>
-
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <climits>
-#include <functional>
-#include <memory>
-#include <sstream>
-
-#include "ui/app/AppFixture.h"
+#include "ui/app/XDisplay.h"
 
 namespace {
 
-constexpr int kStartMs = 30000;
-constexpr int kStepMs = 100;
-constexpr int kRunMs = 10000;
 constexpr int kCopyAttempts = 4;
 constexpr int kCopyWaitMs = 8000;
 constexpr int kSaveAttempts = 6;
 constexpr int kSaveWaitMs = 3000;
 
-std::string ProgramPath() {
-    char self[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0)
-        return {};
-    std::string path(self, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/'));
-    path = path.substr(0, path.rfind('/')) + "/scrivo";
-    return access(path.c_str(), X_OK) == 0 ? path : std::string();
-}
-
-void Stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(kRunMs)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
-class XClipboardTest : public AppTest {
+class XClipboardTest : public XDisplayTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        program_ = ProgramPath();
-        for (const char* tool : {"Xvfb", "xclip", "xdotool", "xprop"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed: the X clipboard is not checked";
-        }
-        if (program_.empty())
-            GTEST_SKIP() << "the program is not built";
-        // The server picks a free display itself and names it on stdout.
-        xvfb_.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray number;
-        while (!number.contains('\n') && timer.elapsed() < kStartMs &&
-               xvfb_.state() != QProcess::NotRunning) {
-            xvfb_.waitForReadyRead(kStepMs);
-            number += xvfb_.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb did not start";
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert(QStringLiteral("DISPLAY"),
-                    QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
-        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
-            wm_.setProcessEnvironment(env_);
-            wm_.start(QStringLiteral("openbox"), {});
-            // A window mapped while the window manager is still starting may
-            // never be managed, and stays unmapped: wait until it has
-            // announced itself on the root window.
-            WaitFor([&] {
-                return Tool(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains("window id");
-            });
-        }
-    }
-
-    void TearDown() override {
-        for (auto& process : helpers_)
-            Stop(*process);
-        Stop(editor_);
-        Stop(wm_);
-        Stop(xvfb_);
-        AppTest::TearDown();
-    }
-
-    // Runs a tool to its end; its standard output.
-    QByteArray Tool(const QString& name, const QStringList& args, const QByteArray& input = {}) {
-        QProcess process;
-        process.setProcessEnvironment(env_);
-        process.start(name, args);
-        if (!input.isEmpty()) {
-            process.write(input);
-            process.closeWriteChannel();
-        }
-        if (!process.waitForFinished(kRunMs))
-            process.kill();
-        process.waitForFinished();
-        return process.readAllStandardOutput();
-    }
+    XClipboardTest() : XDisplayTest("the X clipboard", {"xclip"}) {}
 
     // xclip serving text as another program's selection until the test ends.
     void Offer(const char* selection, const QByteArray& text) {
@@ -124,67 +24,19 @@ protected:
         process->start(QStringLiteral("xclip"),
                        {QStringLiteral("-quiet"), QStringLiteral("-selection"),
                         QString::fromLatin1(selection), QStringLiteral("-i")});
-        process->waitForStarted(kRunMs);
+        process->waitForStarted(kXRunMs);
         process->write(text);
-        process->waitForBytesWritten(kRunMs);
+        process->waitForBytesWritten(kXRunMs);
         process->closeWriteChannel();
         helpers_.push_back(std::move(process));
         // xclip owns the selection once it has read all of its input.
         WaitFor([&] { return Read(selection) == text; });
     }
 
-    // Polls until done says so (the program and the tools run on their own).
-    static bool WaitFor(const std::function<bool()>& done, int limitMs = kStartMs) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > limitMs)
-                return false;
-            QThread::msleep(kStepMs);
-        }
-        return true;
-    }
-
     QByteArray Read(const char* selection) {
         return Tool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
                                               QString::fromLatin1(selection), QStringLiteral("-t"),
                                               QStringLiteral("UTF8_STRING")});
-    }
-
-    void Keys(const QStringList& keys) {
-        QStringList args = {QStringLiteral("key"), QStringLiteral("--clearmodifiers")};
-        Tool(QStringLiteral("xdotool"), args + keys);
-        QThread::msleep(300);
-    }
-
-    // Starts the program on path and waits for its window to take input.
-    void Edit(const std::string& path) {
-        Stop(editor_);
-        editor_.setProcessEnvironment(env_);
-        editor_.start(QString::fromStdString(program_), {QString::fromStdString(path)});
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray window;
-        while (window.isEmpty() && timer.elapsed() < kStartMs) {
-            QThread::msleep(kStepMs);
-            // Only a mapped window: the toolkit also names a hidden 1x1 window
-            // of the program after it, which takes no keys.
-            window = Tool(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--name"), QStringLiteral("Tarn Quillet")})
-                         .trimmed();
-        }
-        ASSERT_FALSE(window.isEmpty()) << "the program's window did not show";
-        window_ = QString::fromLatin1(window.split('\n').last());
-        Focus();
-    }
-
-    void Focus() {
-        Tool(QStringLiteral("xdotool"),
-             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
-        Tool(QStringLiteral("xdotool"),
-             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_});
-        QThread::msleep(500);
     }
 
     // Sends keys that select and copy until the clipboard holds expected: a
@@ -210,14 +62,6 @@ protected:
             WaitFor([&] { return ReadAll(path) == expected; }, kSaveWaitMs);
         }
     }
-
-    std::string program_;
-    QString window_;
-    QProcessEnvironment env_;
-    QProcess xvfb_;
-    QProcess wm_;
-    QProcess editor_;
-    std::vector<std::unique_ptr<QProcess>> helpers_;
 };
 
 TEST_F(XClipboardTest, OtherProgramsGetUtf8WithLfAndTheirTextIsPasted) {

@@ -255,13 +255,14 @@ TEST(Accelerators, TableAsGiven) {
                                                        {129, {"Ctrl+X", "Shift+Del"}},
                                                        {130, {"Ctrl+C", "Ctrl+Ins"}},
                                                        {132, {"Ctrl+V", "Shift+Ins"}},
-                                                       {144, {"Shift+F3"}},
+                                                       {144, {"Shift+F3", "Ctrl+F"}},
                                                        {145, {"F3"}},
-                                                       {146, {"Ctrl+F3"}},
-                                                       {147, {"F5"}},
+                                                       {146, {"Ctrl+F3", "Ctrl+H"}},
+                                                       {147, {"F5", "Ctrl+G"}},
                                                        {208, {"F1"}},
                                                        {220, {"Ctrl+Up"}},
-                                                       {221, {"Ctrl+Down"}}};
+                                                       {221, {"Ctrl+Down"}},
+                                                       {24340, {"Ctrl+Q"}}};
     EXPECT_EQ(keysOf, expected);
     EXPECT_TRUE(AcceleratorTable(301).empty());
 }
@@ -312,7 +313,7 @@ TEST(Accelerators, RealKeysReachTheWindowThroughItsChildren) {
     commands.clear();
     qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier, {},
                       false, 1);
-    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, {},
+    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, {},
                       false, 1);
     QApplication::processEvents();
     EXPECT_TRUE(commands.empty());

@@ -1,6 +1,8 @@
 // Message boxes, modal dialogs and the wait cursor: the test hooks answer
-// them, and the real boxes show the buttons their flags ask for.
+// them, the real boxes show the buttons their flags ask for, and every
+// dialog has the frame of a dialog window.
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DialogLook.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,7 @@ struct BoxPresser {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool plain = false;
+    QString defaultText = {};
 
     void Arm() {
         QTimer::singleShot(0, [this] {
@@ -77,6 +81,8 @@ struct BoxPresser {
             text = box->text();
             icon = box->icon();
             plain = box->textFormat() == Qt::PlainText;
+            defaultText =
+                box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
             QAbstractButton* toPress = nullptr;
             for (QAbstractButton* button : box->buttons()) {
                 buttonTexts << button->text();
@@ -134,6 +140,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   QMessageBox::Question},
                       RealBoxCase{kMbOk | kMbIconExclamation, QMessageBox::InvalidRole, kIdOk, 1,
                                   QMessageBox::Warning}));
+
+// Enter answers the first button unless the flags make the second the default.
+TEST(RealMessageBoxDefault, IsTheFirstButtonOrTheSecond) {
+    const std::pair<unsigned, QString> cases[] = {
+        {kMbYesNo, QStringLiteral("&Yes")},
+        {kMbYesNo | kMbDefButton2, QStringLiteral("&No")},
+        {kMbYesNoCancel | kMbDefButton2, QStringLiteral("&No")},
+        {kMbOkCancel | kMbDefButton2, QStringLiteral("Cancel")},
+    };
+    for (const auto& [flags, expected] : cases) {
+        BoxPresser presser{QMessageBox::RejectRole, {}, {}};
+        presser.Arm();
+        MessageBoxFor(nullptr, QStringLiteral("Reload it ?"), QStringLiteral("c"), flags);
+        EXPECT_EQ(presser.defaultText, expected) << flags;
+    }
+}
 
 TEST(RealMessageBoxText, MarkupIsShownAsText) {
     BoxPresser presser{QMessageBox::AcceptRole, {}, {}};
@@ -266,3 +288,69 @@ TEST(WaitCursorScope, NestsAndRestores) {
 }
 
 }  // namespace
+
+// Every dialog is a dialog window of its owner with a title and a close
+// button only, as large as its contents and its caption ask: no minimise or
+// maximise button takes the caption's room.
+TEST(DialogFrame, IsADialogWindowOfItsOwnerWithACloseButtonOnly) {
+    QWidget owner;
+    owner.show();
+    const QString caption = QStringLiteral("Tarn Quillet: Go to ...");
+    // A window manager's title bar holds an icon and up to three buttons
+    // beside the caption.
+    constexpr int kButtonRoom = 90;
+    enum class Way { Look, Modal, Box };
+    for (const Way way : {Way::Look, Way::Modal, Way::Box}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        NameDialog made;
+        made.setParent(&owner, made.windowFlags() | Qt::WindowMinMaxButtonsHint);
+        made.setWindowTitle(caption);
+        Qt::WindowFlags flags;
+        QWindow* transientParent = nullptr;
+        QSize size;
+        QSize minimum;
+        QSize maximum;
+        // Looks at the dialog or box while it is shown.
+        const auto look = [&](QDialog& shown) {
+            flags = shown.windowFlags();
+            size = shown.size();
+            minimum = shown.minimumSize();
+            maximum = shown.maximumSize();
+            if (shown.windowHandle() != nullptr) {
+                transientParent = shown.windowHandle()->transientParent();
+            }
+            shown.reject();
+        };
+        if (way == Way::Look) {
+            ApplyDialogLook(made);
+            made.show();
+            QApplication::processEvents();
+            look(made);
+        } else if (way == Way::Modal) {
+            ScopedDialogHandlers hooks({}, [&](QDialog& shown) {
+                shown.show();
+                QApplication::processEvents();
+                look(shown);
+                return static_cast<int>(QDialog::Rejected);
+            });
+            RunModal(made);
+        } else {
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    look(*box);
+                }
+            });
+            MessageBoxFor(&owner, QStringLiteral("?"), caption, kMbOk);
+        }
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(transientParent, owner.windowHandle());
+        EXPECT_EQ(minimum, maximum);
+        EXPECT_GT(size.width(), owner.fontMetrics().horizontalAdvance(caption) + kButtonRoom);
+        if (way != Way::Box) {
+            EXPECT_GE(size.width(), made.sizeHint().width());
+        }
+    }
+}

@@ -2,17 +2,21 @@
 // the remembered pattern and file type, and Help by purpose.
 #include "settings/ui/FileDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +350,51 @@ TEST_F(FileDialogTest, ToolkitDialogsWriteNoSettingsFileOfTheirOwn) {
             const QString path = files.next();
             EXPECT_FALSE(path.contains(QStringLiteral("QtProject"))) << path.toStdString();
         }
+    }
+}
+
+// The detail list shows sizes, types and dates whole ("113 bytes", not
+// "113...tes"): every column is as wide as its widest entry, and the list is
+// wide enough for all of them.
+TEST_F(FileDialogTest, TheFileListShowsEveryColumnWhole) {
+    QFile sized(root_ + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(sized.open(QIODevice::WriteOnly));
+    sized.write(QByteArray(113, 'x'));
+    sized.close();
+    Touch(QStringLiteral("a file with a rather long name of its own.txt"));
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        FileDlgRequest request = OpenRequest();
+        request.save = save;
+        DialogScript script;
+        script.Then(kDlgFile, [this](QDialog& dialog) {
+            dialog.show();
+            auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* model = dialog.findChild<QFileSystemModel*>();
+            EXPECT_TRUE(tree != nullptr && model != nullptr);
+            if (tree == nullptr || model == nullptr)
+                return Press(dialog, kCtlCancel);
+            const QModelIndex dir = model->index(root_);
+            QElapsedTimer timer;
+            timer.start();
+            while (model->rowCount(dir) < 5 && timer.elapsed() < 10000)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            for (int i = 0; i < 20; ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(model->rowCount(dir), 5);
+            for (int row = 0; row < model->rowCount(dir); ++row) {
+                for (int column = 0; column < model->columnCount(dir); ++column) {
+                    if (tree->isColumnHidden(column))
+                        continue;
+                    const QModelIndex index = model->index(row, column, dir);
+                    EXPECT_GE(tree->columnWidth(column), tree->sizeHintForIndex(index).width())
+                        << index.data().toString().toStdString();
+                }
+            }
+            EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "every column in view";
+            return Press(dialog, kCtlCancel);
+        });
+        EXPECT_EQ(FileDialog(request), kFileDialogCancelled);
     }
 }
 
