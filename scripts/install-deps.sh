@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-dev
     libmspack-dev
+    libpcre2-dev
     xxd vim vim-common ripgrep hyperfine
     xvfb xauth fonts-dejavu-core openbox xclip xdotool x11-utils
     clang-format
