@@ -91,6 +91,9 @@ RegexResult RegexByteScanner::Next(const char* buf, size_t n, size_t from, bool 
             }
             hit = pos + at;
         }
+        if (hit == n && n > 0 && IsLineEnd(buf[n - 1])) {
+            return RegexResult::NoMatch;  // a final line end starts no line
+        }
         if (hit > pos && hit < n && buf[hit] == '\n' && buf[hit - 1] == '\r') {
             // Between the CR and the LF of a line end: in no line.
             pos = hit + 1;
@@ -122,6 +125,14 @@ RegexResult RegexByteScanner::Prev(const char* buf, size_t n, size_t to, bool re
     // line; a line without the literal is passed over.
     size_t bound = to;
     bool refuse = refuseEmptyHere;
+    if (bound == n && n > 0 && IsLineEnd(buf[n - 1])) {
+        // A final line end starts no line: the last line ends in front of it.
+        bound = n - 1;
+        if (bound > 0 && buf[bound] == '\n' && buf[bound - 1] == '\r') {
+            --bound;
+        }
+        refuse = false;
+    }
     for (;;) {
         if (literal_.length > 0) {
             const size_t end = LineEndOf(buf, n, bound);

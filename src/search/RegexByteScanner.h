@@ -17,7 +17,8 @@ public:
     bool Usable() const;
 
     // In buf[0 .. n), whose first and last bytes are taken as edges of lines
-    // (the caller passes whole lines): forward the first match that starts
+    // (the caller passes whole lines; a line end at the very end ends the
+    // last line and starts no empty one, as grep sees a file): forward the first match that starts
     // at or after from; refuseEmptyHere passes over an empty match at from.
     // On a match start and length give it, LineStart the start of its line.
     RegexResult Next(const char* buf, size_t n, size_t from, bool refuseEmptyHere, size_t& start,
