@@ -27,11 +27,10 @@ struct Input {
 Input Split(const uint8_t* data, size_t size) {
     Input in;
     const uint8_t flags = data[0];
-    in.mode = static_cast<uint16_t>(((flags & 1) ? kSearchUtf8 : 0) |
-                                    ((flags & 2) ? kSearchDosChars : 0) |
-                                    ((flags & 4) ? kSearchCaseSensitive : 0) |
-                                    ((flags & 8) ? kSearchWholeWords : 0) |
-                                    ((flags & 16) ? kSearchBackward : 0));
+    in.mode = static_cast<uint16_t>(
+        ((flags & 1) ? kSearchUtf8 : 0) | ((flags & 2) ? kSearchDosChars : 0) |
+        ((flags & 4) ? kSearchCaseSensitive : 0) | ((flags & 8) ? kSearchWholeWords : 0) |
+        ((flags & 16) ? kSearchBackward : 0));
     const char* rest = reinterpret_cast<const char*>(data + 1);
     const size_t n = size - 1;
     const void* nul = std::memchr(rest, '\0', n);
@@ -81,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t from = static_cast<size_t>(m.col);
         const size_t to = from + static_cast<size_t>(m.length);
         const bool again = !backward && refuse && m.line == line && m.col == col;
-        const RegexResult r = alone.Find(t, len, from, backward ? to : len,
-                                         again ? kRegexNotEmptyAtStart : 0);
+        const RegexResult r =
+            alone.Find(t, len, from, backward ? to : len, again ? kRegexNotEmptyAtStart : 0);
         if (r != RegexResult::Match || alone.MatchStart() != from || alone.MatchEnd() != to) {
             std::abort();
         }

@@ -30,6 +30,10 @@ size_t Length(const char* text) {
 }
 
 constexpr int32_t kFirstRunLines = 16;
+// The lines after a hit of the literal that are matched with it.
+constexpr int32_t kLiteralWindowLines = 64;
+
+constexpr int32_t kNoLine = -1;
 constexpr int32_t kLongestRunLines = 1 << 16;
 
 int32_t Grown(int32_t runLines) {
@@ -284,12 +288,48 @@ int32_t RegexLineSearcher::RunLineAt(size_t offset) const {
     return runLines_[i];
 }
 
+size_t RegexLineSearcher::RunEndOf(int32_t line) const {
+    // The end of the text of the last line of the run at or before `line`.
+    auto it = std::upper_bound(runLines_.begin(), runLines_.end(), line);
+    if (it == runLines_.begin()) {
+        return 0;
+    }
+    const char* text = runStarts_[static_cast<size_t>(it - runLines_.begin()) - 1];
+    return static_cast<size_t>(text - runBegin_) + std::strlen(text);
+}
+
 size_t RegexLineSearcher::RunOffsetOf(int32_t line) const {
     const auto it = std::lower_bound(runLines_.begin(), runLines_.end(), line);
     if (it == runLines_.end()) {
         return runSize_;
     }
     return static_cast<size_t>(runStarts_[static_cast<size_t>(it - runLines_.begin())] - runBegin_);
+}
+
+int32_t RegexLineSearcher::MatchRun(size_t off, size_t end) {
+    while (off < end) {
+        const RegexResult r = matcher_.Find(runBegin_, end, off, end);
+        if (r == RegexResult::TooComplex) {
+            // The lines from here to the run's end decide one by one.
+            singleUntil_ = runLast_;
+            return RunLineAt(off);
+        }
+        if (r == RegexResult::NoMatch) {
+            return kNoLine;
+        }
+        const int32_t hit = RunLineAt(matcher_.MatchStart());
+        if (hit >= 0) {
+            return hit;
+        }
+        // In the bytes between two lines: on at the next line.
+        const auto next = std::upper_bound(runStarts_.begin(), runStarts_.end(),
+                                           runBegin_ + matcher_.MatchStart());
+        if (next == runStarts_.end()) {
+            return kNoLine;
+        }
+        off = static_cast<size_t>(*next - runBegin_);
+    }
+    return kNoLine;
 }
 
 int32_t RegexLineSearcher::NextCandidate(int32_t from, int32_t to) {
@@ -349,25 +389,23 @@ int32_t RegexLineSearcher::NextCandidate(int32_t from, int32_t to) {
                     return hit;
                 }
                 off = RunOffsetOf(hit);
+                // The lines around a hit of the literal are matched as one
+                // subject, a window of them: the rest of a long run is left
+                // to the literal's scan.
+                const int32_t windowLast = std::min(hit + kLiteralWindowLines, runLast_);
+                const size_t windowEnd = RunEndOf(windowLast);
+                const int32_t line = MatchRun(off, windowEnd);
+                if (line != kNoLine) {
+                    return line;
+                }
+                off = RunOffsetOf(windowLast + 1);
+                continue;
             }
-            const RegexResult r = matcher_.Find(runBegin_, runSize_, off, runSize_);
-            if (r == RegexResult::TooComplex) {
-                singleUntil_ = runLast_;
-                return RunLineAt(off);
+            const int32_t line = MatchRun(off, runSize_);
+            if (line != kNoLine) {
+                return line;
             }
-            if (r == RegexResult::NoMatch) {
-                break;
-            }
-            const int32_t hit = RunLineAt(matcher_.MatchStart());
-            if (hit >= 0) {
-                return hit;
-            }
-            const auto next = std::upper_bound(runStarts_.begin(), runStarts_.end(),
-                                               runBegin_ + matcher_.MatchStart());
-            if (next == runStarts_.end()) {
-                break;
-            }
-            off = static_cast<size_t>(*next - runBegin_);
+            break;
         }
         k = runLast_ + 1;
         runLines = Grown(runLines);

@@ -134,7 +134,14 @@ private:
     // The run's line that holds the byte at offset, or -1 when it falls
     // between lines.
     int32_t RunLineAt(size_t offset) const;
+    // The offset of the first run line at or after `line` (the run's size
+    // when there is none), and the end of the text of the last one at or
+    // before it.
     size_t RunOffsetOf(int32_t line) const;
+    size_t RunEndOf(int32_t line) const;
+    // Matches the run's bytes [0, end) from the line start at off: the line
+    // of the first hit, or -1.
+    int32_t MatchRun(size_t off, size_t end);
     bool RunIsMatchable() const;
 
     const LineStore* lines_;

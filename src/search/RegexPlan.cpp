@@ -20,6 +20,9 @@ constexpr unsigned kLf = 2;
 constexpr unsigned kCr = 4;
 constexpr unsigned kAllSeparators = kNul | kLf | kCr;
 
+// The copies of a repeated character a literal takes at most.
+constexpr int kMostRepeats = 16;
+
 bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
@@ -210,13 +213,16 @@ private:
         }
     }
 
-    // A repeat of the item before it; minimum 0 or 1 (at least once).
+    // A repeat of the item before it, at least `minimum` times.
     void Quantified(int minimum) {
         if (lastLiteral_ > 0) {
-            // The run holds the repeated character once when it must occur,
-            // and never when it may be absent; either way it ends there.
-            if (minimum == 0) {
-                current_.resize(current_.size() - lastLiteral_);
+            // The run holds the repeated character as often as it must occur
+            // in a row (a few times at most), and never when it may be
+            // absent; either way it ends there.
+            const std::string last = current_.substr(current_.size() - lastLiteral_);
+            current_.resize(current_.size() - lastLiteral_);
+            for (int i = 0; i < minimum && i < kMostRepeats; ++i) {
+                current_ += last;
             }
             CloseRun();
         }
@@ -255,7 +261,7 @@ private:
             return;
         }
         p_ = q + 1;
-        Quantified(minimum > 0 ? 1 : 0);
+        Quantified(minimum);
     }
 
     void OpenGroup() {
