@@ -111,11 +111,8 @@ bool RegexLineSearcher::Find(int32_t line, int32_t col, bool refuseEmptyHere, Li
                      : FindForward(line, col, refuseEmptyHere, limitLine, limitCol, match);
 }
 
-RegexResult RegexLineSearcher::ForwardInLine(int32_t ln, size_t start, size_t end, bool refuseEmpty,
-                                             LineMatch& match) {
-    const char* text = lines_->Get(ln);
-    const RegexResult r =
-        matcher_.Find(text, Length(text), start, end, refuseEmpty ? kRegexNotEmptyAtStart : 0);
+RegexResult RegexLineSearcher::Taken(int32_t ln, const char* text, RegexResult r,
+                                     LineMatch& match) {
     if (r == RegexResult::Match) {
         matchText_ = text;
         match = LineMatch{ln, static_cast<int32_t>(matcher_.MatchStart()),
@@ -124,16 +121,19 @@ RegexResult RegexLineSearcher::ForwardInLine(int32_t ln, size_t start, size_t en
     return r;
 }
 
+RegexResult RegexLineSearcher::ForwardInLine(int32_t ln, size_t start, size_t end, bool refuseEmpty,
+                                             LineMatch& match) {
+    const char* text = lines_->Get(ln);
+    return Taken(
+        ln, text,
+        matcher_.Find(text, Length(text), start, end, refuseEmpty ? kRegexNotEmptyAtStart : 0),
+        match);
+}
+
 RegexResult RegexLineSearcher::BackwardInLine(int32_t ln, size_t low, size_t high, bool refuseEmpty,
                                               LineMatch& match) {
     const char* text = lines_->Get(ln);
-    const RegexResult r = matcher_.FindLast(text, Length(text), low, high, refuseEmpty);
-    if (r == RegexResult::Match) {
-        matchText_ = text;
-        match = LineMatch{ln, static_cast<int32_t>(matcher_.MatchStart()),
-                          static_cast<int32_t>(matcher_.MatchEnd() - matcher_.MatchStart())};
-    }
-    return r;
+    return Taken(ln, text, matcher_.FindLast(text, Length(text), low, high, refuseEmpty), match);
 }
 
 bool RegexLineSearcher::FindForward(int32_t line, int32_t col, bool refuseEmpty, int32_t limitLine,
@@ -288,6 +288,11 @@ int32_t RegexLineSearcher::RunLineAt(size_t offset) const {
     return runLines_[i];
 }
 
+size_t RegexLineSearcher::NextLineAfter(size_t offset) const {
+    const auto next = std::upper_bound(runStarts_.begin(), runStarts_.end(), runBegin_ + offset);
+    return next == runStarts_.end() ? runSize_ : static_cast<size_t>(*next - runBegin_);
+}
+
 size_t RegexLineSearcher::RunEndOf(int32_t line) const {
     // The end of the text of the last line of the run at or before `line`.
     auto it = std::upper_bound(runLines_.begin(), runLines_.end(), line);
@@ -322,12 +327,7 @@ int32_t RegexLineSearcher::MatchRun(size_t off, size_t end) {
             return hit;
         }
         // In the bytes between two lines: on at the next line.
-        const auto next = std::upper_bound(runStarts_.begin(), runStarts_.end(),
-                                           runBegin_ + matcher_.MatchStart());
-        if (next == runStarts_.end()) {
-            return kNoLine;
-        }
-        off = static_cast<size_t>(*next - runBegin_);
+        off = NextLineAfter(matcher_.MatchStart());
     }
     return kNoLine;
 }
@@ -377,12 +377,7 @@ int32_t RegexLineSearcher::NextCandidate(int32_t from, int32_t to) {
                 const int32_t hit = RunLineAt(off + at);
                 if (hit < 0) {
                     // In the bytes of a line removed since the load.
-                    const auto next = std::upper_bound(runStarts_.begin(), runStarts_.end(),
-                                                       runBegin_ + off + at);
-                    if (next == runStarts_.end()) {
-                        break;
-                    }
-                    off = static_cast<size_t>(*next - runBegin_);
+                    off = NextLineAfter(off + at);
                     continue;
                 }
                 if (!matchable) {
@@ -479,12 +474,7 @@ int32_t RegexLineSearcher::PrevCandidate(int32_t from, int32_t to) {
                 if (hit >= 0) {
                     last = hit;
                 }
-                const auto next = std::upper_bound(runStarts_.begin(), runStarts_.end(),
-                                                   runBegin_ + matcher_.MatchStart());
-                if (next == runStarts_.end()) {
-                    break;
-                }
-                off = static_cast<size_t>(*next - runBegin_);
+                off = NextLineAfter(matcher_.MatchStart());
             }
             if (last >= 0) {
                 return last;

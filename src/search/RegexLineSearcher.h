@@ -115,6 +115,8 @@ public:
     const RegexMatcher& LastMatch() const { return matcher_; }
 
 private:
+    // Takes a match of line ln (whose text is text) into match.
+    RegexResult Taken(int32_t ln, const char* text, RegexResult r, LineMatch& match);
     // The outcome of a line: found, none, or given up.
     RegexResult ForwardInLine(int32_t ln, size_t start, size_t end, bool refuseEmpty,
                               LineMatch& match);
@@ -139,6 +141,9 @@ private:
     // before it.
     size_t RunOffsetOf(int32_t line) const;
     size_t RunEndOf(int32_t line) const;
+    // The offset of the first run line that starts after offset, or the
+    // run's size.
+    size_t NextLineAfter(size_t offset) const;
     // Matches the run's bytes [0, end) from the line start at off: the line
     // of the first hit, or -1.
     int32_t MatchRun(size_t off, size_t end);

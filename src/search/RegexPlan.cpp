@@ -264,6 +264,19 @@ private:
         Quantified(minimum);
     }
 
+    // Moves past the next `close`; false (the pass gives up) without one.
+    bool SkipPast(unsigned char close) {
+        while (p_ < end_ && *p_ != close) {
+            ++p_;
+        }
+        if (p_ >= end_) {
+            failed_ = true;
+            return false;
+        }
+        ++p_;
+        return true;
+    }
+
     void OpenGroup() {
         ++p_;
         AtomEnded(0);
@@ -314,16 +327,9 @@ private:
         }
         if (c == '<' || c == '\'' || (c == 'P' && p_ + 1 < end_ && p_[1] == '<')) {
             // A named group.
-            const unsigned char close = c == '\'' ? '\'' : '>';
-            while (p_ < end_ && *p_ != close) {
-                ++p_;
+            if (SkipPast(c == '\'' ? '\'' : '>')) {
+                ++depth_;
             }
-            if (p_ >= end_) {
-                failed_ = true;
-                return;
-            }
-            ++p_;
-            ++depth_;
             return;
         }
         if (c == 'P' || c == '&' || c == 'R' || c == '+' || c == '-' || IsDigit(c)) {
@@ -334,15 +340,9 @@ private:
                 Options();
                 return;
             }
-            while (p_ < end_ && *p_ != ')') {
-                ++p_;
+            if (SkipPast(')')) {
+                AtomEnded(0);
             }
-            if (p_ >= end_) {
-                failed_ = true;
-                return;
-            }
-            ++p_;
-            AtomEnded(0);
             return;
         }
         if (IsAlpha(c) || c == '^') {
@@ -588,15 +588,9 @@ private:
             case 'k':
                 // Back references and calls: \g1, \g{-1}, \g<name>, \k<name> ...
                 if (p_ < end_ && (*p_ == '{' || *p_ == '<' || *p_ == '\'')) {
-                    const unsigned char close = *p_ == '{' ? '}' : *p_ == '<' ? '>' : '\'';
-                    while (p_ < end_ && *p_ != close) {
-                        ++p_;
-                    }
-                    if (p_ >= end_) {
-                        failed_ = true;
+                    if (!SkipPast(*p_ == '{' ? '}' : *p_ == '<' ? '>' : '\'')) {
                         return;
                     }
-                    ++p_;
                 } else {
                     if (p_ < end_ && (*p_ == '+' || *p_ == '-')) {
                         ++p_;
