@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-dev
-    libmspack-dev libutf8proc-dev libuchardet-dev
+    libmspack-dev libutf8proc-dev libuchardet-dev libpcre2-dev
     xxd vim vim-common ripgrep hyperfine
     xvfb xauth fonts-dejavu-core openbox xclip xdotool x11-utils
     clang-format
