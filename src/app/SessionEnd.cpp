@@ -6,14 +6,10 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
-#include <sys/stat.h>
-
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
 #include "platform/KeptCopy.h"
-#include "platform/Paths.h"
-#include "platform/ProfileFile.h"
 #include "platform/SignalPipe.h"
 #include "platform/ui/Dialogs.h"
 #include "text/TextFile.h"
@@ -28,14 +24,6 @@ QString LocalText(const std::string& bytes) {
 }
 
 }  // namespace
-
-std::string RecoveryFilePath() {
-    std::string dir = SettingsDirectory();
-    if (dir.empty() || dir.back() != '/') {
-        dir.push_back('/');
-    }
-    return dir + kRecoveryFileName;
-}
 
 SessionEnd::SessionEnd(MainWin* window)
     : window_(window), quit_([](int code) { QApplication::exit(code); }) {
@@ -82,17 +70,16 @@ bool SessionEnd::KeepRecoveryCopy() {
         !window_->TextView()->IsModified() || window_->Document() == nullptr) {
         return false;
     }
-    if (!SaveText(RecoveryFilePath().c_str(), window_->Document(), nullptr,
-                  window_->SaveLineEnd())) {
+    const std::string original = window_->CurrentFileName();
+    const std::string copy = ::KeepRecoveryCopy(original, [this](const std::string& path) {
+        return SaveText(path.c_str(), window_->Document(), nullptr, window_->SaveLineEnd());
+    });
+    if (copy.empty()) {
         return false;
     }
-    ProfileFile settings;
-    if (settings.Load(SettingsFilePath()) == ProfileFile::LoadStatus::Failed) {
-        return false;
-    }
-    settings.SetPath(SettingsFilePath());
-    return settings.SetString(kRecoverySection, kRecoveryKey, window_->CurrentFileName()) &&
-           settings.Save() == 0;
+    RemoveRecoveryCopy(keptText_);
+    keptText_ = {original, copy, copy + kCopyMarkerSuffix};
+    return true;
 }
 
 void SessionEnd::OfferWhatWasLeft() {
@@ -101,34 +88,33 @@ void SessionEnd::OfferWhatWasLeft() {
         const QString text =
             QStringLiteral(
                 "File %1\nwas being written when the program ended.\n\nIts old contents "
-                "are kept in\n%2")
+                "are kept in\n%2\n\nPut the old contents back ?")
                 .arg(LocalText(kept.original), LocalText(kept.copy));
-        MessageBoxFor(window_, text, caption, kMbOk | kMbIconExclamation);
-        ForgetKeptCopy(kept);
+        const int answer = MessageBoxFor(window_, text, caption, kMbYesNoCancel | kMbIconQuestion);
+        if (answer == kIdNo) {
+            RemoveKeptCopy(kept);
+        } else if (answer == kIdYes && RestoreKeptCopy(kept) != 0) {
+            ShowFileError(window_, kept.original, FileErrorKind::Save);
+        }
     }
-    ProfileFile settings;
-    if (settings.Load(SettingsFilePath()) != ProfileFile::LoadStatus::Loaded) {
-        return;
-    }
-    const std::optional<std::string> original = settings.Find(kRecoverySection, kRecoveryKey);
-    if (!original) {
-        return;
-    }
-    // Asked once: the name goes whatever the answer; the copy stays until
-    // the next one replaces it.
-    settings.DeleteSection(kRecoverySection);
-    settings.Save();
-    const std::string copy = RecoveryFilePath();
-    struct stat st {};
-    if (original->empty() || ::stat(copy.c_str(), &st) != 0) {
-        return;
-    }
-    const QString text =
-        QStringLiteral(
-            "File %1\nwas not saved when the program ended.\n\nOpen the recovered text ?")
-            .arg(FileNameText(*original));
-    if (MessageBoxFor(window_, text, caption, kMbYesNo | kMbIconQuestion) == kIdYes &&
-        !window_->OpenRecoveredText(copy, *original)) {
-        ShowFileError(window_, copy, FileErrorKind::Open);
+    for (const RecoveryCopyInfo& recovered : FindRecoveryCopies()) {
+        const QString text =
+            QStringLiteral(
+                "File %1\nwas not saved when the program ended.\n\nOpen the recovered text ?")
+                .arg(FileNameText(recovered.original));
+        if (MessageBoxFor(window_, text, caption, kMbYesNo | kMbIconQuestion) != kIdYes) {
+            RemoveRecoveryCopy(recovered);
+            continue;
+        }
+        switch (window_->OpenRecoveredText(recovered.copy, recovered.original)) {
+            case MainWin::RecoveredOpen::Opened:
+                RemoveRecoveryCopy(recovered);
+                break;
+            case MainWin::RecoveredOpen::Failed:
+                ShowFileError(window_, recovered.copy, FileErrorKind::Open);
+                break;
+            case MainWin::RecoveredOpen::Cancelled:
+                break;
+        }
     }
 }
