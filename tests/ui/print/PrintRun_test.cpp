@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "platform/ui/DialogLook.h"
 #include "print/ui/PrintAbortDialog.h"
 #include "print/ui/PrintRun.h"
@@ -192,6 +196,43 @@ TEST_F(PrintRunTest, PdfFilesNeverReplaceOthersAndNeedAFolder) {
     // A printer that does not start.
     printer.setOutputFileName(TestHome().path() + QStringLiteral("/missing/out.pdf"));
     EXPECT_EQ(PrintTo(printer, source, options, page), PrintResult::NoPrinter);
+}
+
+// A disk that takes no byte, or only the first few thousand, as a full one
+// does: the print fails (its caller beeps) and no empty or cut-short PDF
+// file is left to pass for a printed one.
+TEST_F(PrintRunTest, APrintTheDiskCannotTakeFailsAndLeavesNoFile) {
+    source.SetLines(Numbered(300));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    for (const rlim_t room : {rlim_t{0}, rlim_t{4096}}) {
+        const rlimit limit{room, old.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        printer.setOutputFileName(QString());
+        const PrintResult result = RunPrint(source, options, page, &printer, &totals);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+        EXPECT_EQ(result, PrintResult::OutputFailed) << room << " bytes";
+        EXPECT_TRUE(PrintFailed(result));
+        EXPECT_EQ(QDir(DocumentsFolder()).entryList(QDir::Files), QStringList()) << room;
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(QFileInfo(Print()).fileName(), QStringLiteral("report.pdf")) << "room again";
+}
+
+// Where the PDF file went, for the status line: its path, cut at the front
+// when it is long.
+TEST_F(PrintRunTest, ThePrintedNoticeNamesThePdfFile) {
+    source.SetLines({"one"});
+    const QString pdf = Print();
+    EXPECT_EQ(PrintedNotice(printer, 78), QStringLiteral("Printed to ") + pdf);
+    const QString deep =
+        QStringLiteral("/a-folder-with-a-long-name").repeated(4) + QStringLiteral("/report.pdf");
+    printer.setOutputFileName(deep);
+    const QString cut = PrintedNotice(printer, 78);
+    EXPECT_EQ(cut.size(), 78);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("Printed to \u2026"))) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("/report.pdf")));
 }
 
 TEST_F(PrintRunTest, CancelInTheAbortDialogStopsBetweenPages) {
