@@ -3,6 +3,7 @@
 // of the current mode.
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include "app/ClientArea.h"
@@ -12,6 +13,7 @@
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FontRecord.h"
 #include "print/ui/PrintDialog.h"
 #include "print/ui/PrintDialogIds.h"
 #include "print/ui/PrintRun.h"
@@ -67,9 +69,12 @@ std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
     }
     const PrintResult result = RunPrint(Session(), printOptions_, settings_.page);
     // A PDF file says where it went; a printer needs no word.
-    const QString notice = result == PrintResult::Printed
-                               ? PrintedNotice(SetUpPrinter(), StatusGeometry::kMaxHintLength)
-                               : QString();
+    const int width =
+        StatusGeometry::HintTextRect(client_->width(), client_->height(), HexMode()).width();
+    const QString notice =
+        result == PrintResult::Printed
+            ? PrintedNotice(SetUpPrinter(), QFontMetrics(SystemVariableFont()), width)
+            : QString();
     if (!notice.isEmpty() && StatusGeometry::HintPaneShown(client_->width(), HexMode())) {
         status_.hint = notice;
         status_.hintIsError = false;

@@ -6,6 +6,8 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <optional>
+
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
@@ -49,6 +51,7 @@ void SessionEnd::OnSignal() {
     if (signo == 0) {
         return;
     }
+    ending_ = true;
     KeepRecoveryCopy();
     quit_(kSignalExitBase + signo);
 }
@@ -84,25 +87,38 @@ bool SessionEnd::KeepRecoveryCopy() {
 
 void SessionEnd::OfferWhatWasLeft() {
     const QString caption = LoadResString(kStrProgramTitle);
+    // A signal that ends the program while a question is open closes the
+    // box: that is no answer, and what was asked about stays for the next
+    // start.
+    const auto ask = [&](const QString& text, unsigned buttons) -> std::optional<int> {
+        const int answer = ending_ ? 0 : MessageBoxFor(window_, text, caption, buttons);
+        return ending_ ? std::nullopt : std::optional<int>(answer);
+    };
     for (const KeptCopyInfo& kept : FindKeptCopies()) {
-        const QString text =
-            QStringLiteral(
-                "File %1\nwas being written when the program ended.\n\nIts old contents "
-                "are kept in\n%2\n\nPut the old contents back ?")
-                .arg(LocalText(kept.original), LocalText(kept.copy));
-        const int answer = MessageBoxFor(window_, text, caption, kMbYesNoCancel | kMbIconQuestion);
-        if (answer == kIdNo) {
+        const std::optional<int> answer = ask(
+            QStringLiteral("File %1\nwas being written when the program ended.\n\nIts old contents "
+                           "are kept in\n%2\n\nPut the old contents back ?")
+                .arg(LocalText(kept.original), LocalText(kept.copy)),
+            kMbYesNoCancel | kMbIconQuestion);
+        if (!answer) {
+            return;
+        }
+        if (*answer == kIdNo) {
             RemoveKeptCopy(kept);
-        } else if (answer == kIdYes && RestoreKeptCopy(kept) != 0) {
+        } else if (*answer == kIdYes && RestoreKeptCopy(kept) != 0) {
             ShowFileError(window_, kept.original, FileErrorKind::Save);
         }
     }
     for (const RecoveryCopyInfo& recovered : FindRecoveryCopies()) {
-        const QString text =
-            QStringLiteral(
-                "File %1\nwas not saved when the program ended.\n\nOpen the recovered text ?")
-                .arg(FileNameText(recovered.original));
-        if (MessageBoxFor(window_, text, caption, kMbYesNo | kMbIconQuestion) != kIdYes) {
+        const std::optional<int> answer =
+            ask(QStringLiteral(
+                    "File %1\nwas not saved when the program ended.\n\nOpen the recovered text ?")
+                    .arg(FileNameText(recovered.original)),
+                kMbYesNo | kMbIconQuestion);
+        if (!answer) {
+            return;
+        }
+        if (*answer != kIdYes) {
             RemoveRecoveryCopy(recovered);
             continue;
         }

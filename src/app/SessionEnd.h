@@ -36,8 +36,9 @@ public:
     // Offers what earlier ends left, one by one: the kept copy of each write
     // cut short ("Put the old contents back ?"), then the recovered text of
     // each document ("Open the recovered text ?"). A copy goes once it has
-    // been dealt with; one the user puts off (Cancel), or that cannot be
-    // put back or opened, stays for the next start.
+    // been dealt with; one the user puts off (Cancel), that cannot be put
+    // back or opened, or that was being asked about when a signal ended the
+    // program, stays for the next start.
     void OfferWhatWasLeft();
     // Writes a modified text document to a recovery copy of this process's
     // own, beside the name of its file (platform/RecoveryCopy.h), replacing
@@ -53,4 +54,6 @@ private:
     std::function<void(int code)> quit_;
     // The recovery copy this process made last.
     RecoveryCopyInfo keptText_;
+    // A signal is ending the program.
+    bool ending_ = false;
 };

@@ -13,8 +13,13 @@
 
 namespace {
 
-// The copy of earlier releases, when the settings file still names it. The
-// name is taken out of the settings file at once.
+constexpr mode_t kCopyMode = 0600;
+
+// The copy of earlier releases, when the settings file still names it,
+// made a copy of the present kind: renamed to a name of this process's own
+// with its marker beside it, so that it is offered, kept or removed as every
+// other copy is. The name is taken out of the settings file. The copy under
+// its old name when it cannot be renamed.
 std::optional<RecoveryCopyInfo> TakeOldRecoveryCopy() {
     ProfileFile settings;
     if (settings.Load(SettingsFilePath()) != ProfileFile::LoadStatus::Loaded) {
@@ -24,15 +29,28 @@ std::optional<RecoveryCopyInfo> TakeOldRecoveryCopy() {
     if (!original) {
         return std::nullopt;
     }
+    const std::string old = RecoveryFilePath();
+    struct stat st {};
+    std::optional<RecoveryCopyInfo> found;
+    if (!original->empty() && ::lstat(old.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid()) {
+        found = RecoveryCopyInfo{*original, old, {}};
+        FileDescriptor fd;
+        std::string copy;
+        if (CreateCopyFile(SettingsDirectory(), kRecoveryCopyPrefix, fd, copy) == 0) {
+            if (::rename(old.c_str(), copy.c_str()) != 0) {
+                ::unlink(copy.c_str());  // the empty file made for it
+            } else if (WriteCopyMarker(copy, *original) == 0) {
+                ::chmod(copy.c_str(), kCopyMode);  // it was made 0644
+                found.reset();                     // found with the others
+            } else if (::rename(copy.c_str(), old.c_str()) != 0) {
+                found->copy = copy;
+            }
+        }
+    }
     settings.DeleteSection(kRecoverySection);
     settings.Save();
-    const std::string copy = RecoveryFilePath();
-    struct stat st {};
-    if (original->empty() || ::lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid()) {
-        return std::nullopt;
-    }
-    return RecoveryCopyInfo{*original, copy, {}};
+    return found;
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ using RecoveryCopyInfo = MarkedCopyInfo;
 std::string KeepRecoveryCopy(const std::string& original,
                              const std::function<bool(const std::string& path)>& write);
 
-// The recovery copies of processes of this user that no longer run, oldest
-// release's first. The settings file's [Recover] section is taken out as it
-// is read, so the old copy is offered once.
+// The recovery copies of processes of this user that no longer run. The
+// copy of earlier releases becomes one of them, and its [Recover] section
+// goes from the settings file.
 std::vector<RecoveryCopyInfo> FindRecoveryCopies();
 // Removes a copy that has been dealt with (opened, or declined).
 void RemoveRecoveryCopy(const RecoveryCopyInfo& info);

@@ -308,19 +308,21 @@ TEST_F(MarkedCopyTest, ACopyTheSettingsDirectoryCannotTakeGoesToTheTemporaryDire
     EXPECT_EQ(ReadAll(found[0].copy), "unsaved\r\nsecond");
 }
 
-// RECOVER.TXT and [Recover] FILE= of earlier releases: offered once, as
-// before, and removed once dealt with; a link at that name is no copy.
-TEST_F(MarkedCopyTest, TheCopyOfEarlierReleasesIsStillOfferedOnce) {
+// RECOVER.TXT and [Recover] FILE= of earlier releases: still found, as a
+// copy of the present kind, offered until dealt with; a link at that name
+// is no copy.
+TEST_F(MarkedCopyTest, TheCopyOfEarlierReleasesIsStillFound) {
     const std::string original = files_.File("old.txt");
     WriteAll(RecoveryFilePath(), "text kept by an earlier release\r\n");
     WriteAll(SettingsFilePath(), "[Flags]\nSIZ=1\n[Recover]\nFILE=" + original + "\n");
-    const std::vector<RecoveryCopyInfo> found = FindRecoveryCopies();
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].original, original);
-    EXPECT_EQ(found[0].copy, RecoveryFilePath());
+    for (int start = 0; start < 2; ++start) {
+        const std::vector<RecoveryCopyInfo> found = FindRecoveryCopies();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].original, original);
+        EXPECT_EQ(ReadAll(found[0].copy), "text kept by an earlier release\r\n");
+    }
     EXPECT_EQ(ReadAll(SettingsFilePath()), "[Flags]\nSIZ=1\n");
-    EXPECT_TRUE(FindRecoveryCopies().empty());
-    RemoveRecoveryCopy(found[0]);
+    RemoveRecoveryCopy(FindRecoveryCopies()[0]);
     EXPECT_EQ(settings_.Names(), std::vector<std::string>{kSettingsFileName});
 
     ASSERT_EQ(::symlink(files_.File("elsewhere").c_str(), RecoveryFilePath().c_str()), 0);

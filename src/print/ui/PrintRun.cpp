@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,8 +31,6 @@ namespace {
 constexpr int kPrinterLabelMax = 60;
 constexpr int kMaxPdfNumber = 9999;
 constexpr const char* kCaptionSeparator = ": ";
-// Stands for the front of a path that had to be cut.
-constexpr QChar kCutMark = QChar(0x2026);
 
 bool Writable(const QString& folder) {
     const QFileInfo info(folder);
@@ -175,15 +174,11 @@ PrintResult RunPrint(PrintSource& source, const PrintOptions& options, const Pag
     return PrintToFile(target, file, source, options, page, totals);
 }
 
-QString PrintedNotice(const QPrinter& printer, int maxChars) {
+QString PrintedNotice(const QPrinter& printer, const QFontMetrics& metrics, int width) {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
         return {};
     }
     const QString lead = QStringLiteral("Printed to ");
-    QString path = printer.outputFileName();
-    const qsizetype room = maxChars - lead.size();
-    if (path.size() > room) {
-        path = kCutMark + path.right(room > 1 ? room - 1 : 0);
-    }
-    return (lead + path).left(maxChars);
+    return lead + metrics.elidedText(printer.outputFileName(), Qt::ElideLeft,
+                                     width - metrics.horizontalAdvance(lead));
 }

@@ -12,6 +12,7 @@
 #include "print/PrintOutputFile.h"
 
 class PrintSource;
+class QFontMetrics;
 class QPrinter;
 
 // The folder a PDF printer writes into: the user's documents folder, else
@@ -52,6 +53,7 @@ PrintResult RunPrint(PrintSource& source, const PrintOptions& options, const Pag
                      QPrinter* printer = nullptr, PrintTotals* totals = nullptr);
 
 // What the status line says once a document went to a PDF file: "Printed
-// to" and the file's path, cut at the front to at most maxChars; empty for
-// a printer that is no PDF file.
-QString PrintedNotice(const QPrinter& printer, int maxChars);
+// to" and the file's path, its front elided where the text would not fit
+// into width pixels of metrics' font (the file's name shows the longest);
+// empty for a printer that is no PDF file.
+QString PrintedNotice(const QPrinter& printer, const QFontMetrics& metrics, int width);

@@ -87,6 +87,36 @@ TEST_F(SessionEndTest, DecliningTheRecoveredTextKeepsTheDocumentAndAsksNoMore) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A signal that ends the program while it asks about a recovered text is
+// no answer, though it closes the box as No would: the copy stays for the
+// next start.
+TEST_F(SessionEndTest, ASignalWhileAskingKeepsTheCopyForTheNextStart) {
+    const std::string file = WriteFile("notes.txt", "saved\r\n");
+    MainWin* win = Start({file});
+    EndBySignal(win, LastApp());
+    StopLast();
+    int code = -1;
+    {
+        const ScopedDialogHandlers endWhileAsking([&](const MessageBoxRequest&) {
+            EditorApp* app = LastApp();
+            app->Session()->SetQuitAction([&code](int c) { code = c; });
+            EXPECT_TRUE(app->WatchEndSignals());
+            ::raise(SIGTERM);
+            for (int i = 0; i < 200 && code < 0; ++i) {
+                ui::Settle();
+            }
+            return kIdNo;
+        });
+        Start({});
+    }
+    EXPECT_EQ(code, 128 + SIGTERM);
+    StopLast();
+    answers = {kIdYes};
+    MainWin* next = Start({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Line(next, 0), "xsaved");
+}
+
 TEST_F(SessionEndTest, AnUnchangedDocumentLeavesNoRecoveryCopy) {
     const std::string file = WriteFile("notes.txt", "saved\r\n");
     Start({file});

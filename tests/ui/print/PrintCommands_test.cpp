@@ -134,8 +134,11 @@ TEST_F(PrintCommandsTest, AFullDiskBeepsAndAWrittenPdfFileIsNamed) {
     dialogAnswers.push_back(PrintOk());
     win->Command(kCmdPrint);
     ASSERT_EQ(PdfFiles(), QStringList{QStringLiteral("unistd.pdf")});
-    EXPECT_EQ(win->Status().hint,
-              QStringLiteral("Printed to ") + documents_ + QStringLiteral("/unistd.pdf"));
+    const QString notice = win->Status().hint;
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Printed to "))) << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(QStringLiteral("/unistd.pdf"))) << notice.toStdString();
+    EXPECT_TRUE((documents_ + QStringLiteral("/unistd.pdf")).endsWith(notice.mid(12)))
+        << "the front of the path elided where the pane is narrow";
 }
 
 TEST_F(PrintCommandsTest, AnEmptyTextOffersNothingAndFailuresBeep) {

@@ -2,6 +2,7 @@
 // the PDF file's name and folder, and Cancel in the abort dialog.
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -220,19 +221,18 @@ TEST_F(PrintRunTest, APrintTheDiskCannotTakeFailsAndLeavesNoFile) {
     EXPECT_EQ(QFileInfo(Print()).fileName(), QStringLiteral("report.pdf")) << "room again";
 }
 
-// Where the PDF file went, for the status line: its path, cut at the front
-// when it is long.
+// Where the PDF file went, for the status line: its path, with its front
+// elided where the pane is too narrow, so that the file's name shows.
 TEST_F(PrintRunTest, ThePrintedNoticeNamesThePdfFile) {
     source.SetLines({"one"});
     const QString pdf = Print();
-    EXPECT_EQ(PrintedNotice(printer, 78), QStringLiteral("Printed to ") + pdf);
-    const QString deep =
-        QStringLiteral("/a-folder-with-a-long-name").repeated(4) + QStringLiteral("/report.pdf");
-    printer.setOutputFileName(deep);
-    const QString cut = PrintedNotice(printer, 78);
-    EXPECT_EQ(cut.size(), 78);
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_EQ(PrintedNotice(printer, metrics, 10000), QStringLiteral("Printed to ") + pdf);
+    const int narrow = metrics.horizontalAdvance(QStringLiteral("Printed to .../report.pdf"));
+    const QString cut = PrintedNotice(printer, metrics, narrow);
+    EXPECT_LE(metrics.horizontalAdvance(cut), narrow);
     EXPECT_TRUE(cut.startsWith(QStringLiteral("Printed to \u2026"))) << cut.toStdString();
-    EXPECT_TRUE(cut.endsWith(QStringLiteral("/report.pdf")));
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("report.pdf"))) << cut.toStdString();
 }
 
 TEST_F(PrintRunTest, CancelInTheAbortDialogStopsBetweenPages) {
