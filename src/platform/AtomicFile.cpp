@@ -440,8 +440,10 @@ void RemoveStaleSaveTemps(const std::string& directory) {
     ::closedir(d);
 }
 
-ReplaceResult ReplaceFileAtomically(const std::string& path, const ReplaceOptions& options,
-                                    const std::function<int(int fd)>& writer) {
+namespace {
+
+ReplaceResult Replace(const std::string& path, const ReplaceOptions& options,
+                      const std::function<int(int fd)>& writer) {
     int error = 0;
     std::string target = path;
     if (!options.replaceName && !path.empty()) {
@@ -496,4 +498,16 @@ ReplaceResult ReplaceFileAtomically(const std::string& path, const ReplaceOption
         }
     }
     return WriteInPlace(target, old, options, writer);
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFileAtomically(const std::string& path, const ReplaceOptions& options,
+                                    const std::function<int(int fd)>& writer) {
+    const ReplaceResult result = Replace(path, options, writer);
+    // Callers that only learn that a save failed still find why in errno.
+    if (!result.Ok()) {
+        errno = result.error;
+    }
+    return result;
 }

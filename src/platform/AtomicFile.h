@@ -113,6 +113,7 @@ struct ReplaceOptions {
 // number (so nobody can take the names first in a shared directory); each save
 // removes those of processes of this user that no longer run from the
 // target's directory. None is left after a failure.
+// On failure errno is left at the result's error.
 ReplaceResult ReplaceFileAtomically(const std::string& path, const ReplaceOptions& options,
                                     const std::function<int(int fd)>& writer);
 
