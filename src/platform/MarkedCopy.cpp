@@ -106,7 +106,6 @@ std::string ReadMarker(int dirFd, const std::string& name) {
 
 // Whether a copy's marker and the copy itself are in the directory.
 struct Presence {
-    pid_t pid = 0;
     bool copy = false;
     bool marker = false;
 };
@@ -128,7 +127,6 @@ void CollectFrom(const std::string& dir, const char* prefix, std::vector<MarkedC
             continue;
         }
         Presence& presence = copies[name.copy];
-        presence.pid = name.pid;
         (name.marker ? presence.marker : presence.copy) = true;
     }
     for (const auto& [copy, presence] : copies) {
