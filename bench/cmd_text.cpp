@@ -29,10 +29,10 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-bool Load(const char* file, std::unique_ptr<LineStore>& store) {
+bool Load(const char* file, std::unique_ptr<LineStore>& store, TextTraits* traits = nullptr) {
     int32_t longest = 0;
     const auto start = Clock::now();
-    if (!LoadText(file, store, longest)) {
+    if (!LoadText(file, store, longest, traits)) {
         std::fprintf(stderr, "load %s failed: LoadStatus %d\n", file, LoadStatus);
         return false;
     }
@@ -54,11 +54,13 @@ int SaveCommand(int argc, char** argv) {
         return 2;
     }
     std::unique_ptr<LineStore> store;
-    if (!Load(argv[1], store)) {
+    TextTraits traits;
+    if (!Load(argv[1], store, &traits)) {
         return 1;
     }
     const auto start = Clock::now();
-    if (!SaveText(argv[2], store.get(), nullptr)) {
+    // By the document's line-end rule, as the editor saves it.
+    if (!SaveText(argv[2], store.get(), nullptr, traits.lineEnd)) {
         std::fprintf(stderr, "save %s failed: LoadStatus %d\n", argv[2], LoadStatus);
         return 1;
     }

@@ -1,6 +1,6 @@
 // scrivo-bench-print, run by `scrivo-bench print`: the text or hex print
-// flow of a file onto a PDF file, as the editor prints it, with the number
-// of pages and lines. A program of its own, so that only it loads the
+// flow of a file onto a new PDF file, as the editor prints it, with the
+// number of pages and lines. A program of its own, so that only it loads the
 // toolkit and the other benchmark commands start without it.
 #include <QApplication>
 #include <QPrinter>
@@ -151,11 +151,17 @@ int main(int argc, char** argv) {
             return kFailure;
         }
     }
+    // As the editor makes its PDF files: never over an existing file, never
+    // through a link, and removed unless the disk took it whole.
+    PrintOutputFile file;
+    if (const int error = file.Create(out)) {
+        std::fprintf(stderr, "print: cannot create %s: %s\n", out, std::strerror(error));
+        return kFailure;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromLocal8Bit(out));
     PrintTotals totals;
-    const PrintResult result = PrintTo(printer, source, options, page, &totals);
+    const PrintResult result = PrintToFile(printer, file, source, options, page, &totals);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (result != PrintResult::Printed) {
         std::fprintf(stderr, "print failed (%d)\n", static_cast<int>(result));

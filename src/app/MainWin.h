@@ -90,9 +90,10 @@ public:
     // Whether the window may close (also asked by the Exit command).
     bool CanClose();
     // After the close query: the text of copy becomes the modified document
-    // of originalName (the recovery of an earlier end); false when the query
-    // was cancelled or the text cannot be loaded.
-    bool OpenRecoveredText(const std::string& copy, const std::string& originalName);
+    // of originalName (the recovery of an earlier end), unless the query was
+    // cancelled or the text cannot be loaded.
+    enum class RecoveredOpen { Opened, Cancelled, Failed };
+    RecoveredOpen OpenRecoveredText(const std::string& copy, const std::string& originalName);
 
     // The global search's results open a found file through this target
     // (see GrepOpenTarget for what OpenFoundFile does).

@@ -5,23 +5,24 @@
 #include "platform/ui/WaitCursor.h"
 #include "textview/ui/TxtEdit.h"
 
-bool MainWin::OpenRecoveredText(const std::string& copy, const std::string& originalName) {
+MainWin::RecoveredOpen MainWin::OpenRecoveredText(const std::string& copy,
+                                                  const std::string& originalName) {
     if (CloseQuery(false)) {
-        return false;
+        return RecoveredOpen::Cancelled;
     }
     {
         WaitCursor wait;
         if (session_->LoadText(copy) != FileResult::Ok) {
-            return false;
+            return RecoveredOpen::Failed;
         }
     }
     session_->SetCurrentFileName(originalName);
     if (HexMode() && !SwitchToTextMode()) {
-        return false;
+        return RecoveredOpen::Failed;
     }
     // Not saved yet: the next Save writes it to its own file.
     TextView()->SetModified(true);
     ShowDocumentTraits();
     ShowTitle();
-    return true;
+    return RecoveredOpen::Opened;
 }

@@ -3,16 +3,21 @@
 // of the current mode.
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QTimer>
 
+#include "app/ClientArea.h"
 #include "app/DocumentSession.h"
 #include "app/MainWin.h"
+#include "app/StatusLine.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FontRecord.h"
 #include "print/ui/PrintDialog.h"
 #include "print/ui/PrintDialogIds.h"
 #include "print/ui/PrintRun.h"
+#include "settings/ui/PrinterSetup.h"
 #include "textview/ui/TxtEdit.h"
 
 std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
@@ -62,7 +67,20 @@ std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
     } else {
         printOptions_.range = PrintRange::WholeFile;
     }
-    return RunPrint(Session(), printOptions_, settings_.page);
+    const PrintResult result = RunPrint(Session(), printOptions_, settings_.page);
+    // A PDF file says where it went; a printer needs no word.
+    const int width =
+        StatusGeometry::HintTextRect(client_->width(), client_->height(), HexMode()).width();
+    const QString notice =
+        result == PrintResult::Printed
+            ? PrintedNotice(SetUpPrinter(), QFontMetrics(SystemVariableFont()), width)
+            : QString();
+    if (!notice.isEmpty() && StatusGeometry::HintPaneShown(client_->width(), HexMode())) {
+        status_.hint = notice;
+        status_.hintIsError = false;
+        client_->UpdateHint();
+    }
+    return result;
 }
 
 void MainWin::CmPrint(int) {

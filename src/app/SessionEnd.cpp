@@ -6,14 +6,12 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
-#include <sys/stat.h>
+#include <optional>
 
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
 #include "platform/KeptCopy.h"
-#include "platform/Paths.h"
-#include "platform/ProfileFile.h"
 #include "platform/SignalPipe.h"
 #include "platform/ui/Dialogs.h"
 #include "text/TextFile.h"
@@ -28,14 +26,6 @@ QString LocalText(const std::string& bytes) {
 }
 
 }  // namespace
-
-std::string RecoveryFilePath() {
-    std::string dir = SettingsDirectory();
-    if (dir.empty() || dir.back() != '/') {
-        dir.push_back('/');
-    }
-    return dir + kRecoveryFileName;
-}
 
 SessionEnd::SessionEnd(MainWin* window)
     : window_(window), quit_([](int code) { QApplication::exit(code); }) {
@@ -61,6 +51,7 @@ void SessionEnd::OnSignal() {
     if (signo == 0) {
         return;
     }
+    ending_ = true;
     KeepRecoveryCopy();
     quit_(kSignalExitBase + signo);
 }
@@ -82,53 +73,64 @@ bool SessionEnd::KeepRecoveryCopy() {
         !window_->TextView()->IsModified() || window_->Document() == nullptr) {
         return false;
     }
-    if (!SaveText(RecoveryFilePath().c_str(), window_->Document(), nullptr,
-                  window_->SaveLineEnd())) {
+    const std::string original = window_->CurrentFileName();
+    const std::string copy = ::KeepRecoveryCopy(original, [this](const std::string& path) {
+        return SaveText(path.c_str(), window_->Document(), nullptr, window_->SaveLineEnd());
+    });
+    if (copy.empty()) {
         return false;
     }
-    ProfileFile settings;
-    if (settings.Load(SettingsFilePath()) == ProfileFile::LoadStatus::Failed) {
-        return false;
-    }
-    settings.SetPath(SettingsFilePath());
-    return settings.SetString(kRecoverySection, kRecoveryKey, window_->CurrentFileName()) &&
-           settings.Save() == 0;
+    RemoveRecoveryCopy(keptText_);
+    keptText_ = {original, copy, copy + kCopyMarkerSuffix};
+    return true;
 }
 
 void SessionEnd::OfferWhatWasLeft() {
     const QString caption = LoadResString(kStrProgramTitle);
+    // A signal that ends the program while a question is open closes the
+    // box: that is no answer, and what was asked about stays for the next
+    // start.
+    const auto ask = [&](const QString& text, unsigned buttons) -> std::optional<int> {
+        const int answer = ending_ ? 0 : MessageBoxFor(window_, text, caption, buttons);
+        return ending_ ? std::nullopt : std::optional<int>(answer);
+    };
     for (const KeptCopyInfo& kept : FindKeptCopies()) {
-        const QString text =
-            QStringLiteral(
-                "File %1\nwas being written when the program ended.\n\nIts old contents "
-                "are kept in\n%2")
-                .arg(LocalText(kept.original), LocalText(kept.copy));
-        MessageBoxFor(window_, text, caption, kMbOk | kMbIconExclamation);
-        ForgetKeptCopy(kept);
+        const std::optional<int> answer = ask(
+            QStringLiteral("File %1\nwas being written when the program ended.\n\nIts old contents "
+                           "are kept in\n%2\n\nPut the old contents back ?")
+                .arg(LocalText(kept.original), LocalText(kept.copy)),
+            kMbYesNoCancel | kMbIconQuestion);
+        if (!answer) {
+            return;
+        }
+        if (*answer == kIdNo) {
+            RemoveKeptCopy(kept);
+        } else if (*answer == kIdYes && RestoreKeptCopy(kept) != 0) {
+            ShowFileError(window_, kept.original, FileErrorKind::Save);
+        }
     }
-    ProfileFile settings;
-    if (settings.Load(SettingsFilePath()) != ProfileFile::LoadStatus::Loaded) {
-        return;
-    }
-    const std::optional<std::string> original = settings.Find(kRecoverySection, kRecoveryKey);
-    if (!original) {
-        return;
-    }
-    // Asked once: the name goes whatever the answer; the copy stays until
-    // the next one replaces it.
-    settings.DeleteSection(kRecoverySection);
-    settings.Save();
-    const std::string copy = RecoveryFilePath();
-    struct stat st {};
-    if (original->empty() || ::stat(copy.c_str(), &st) != 0) {
-        return;
-    }
-    const QString text =
-        QStringLiteral(
-            "File %1\nwas not saved when the program ended.\n\nOpen the recovered text ?")
-            .arg(FileNameText(*original));
-    if (MessageBoxFor(window_, text, caption, kMbYesNo | kMbIconQuestion) == kIdYes &&
-        !window_->OpenRecoveredText(copy, *original)) {
-        ShowFileError(window_, copy, FileErrorKind::Open);
+    for (const RecoveryCopyInfo& recovered : FindRecoveryCopies()) {
+        const std::optional<int> answer =
+            ask(QStringLiteral(
+                    "File %1\nwas not saved when the program ended.\n\nOpen the recovered text ?")
+                    .arg(FileNameText(recovered.original)),
+                kMbYesNo | kMbIconQuestion);
+        if (!answer) {
+            return;
+        }
+        if (*answer != kIdYes) {
+            RemoveRecoveryCopy(recovered);
+            continue;
+        }
+        switch (window_->OpenRecoveredText(recovered.copy, recovered.original)) {
+            case MainWin::RecoveredOpen::Opened:
+                RemoveRecoveryCopy(recovered);
+                break;
+            case MainWin::RecoveredOpen::Failed:
+                ShowFileError(window_, recovered.copy, FileErrorKind::Open);
+                break;
+            case MainWin::RecoveredOpen::Cancelled:
+                break;
+        }
     }
 }

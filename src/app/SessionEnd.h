@@ -9,17 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/RecoveryCopy.h"
+
 class MainWin;
 class QSessionManager;
 class QSocketNotifier;
-
-// The recovery copy of a modified document: RECOVER.TXT in the settings
-// directory; the settings file names the file it belongs to.
-inline constexpr const char* kRecoveryFileName = "RECOVER.TXT";
-inline constexpr const char* kRecoverySection = "Recover";
-inline constexpr const char* kRecoveryKey = "FILE";
-
-std::string RecoveryFilePath();
 
 class SessionEnd : public QObject {
     Q_OBJECT
@@ -39,11 +33,16 @@ public:
     // ends with 128 + the signal's number.
     void SetQuitAction(std::function<void(int code)> quit) { quit_ = std::move(quit); }
 
-    // Offers the recovered text of an earlier end ("Open the recovered
-    // text ?") and names the kept copies of writes cut short.
+    // Offers what earlier ends left, one by one: the kept copy of each write
+    // cut short ("Put the old contents back ?"), then the recovered text of
+    // each document ("Open the recovered text ?"). A copy goes once it has
+    // been dealt with; one the user puts off (Cancel), that cannot be put
+    // back or opened, or that was being asked about when a signal ended the
+    // program, stays for the next start.
     void OfferWhatWasLeft();
-    // Writes a modified text document to the recovery copy and names its
-    // file in the settings file; false when there is none or it failed.
+    // Writes a modified text document to a recovery copy of this process's
+    // own, beside the name of its file (platform/RecoveryCopy.h), replacing
+    // the one an earlier call made; false when there is none or it failed.
     bool KeepRecoveryCopy();
 
 private:
@@ -53,4 +52,8 @@ private:
     MainWin* window_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void(int code)> quit_;
+    // The recovery copy this process made last.
+    RecoveryCopyInfo keptText_;
+    // A signal is ending the program.
+    bool ending_ = false;
 };

@@ -24,6 +24,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/KeptCopy.h"
@@ -49,11 +51,23 @@ constexpr mode_t kPermissionBits = 07777;
 constexpr size_t kTempBaseChars = 200;
 constexpr int kTempAttempts = 100;
 constexpr int kDecimalBase = 10;
+constexpr int kFallbackShift = 32;
 
 using Fd = FileDescriptor;
 
 std::string DirectoryOf(const std::string& path) {
     return DirectoryPart(path).value_or(".");
+}
+
+// A number no other user can tell in advance, so that in a shared directory
+// nobody can take the temporary names of a save first and make it fail.
+unsigned long long UnguessableNumber() {
+    static unsigned long long fallback = 0;
+    unsigned long long value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        value = (++fallback << kFallbackShift) ^ static_cast<unsigned long long>(::clock());
+    }
+    return value;
 }
 
 // Creates a new, empty temporary file beside target. Empty name with error
@@ -64,11 +78,10 @@ std::string CreateTempBeside(const std::string& target, mode_t mode, Fd& fd, int
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base =
         (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, kTempBaseChars);
-    static unsigned counter = 0;
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         char suffix[64];
-        std::snprintf(suffix, sizeof suffix, "%s%ld-%u", kSaveTempMarker,
-                      static_cast<long>(::getpid()), ++counter);
+        std::snprintf(suffix, sizeof suffix, "%s%ld-%llu", kSaveTempMarker,
+                      static_cast<long>(::getpid()), UnguessableNumber());
         std::string name = dir + "." + base + suffix;
         const int handle =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
@@ -82,6 +95,25 @@ std::string CreateTempBeside(const std::string& target, mode_t mode, Fd& fd, int
         }
     }
     return {};
+}
+
+// Whether a save may follow the link at path (link as lstat saw it). In a
+// sticky directory that others may write, a link planted by another user
+// would lead the save to a file of the planter's choosing.
+bool MayFollow(const std::string& path, const struct stat& link, bool ownLinksOnly) {
+    const uid_t user = ::geteuid();
+    if (link.st_uid == user) {
+        return true;
+    }
+    if (ownLinksOnly) {
+        return false;
+    }
+    struct stat dir {};
+    if (::stat(DirectoryOf(path).c_str(), &dir) != 0) {
+        return false;
+    }
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == dir.st_uid;
 }
 
 // Writes, flushes and closes fd; 0 or the errno of the step that failed.
@@ -325,12 +357,16 @@ bool FileDescriptor::Close() {
     return rc == 0;
 }
 
-std::string ResolveSaveTarget(const std::string& path, int& error) {
+std::string ResolveSaveTarget(const std::string& path, bool ownLinksOnly, int& error) {
     std::string current = path;
     for (int depth = 0; depth < kMaxSymlinkDepth; ++depth) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             return current;
+        }
+        if (!MayFollow(current, st, ownLinksOnly)) {
+            error = EACCES;
+            return {};
         }
         std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
         const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
@@ -404,12 +440,14 @@ void RemoveStaleSaveTemps(const std::string& directory) {
     ::closedir(d);
 }
 
-ReplaceResult ReplaceFileAtomically(const std::string& path, const ReplaceOptions& options,
-                                    const std::function<int(int fd)>& writer) {
+namespace {
+
+ReplaceResult Replace(const std::string& path, const ReplaceOptions& options,
+                      const std::function<int(int fd)>& writer) {
     int error = 0;
     std::string target = path;
     if (!options.replaceName && !path.empty()) {
-        target = ResolveSaveTarget(path, error);
+        target = ResolveSaveTarget(path, options.ownLinksOnly, error);
     }
     if (target.empty()) {
         return {ReplaceStep::Target, error != 0 ? error : ENOENT};
@@ -460,4 +498,16 @@ ReplaceResult ReplaceFileAtomically(const std::string& path, const ReplaceOption
         }
     }
     return WriteInPlace(target, old, options, writer);
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFileAtomically(const std::string& path, const ReplaceOptions& options,
+                                    const std::function<int(int fd)>& writer) {
+    const ReplaceResult result = Replace(path, options, writer);
+    // Callers that only learn that a save failed still find why in errno.
+    if (!result.Ok()) {
+        errno = result.error;
+    }
+    return result;
 }

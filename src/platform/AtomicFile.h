@@ -34,8 +34,13 @@ private:
 
 // The file a save of path must replace: path itself, or for a symbolic link
 // the file at the end of its chain (which need not exist yet), so the link
-// survives the save. Empty, with error set, when the chain cannot be followed.
-std::string ResolveSaveTarget(const std::string& path, int& error);
+// survives the save. Empty, with error set, when the chain cannot be
+// followed. A link in a sticky directory that others may write is followed
+// only when it is the user's or the directory owner's, as the kernel's
+// protected-symlinks rule has it for an open (which a chain resolved here
+// would otherwise escape): EACCES. With ownLinksOnly every link of the chain
+// must be the user's own.
+std::string ResolveSaveTarget(const std::string& path, bool ownLinksOnly, int& error);
 
 // Whether the file system of fd has room for bytes more (with a block to
 // spare); true when it does not say.
@@ -80,6 +85,9 @@ struct ReplaceOptions {
     // The number of bytes writer will write; asked only before an in-place
     // write, which must not start unless they fit. Negative: unknown.
     std::function<int64_t()> contentSize;
+    // Follow only the user's own symbolic links (the program's own files, in
+    // a directory where a link of another user can only be a trap).
+    bool ownLinksOnly = false;
 };
 
 // Writes the contents through writer and puts them under path. writer gets
@@ -87,7 +95,8 @@ struct ReplaceOptions {
 // (write, not pwrite) and returns 0 or an errno; it may be called a second
 // time, on the old file, when a rename is refused after the first write.
 //
-// A symbolic link is followed and the file at the end of its chain written.
+// A symbolic link is followed and the file at the end of its chain written
+// (ResolveSaveTarget says which links are refused, with EACCES).
 // An existing target must be a regular file the user may write (EISDIR,
 // EINVAL or the access error otherwise). It is replaced by rename only when
 // the new file can be made to be what the old one was: the same owner and
@@ -100,9 +109,11 @@ struct ReplaceOptions {
 // old contents back. A crash during the write leaves the kept copy, which
 // the next start finds (FindKeptCopies).
 //
-// Temporary files are named ".<name>.scrivo-tmp-<pid>-<n>"; each save
+// Temporary files are named ".<name>.scrivo-tmp-<pid>-<n>", n a random
+// number (so nobody can take the names first in a shared directory); each save
 // removes those of processes of this user that no longer run from the
 // target's directory. None is left after a failure.
+// On failure errno is left at the result's error.
 ReplaceResult ReplaceFileAtomically(const std::string& path, const ReplaceOptions& options,
                                     const std::function<int(int fd)>& writer);
 

@@ -1,32 +1,23 @@
 // Kept copies: made before an in-place write, removed after it succeeded or
 // was undone; a marker beside each names the file it belongs to, so the next
-// start can tell the user where the old bytes of an interrupted write are.
+// start can offer to put the old bytes of an interrupted write back.
 #include "platform/KeptCopy.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileIo.h"
 #include "platform/FreeDeleter.h"
-#include "platform/Paths.h"
 
 namespace {
 
 constexpr size_t kCopyChunk = 1024 * 1024;
-constexpr mode_t kKeptCopyMode = 0600;
-constexpr int kCreateAttempts = 100;
-constexpr size_t kMaxMarkerBytes = 8192;  // a path and then some
-constexpr int kDecimalBase = 10;
 
 using Fd = FileDescriptor;
 
@@ -54,111 +45,30 @@ int CopyRange(int in, int out, int64_t count) {
     return 0;
 }
 
-std::string WithSlash(std::string dir) {
-    if (dir.empty() || dir.back() != '/') {
-        dir.push_back('/');
-    }
-    return dir;
-}
-
-// The pid in "scrivo-kept-<pid>-<n>.name"; 0 when name is no marker.
-pid_t MarkerPid(const char* name) {
-    const size_t prefix = std::strlen(kKeptCopyPrefix);
-    const size_t length = std::strlen(name);
-    const size_t suffix = std::strlen(kKeptCopyMarkerSuffix);
-    if (length <= prefix + suffix || std::strncmp(name, kKeptCopyPrefix, prefix) != 0 ||
-        std::strcmp(name + length - suffix, kKeptCopyMarkerSuffix) != 0) {
-        return 0;
-    }
-    char* end = nullptr;
-    const long pid = std::strtol(name + prefix, &end, kDecimalBase);
-    return (end != nullptr && *end == '-' && pid > 0) ? static_cast<pid_t>(pid) : 0;
-}
-
-bool ReadSmallFile(const std::string& path, std::string& text) {
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat st {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid() || st.st_size > static_cast<off_t>(kMaxMarkerBytes)) {
-        return false;
-    }
-    text.resize(static_cast<size_t>(st.st_size));
-    const ssize_t got = ::pread(fd.Get(), text.data(), text.size(), 0);
-    return got == st.st_size;
-}
-
 }  // namespace
 
-bool ProcessRuns(pid_t pid) {
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
-}
-
-std::vector<std::string> KeptCopyDirectories() {
-    std::vector<std::string> dirs;
-    const std::string settings = SettingsDirectory();
-    if (!settings.empty()) {
-        dirs.push_back(settings);
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string temp = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-    if (temp != settings) {
-        dirs.push_back(temp);
-    }
-    return dirs;
-}
-
 int KeptCopy::Make(int fd, int64_t size, const std::string& original) {
-    static unsigned counter = 0;
     int error = ENOENT;
-    for (const std::string& dir : KeptCopyDirectories()) {
+    for (const std::string& dir : MarkedCopyDirectories()) {
         Fd out;
         std::string name;
-        for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-            char leaf[64];
-            std::snprintf(leaf, sizeof leaf, "%s%ld-%u", kKeptCopyPrefix,
-                          static_cast<long>(::getpid()), ++counter);
-            name = WithSlash(dir) + leaf;
-            out.Reset(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                             kKeptCopyMode));
-            if (out.Get() >= 0 || errno != EEXIST) {
-                break;
-            }
-        }
-        if (out.Get() < 0) {
-            error = errno;
+        if ((error = CreateCopyFile(dir, kKeptCopyPrefix, out, name)) != 0) {
             continue;
         }
-        if (!HasRoomFor(out.Get(), size)) {
-            error = ENOSPC;
-        } else {
-            error = CopyRange(fd, out.Get(), size);
-        }
+        error = HasRoomFor(out.Get(), size) ? CopyRange(fd, out.Get(), size) : ENOSPC;
         if (error == 0 && ::fsync(out.Get()) != 0) {
             error = errno;
         }
         if (!out.Close() && error == 0) {
             error = errno;
         }
-        const std::string marker = name + kKeptCopyMarkerSuffix;
-        if (error == 0) {
-            Fd m(::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                        kKeptCopyMode));
-            error = m.Get() < 0 ? errno : WriteAllBytes(m.Get(), original.data(), original.size());
-            if (error == 0 && ::fsync(m.Get()) != 0) {
-                error = errno;
-            }
-            if (!m.Close() && error == 0) {
-                error = errno;
-            }
-        }
-        if (error == 0) {
-            SyncDirectory(dir);
+        // The marker last: until it is written the copy counts as unfinished.
+        if (error == 0 && (error = WriteCopyMarker(name, original)) == 0) {
             copy_ = name;
-            marker_ = marker;
+            marker_ = name + kCopyMarkerSuffix;
             size_ = size;
             return 0;
         }
-        ::unlink(marker.c_str());
         ::unlink(name.c_str());
     }
     return error;
@@ -191,34 +101,43 @@ void KeptCopy::Remove() {
 }
 
 std::vector<KeptCopyInfo> FindKeptCopies() {
-    std::vector<KeptCopyInfo> found;
-    for (const std::string& dir : KeptCopyDirectories()) {
-        DIR* d = ::opendir(dir.c_str());
-        if (d == nullptr) {
-            continue;
-        }
-        while (const dirent* entry = ::readdir(d)) {
-            const pid_t pid = MarkerPid(entry->d_name);
-            if (pid == 0 || ProcessRuns(pid)) {
-                continue;
-            }
-            KeptCopyInfo info;
-            info.marker = WithSlash(dir) + entry->d_name;
-            info.copy =
-                info.marker.substr(0, info.marker.size() - std::strlen(kKeptCopyMarkerSuffix));
-            struct stat st {};
-            if (!ReadSmallFile(info.marker, info.original) || info.original.empty() ||
-                ::lstat(info.copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-                st.st_uid != ::geteuid()) {
-                continue;
-            }
-            found.push_back(std::move(info));
-        }
-        ::closedir(d);
-    }
-    return found;
+    return FindMarkedCopies(kKeptCopyPrefix);
 }
 
-void ForgetKeptCopy(const KeptCopyInfo& info) {
-    ::unlink(info.marker.c_str());
+int RestoreKeptCopy(const KeptCopyInfo& info) {
+    const Fd in(::open(info.copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat st {};
+    if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0) {
+        return errno;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return EINVAL;
+    }
+    std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kCopyChunk)));
+    if (!buffer) {
+        return ENOMEM;
+    }
+    ReplaceOptions options;
+    options.contentSize = [&st] { return static_cast<int64_t>(st.st_size); };
+    const ReplaceResult result = ReplaceFileAtomically(info.original, options, [&](int out) {
+        for (int64_t at = 0;;) {
+            const ssize_t got = ReadFullyAt(in.Get(), buffer.get(), kCopyChunk, at);
+            if (got <= 0) {
+                return got == 0 ? 0 : errno;
+            }
+            if (const int error = WriteAllBytes(out, buffer.get(), static_cast<size_t>(got))) {
+                return error;
+            }
+            at += got;
+        }
+    });
+    if (!result.Ok()) {
+        return result.error != 0 ? result.error : EIO;
+    }
+    RemoveMarkedCopy(info);
+    return 0;
+}
+
+void RemoveKeptCopy(const KeptCopyInfo& info) {
+    RemoveMarkedCopy(info);
 }

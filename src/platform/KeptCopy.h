@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-// The file names of a kept copy: "scrivo-kept-<pid>-<n>" holds the bytes,
-// the same name with ".name" the path of the file they belong to.
+#include "platform/MarkedCopy.h"
+
+// A kept copy is "scrivo-kept-<pid>-XXXXXX" with its marker beside it
+// (platform/MarkedCopy.h).
 inline constexpr const char* kKeptCopyPrefix = "scrivo-kept-";
-inline constexpr const char* kKeptCopyMarkerSuffix = ".name";
+inline constexpr const char* kKeptCopyMarkerSuffix = kCopyMarkerSuffix;
 
 // One copy in the making or made; the files stay on disk unless Remove is
 // called, since a copy left behind by a failure is the user's old text.
@@ -23,8 +25,9 @@ public:
 
     // Copies the first size bytes of fd (read with pread, so fd's position
     // stays) into a new file of the first directory that has the room: the
-    // settings directory, else the temporary directory. The copy is synced
-    // before this returns. 0, or the errno that stopped the last attempt.
+    // settings directory, else the temporary directory. The copy is synced,
+    // then its marker written, before this returns. 0, or the errno that
+    // stopped the last attempt; nothing is left after a failure.
     int Make(int fd, int64_t size, const std::string& original);
     // Writes the kept bytes back over fd from offset 0, cuts fd to their
     // length and syncs it; 0 or the errno.
@@ -41,20 +44,15 @@ private:
 };
 
 // A copy left by a process that ended while it wrote a file in place.
-struct KeptCopyInfo {
-    std::string original;  // the file that was being written
-    std::string copy;      // where its old bytes are
-    std::string marker;
-};
+using KeptCopyInfo = MarkedCopyInfo;
 
 // The kept copies of processes of this user that no longer run, in the
-// settings directory and the temporary directory.
+// settings directory and the temporary directory; copies such a process
+// left unfinished are removed on the way.
 std::vector<KeptCopyInfo> FindKeptCopies();
-// Removes the marker, so the copy is named only once; the copy stays.
-void ForgetKeptCopy(const KeptCopyInfo& info);
-
-// The directories a kept copy may go to, in order of preference.
-std::vector<std::string> KeptCopyDirectories();
-
-// True while a process with that id runs (or exists but is another user's).
-bool ProcessRuns(pid_t pid);
+// Writes the kept bytes back into the file they belong to, by the save rule
+// (ReplaceFileAtomically), and on success removes the copy and its marker.
+// 0 or the errno; the copy stays after a failure.
+int RestoreKeptCopy(const KeptCopyInfo& info);
+// Removes the copy and its marker: the user has no use for the old bytes.
+void RemoveKeptCopy(const KeptCopyInfo& info);

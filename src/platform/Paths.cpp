@@ -15,6 +15,7 @@ namespace {
 constexpr mode_t kSettingsDirMode = 0700;
 constexpr const char* kAppDirName = "scrivo";
 constexpr const char* kConfigDirName = ".config";
+constexpr const char* kCacheDirName = ".cache";
 
 // The value of an environment variable, or nothing when unset or empty.
 std::optional<std::string> EnvValue(const char* name) {
@@ -159,6 +160,21 @@ std::string SettingsDirectory() {
     }
     struct stat info {};
     if (::stat(dir.c_str(), &info) != 0) {
+        MakeDirectories(dir);
+    }
+    return dir;
+}
+
+std::string CacheDirectory() {
+    const auto xdg = EnvValue("XDG_CACHE_HOME");
+    std::string dir = xdg && xdg->front() == '/'
+                          ? ExpandPath(*xdg + "/" + kAppDirName)
+                          : ExpandPath(HomeDirectory() + "/" + kCacheDirName + "/" + kAppDirName);
+    if (dir.empty()) {
+        return dir;
+    }
+    struct stat info {};
+    if (::lstat(dir.c_str(), &info) != 0) {
         MakeDirectories(dir);
     }
     return dir;

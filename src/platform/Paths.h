@@ -34,6 +34,12 @@ std::optional<std::string> DirectoryPart(std::string_view path);
 // Empty values and relative $XDG_CONFIG_HOME are ignored.
 std::string SettingsDirectory();
 
+// The program's cache directory: $XDG_CACHE_HOME/scrivo, else
+// ~/.cache/scrivo (an empty or relative $XDG_CACHE_HOME is ignored). It and
+// any missing parents are created with mode 0700; existing ones are kept as
+// they are.
+std::string CacheDirectory();
+
 // The settings file's name without a directory.
 inline constexpr const char* kSettingsFileName = "SCRIVO.INI";
 // SCRIVO.INI in the settings directory.

@@ -523,6 +523,7 @@ int ProfileFile::Save() {
     ReplaceOptions options;
     options.newFileMode = kNewFileMode;
     options.exactNewFileMode = true;
+    options.ownLinksOnly = true;
     const std::string text = Text();
     options.contentSize = [&text] { return static_cast<int64_t>(text.size()); };
     const ReplaceResult result = ReplaceFileAtomically(

@@ -98,10 +98,12 @@ public:
 
     // Writes the contents to Path() by the program's save rule
     // (ReplaceFileAtomically), so the old file stays as it was when anything
-    // fails. A symbolic link is followed and its target written. An existing
-    // file that the user may not write is left alone (EACCES); an existing
-    // file keeps its owner, mode and links, a new one is made with mode 0600. Returns 0, or the
-    // errno of the step that failed. A text larger than kMaxFileBytes,
+    // fails. A symbolic link of the user's own is followed and its target
+    // written; one of another user is refused (EACCES), since in the
+    // settings directory it can only be a trap. An existing file that the
+    // user may not write is left alone (EACCES); an existing file keeps its
+    // owner, mode and links, a new one is made with mode 0600. Returns 0, or
+    // the errno of the step that failed. A text larger than kMaxFileBytes,
     // which Load would refuse, first loses lines, oldest first (those read
     // from the file, then those set, in the order they were set), and a
     // note on stderr says how many.

@@ -1,8 +1,9 @@
 // A save killed at random points: a rename save of a plain file and an
 // in-place save of a file with a second link. After each kill the file
 // holds the old or the new bytes, or a kept copy of the old bytes is found
-// for the next start; the temporary files of the killed saves are removed
-// by the next save in their directory.
+// for the next start, and nothing else of the kept copy is left; the
+// temporary files of the killed saves are removed by the next save in their
+// directory.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -54,6 +55,12 @@ protected:
         const char* oldHome = std::getenv("SCRIVO_HOME");
         oldHome_ = oldHome != nullptr ? oldHome : "";
         ::setenv("SCRIVO_HOME", home.c_str(), 1);
+        // Kept copies that do not fit into the settings directory go there.
+        const std::string temp = dir_ + "/temp";
+        ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+        const char* oldTemp = std::getenv("TMPDIR");
+        oldTemp_ = oldTemp != nullptr ? oldTemp : "";
+        ::setenv("TMPDIR", temp.c_str(), 1);
         store_ = LineStore::Create(kNewLines, 16);
         const std::string text(kLineLength, 'n');
         for (int i = 0; i < kNewLines; ++i) {
@@ -69,6 +76,11 @@ protected:
     }
     void TearDown() override {
         ::setenv("SCRIVO_HOME", oldHome_.c_str(), 1);
+        if (oldTemp_.empty()) {
+            ::unsetenv("TMPDIR");
+        } else {
+            ::setenv("TMPDIR", oldTemp_.c_str(), 1);
+        }
         std::filesystem::remove_all(dir_);
     }
     static constexpr const char* kMemoryDir = "/dev/shm";
@@ -121,10 +133,12 @@ protected:
                 EXPECT_EQ(kept[0].original, target);
                 EXPECT_TRUE(ReadAll(kept[0].copy) == oldBytes_) << "kill " << i;
             }
+            // A kill while the copy was being made leaves nothing behind
+            // once the next start has looked.
+            EXPECT_EQ(SortedNames(dir_ + "/home").size(), 2 * kept.size()) << "kill " << i;
             for (const KeptCopyInfo& info : kept) {
                 EXPECT_EQ(info.original, target);
-                ForgetKeptCopy(info);
-                std::filesystem::remove(info.copy);
+                RemoveKeptCopy(info);
             }
             if (inPlace) {
                 EXPECT_TRUE(ReadAll(link) == now) << "kill " << i << ": the links parted";
@@ -139,7 +153,7 @@ protected:
         reset();
         SaveInChild(target, std::chrono::nanoseconds(-1));
         for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            if (entry.path().filename() == "home") {
+            if (entry.path().filename() == "home" || entry.path().filename() == "temp") {
                 continue;
             }
             EXPECT_EQ(entry.path().filename().string().find(kSaveTempMarker), std::string::npos)
@@ -149,6 +163,7 @@ protected:
 
     std::string dir_;
     std::string oldHome_;
+    std::string oldTemp_;
     std::unique_ptr<LineStore> store_;
     std::string newBytes_;
     std::string oldBytes_;

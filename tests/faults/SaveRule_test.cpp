@@ -417,4 +417,75 @@ TEST_F(SaveRule, StaleTemporaryFilesAreRemoved) {
     EXPECT_EQ(SubNames(), (std::vector<std::string>{live, ".doc.scrivo-tmp-x-1", "doc"}));
 }
 
+// A symbolic link another user planted in a sticky directory that everyone
+// may write is not followed, as the kernel's rule has it for an open (which
+// a save that resolves its links itself would escape): the save fails as
+// an open would, and the file the link names keeps its bytes. The user's
+// own link, and the directory owner's, are followed there; the settings
+// file follows only the user's own. As root, who can make another owner's
+// links.
+TEST_F(SaveRule, ALinkPlantedInASharedStickyDirectoryIsNotFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making links of another owner needs a privileged test run";
+    }
+    struct Case {
+        const char* name;
+        mode_t dirMode;
+        uid_t dirOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a shared sticky directory", 01777, 0, kNobody, false},
+        {"the user's own link there", 01777, 0, 0, true},
+        {"the directory owner's link there", 01777, kNobody, kNobody, true},
+        {"another user's link in a directory that is not sticky", 0777, 0, kNobody, true},
+    };
+    const std::string victim = dir_ + "/victim";
+    const std::string target = sub_ + "/doc";
+    for (const Case& c : cases) {
+        for (const WritePath& path : Paths()) {
+            WriteAll(victim, kOld);
+            ASSERT_EQ(::chown(sub_.c_str(), c.dirOwner, c.dirOwner), 0);
+            ASSERT_EQ(::chmod(sub_.c_str(), c.dirMode), 0);
+            ASSERT_EQ(::symlink(victim.c_str(), target.c_str()), 0);
+            ASSERT_EQ(::lchown(target.c_str(), c.linkOwner, c.linkOwner), 0);
+            const std::string bytes = path.content(2000);
+            path.prepare(scratch_, bytes);
+            const bool settings = std::string(path.name) == "settings file";
+            const bool followed = c.followed && !(settings && c.linkOwner != 0);
+            LoadStatus = kLoadOk;
+            errno = 0;
+            EXPECT_EQ(path.write(target, scratch_, bytes), followed) << c.name << ", " << path.name;
+            const int error = errno;
+            EXPECT_TRUE(ReadAll(victim) == (followed ? bytes : std::string(kOld)))
+                << c.name << ", " << path.name;
+            if (!followed && std::string(path.name) == "text save") {
+                EXPECT_EQ(LoadStatus, kLoadCannotOpen)
+                    << "the message of a file that cannot be opened";
+                EXPECT_EQ(error, EACCES) << "the reason an open gives for such a link";
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(target)) << c.name << ", " << path.name;
+            EXPECT_EQ(SubNames(), std::vector<std::string>{"doc"}) << c.name << ", " << path.name;
+            std::filesystem::remove(target);
+        }
+    }
+    ASSERT_EQ(::chown(sub_.c_str(), 0, 0), 0);
+}
+
+// Another user who makes the temporary names a process would use first, in
+// a directory both may write, stops no save: the names are random. (Numbered
+// names would have been far below 1000 in this program.)
+TEST_F(SaveRule, TemporaryNamesMadeInAdvanceDoNotStopASave) {
+    ASSERT_EQ(::chmod(sub_.c_str(), 01777), 0);
+    for (int n = 0; n <= 1000; ++n) {
+        const std::string name = ".doc" + std::string(kSaveTempMarker) +
+                                 std::to_string(::getpid()) + "-" + std::to_string(n);
+        WriteAll(sub_ + "/" + name, "taken");
+    }
+    auto store = StoreOfLines({"new"});
+    EXPECT_TRUE(SaveText((sub_ + "/doc").c_str(), store.get(), nullptr));
+    EXPECT_EQ(ReadAll(sub_ + "/doc"), "new");
+}
+
 }  // namespace

@@ -42,7 +42,8 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 
 // Runs fn in a child process whose files may not grow beyond kSizeLimit
 // bytes; a write past it fails with EFBIG instead of killing the process.
-// Returns fn's result, or -1 when the child died.
+// Returns fn's result, or -1 when the child died: the checks expect fn's
+// exact code, so a crash never passes for a reported failure.
 int UnderSizeLimit(const std::function<int()>& fn) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -96,8 +97,8 @@ TEST_F(WriteFaults, SaveTextThatCannotBeWrittenKeepsTheOldFile) {
 TEST_F(WriteFaults, SaveTextOfANewFileThatCannotBeWrittenLeavesNoPartialFile) {
     const std::string path = File("new.txt");
     auto doc = BigDocument();
-    EXPECT_NE(UnderSizeLimit([&] { return SaveText(path.c_str(), doc.get(), nullptr) ? 0 : 1; }),
-              0);
+    EXPECT_EQ(UnderSizeLimit([&] { return SaveText(path.c_str(), doc.get(), nullptr) ? 0 : 1; }),
+              1);
     EXPECT_TRUE(Names().empty());
 }
 
@@ -112,15 +113,15 @@ TEST_F(WriteFaults, CopiesThatCannotBeWrittenAreReportedAndRemoved) {
     const std::string source = File("data.bin");
     WriteAll(source, std::string(3 * kSizeLimit, 'b'));
     const std::string target = File("copy.bin");
-    EXPECT_NE(
+    EXPECT_EQ(
         UnderSizeLimit([&] { return CopyFileBytes(source.c_str(), target.c_str(), true) ? 0 : 1; }),
-        0);
+        1);
     EXPECT_FALSE(std::filesystem::exists(target));
 
     HexDoc doc;
     ASSERT_EQ(doc.Open(source.c_str()), HexOpenResult::Ok);
-    EXPECT_NE(UnderSizeLimit([&] { return doc.CopyFile(source.c_str(), target.c_str()) ? 0 : 1; }),
-              0)
+    EXPECT_EQ(UnderSizeLimit([&] { return doc.CopyFile(source.c_str(), target.c_str()) ? 0 : 1; }),
+              1)
         << "a copy cut short by a failing write must not report success";
     EXPECT_EQ(ReadAll(source), std::string(3 * kSizeLimit, 'b'));
 }
@@ -129,7 +130,7 @@ TEST_F(WriteFaults, HexBackupThatCannotBeWrittenKeepsTheFile) {
     const std::string path = File("image.bin");
     const std::string bytes(3 * kSizeLimit, 'c');
     WriteAll(path, bytes);
-    EXPECT_NE(UnderSizeLimit([&] { return MakeBackup(path.c_str(), true) ? 0 : 1; }), 0);
+    EXPECT_EQ(UnderSizeLimit([&] { return MakeBackup(path.c_str(), true) ? 0 : 1; }), 1);
     EXPECT_EQ(ReadAll(path), bytes);
 }
 
@@ -164,7 +165,7 @@ TEST_F(WriteFaults, SettingsFileThatCannotBeWrittenKeepsTheOldFile) {
     ProfileFile file;
     ASSERT_EQ(file.Load(path), ProfileFile::LoadStatus::Loaded);
     file.SetString("Filter", "FLT1", std::string(2 * kSizeLimit, 'f'));
-    EXPECT_NE(UnderSizeLimit([&] { return file.Save() == 0 ? 0 : 1; }), 0);
+    EXPECT_EQ(UnderSizeLimit([&] { return file.Save() == 0 ? 0 : 1; }), 1);
     EXPECT_EQ(ReadAll(path), "[Flags]\nSIZ=1\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"SCRIVO.INI"});
 }

@@ -21,6 +21,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSysInfo>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -34,6 +35,8 @@
 #include <ctime>
 #include <iterator>
 #include <utility>
+
+#include "platform/Paths.h"
 
 Q_LOGGING_CATEGORY(lcChannel, "scrivo.channel", QtInfoMsg)
 
@@ -190,7 +193,14 @@ std::optional<QString> ChannelDirectory() {
     if (!runtime.isEmpty())
         qCDebug(lcChannel) << "runtime directory is not private:" << runtime;
 
-    const QString fallback = QStringLiteral("/tmp/scrivo-%1").arg(geteuid());
+    // In the home, which no other user may write: a name in /tmp could be
+    // made first by anyone, and the instance would run alone. Of this host,
+    // since a home may be shared by machines whose sockets never meet.
+    const QString cache = QFile::decodeName(CacheDirectory().c_str());
+    if (cache.isEmpty())
+        return std::nullopt;
+    const QString fallback =
+        QDir(cache).filePath(QStringLiteral("channel-") + QSysInfo::machineHostName());
     ::mkdir(QFile::encodeName(fallback).constData(), kPrivateDirMode);
     if (IsPrivateDirectory(fallback))
         return fallback;

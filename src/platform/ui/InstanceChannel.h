@@ -23,8 +23,10 @@ class QLocalSocket;
 inline constexpr char kChannelBaseName[] = "SCRIVOE";
 
 // The directory for the sockets: $XDG_RUNTIME_DIR when it is private to the
-// user, else /tmp/scrivo-<uid>, created with mode 0700 when missing. None
-// when neither is a directory that only the user can enter.
+// user, else "channel-<host name>" in the user's cache directory
+// (CacheDirectory), created with mode 0700 when missing: never a name in a
+// shared directory, which another user could take first. None when neither
+// is a directory that only the user can enter.
 std::optional<QString> ChannelDirectory();
 
 // Whether path is a real directory (not a symbolic link) owned by the user,

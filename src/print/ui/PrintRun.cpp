@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <cerrno>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -58,9 +60,9 @@ QString PdfFolder() {
     return Writable(home) ? home : QString();
 }
 
-QString ReservePdfFile(const QString& folder, const std::string& documentName) {
+bool ReservePdfFile(const QString& folder, const std::string& documentName, PrintOutputFile& file) {
     if (folder.isEmpty()) {
-        return {};
+        return false;
     }
     QString base =
         QFileInfo(QString::fromStdString(std::string(NamePart(documentName)))).completeBaseName();
@@ -71,29 +73,15 @@ QString ReservePdfFile(const QString& folder, const std::string& documentName) {
     for (int n = 0; n <= kMaxPdfNumber; ++n) {
         const QString name =
             n == 0 ? base + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(base).arg(n);
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        // NewOnly refuses an existing name, even one made a moment ago.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            return path;
+        const int error = file.Create(QFile::encodeName(dir.filePath(name)).toStdString());
+        if (error == 0) {
+            return true;
         }
-        if (!QFileInfo::exists(path)) {
-            return {};  // not for lack of a free name
+        if (error != EEXIST) {
+            return false;  // not for lack of a free name
         }
     }
-    return {};
-}
-
-bool PreparePrinter(QPrinter& printer, const std::string& documentName) {
-    if (printer.outputFormat() != QPrinter::PdfFormat) {
-        return true;
-    }
-    const QString path = ReservePdfFile(PdfFolder(), documentName);
-    if (path.isEmpty()) {
-        return false;
-    }
-    printer.setOutputFileName(path);
-    return true;
+    return false;
 }
 
 QString PrinterLabel(const QPrinter& printer) {
@@ -160,19 +148,37 @@ PrintResult PrintTo(QPrinter& target, PrintSource& source, const PrintOptions& o
     return result;
 }
 
+PrintResult PrintToFile(QPrinter& printer, PrintOutputFile& file, PrintSource& source,
+                        const PrintOptions& options, const PageSetup& page, PrintTotals* totals) {
+    printer.setOutputFileName(QFile::decodeName(file.Path().c_str()));
+    PrintResult result = PrintTo(printer, source, options, page, totals);
+    if (result == PrintResult::Printed && !file.HoldsCompletePdf()) {
+        result = PrintResult::OutputFailed;
+    }
+    if (result != PrintResult::Printed) {
+        file.Remove();
+    }
+    return result;
+}
+
 PrintResult RunPrint(PrintSource& source, const PrintOptions& options, const PageSetup& page,
                      QPrinter* printer, PrintTotals* totals) {
     QPrinter& target = printer != nullptr ? *printer : SetUpPrinter();
-    if (!PreparePrinter(target, source.DocumentName())) {
+    if (target.outputFormat() != QPrinter::PdfFormat) {
+        return PrintTo(target, source, options, page, totals);
+    }
+    PrintOutputFile file;
+    if (!ReservePdfFile(PdfFolder(), source.DocumentName(), file)) {
         return PrintResult::NoPrinter;
     }
-    const PrintResult result = PrintTo(target, source, options, page, totals);
-    // A PDF file reserved for a document that did not print goes again.
-    if (result != PrintResult::Printed && target.outputFormat() == QPrinter::PdfFormat) {
-        const QFileInfo file(target.outputFileName());
-        if (file.exists() && file.size() == 0) {
-            QFile::remove(file.filePath());
-        }
+    return PrintToFile(target, file, source, options, page, totals);
+}
+
+QString PrintedNotice(const QPrinter& printer, const QFontMetrics& metrics, int width) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
+        return {};
     }
-    return result;
+    const QString lead = QStringLiteral("Printed to ");
+    return lead + metrics.elidedText(printer.outputFileName(), Qt::ElideLeft,
+                                     width - metrics.horizontalAdvance(lead));
 }

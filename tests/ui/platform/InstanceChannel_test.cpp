@@ -107,6 +107,34 @@ TEST_F(ChannelTest, UsesThePrivateRuntimeDirectoryOnly) {
     EXPECT_FALSE(IsPrivateDirectory(QString()));
 }
 
+// Without a private runtime directory (unset, or open to others) the
+// sockets go into the user's cache directory, never under a name in /tmp
+// that another user could make first to cut the instances apart.
+TEST_F(ChannelTest, WithoutAPrivateRuntimeDirectoryTheUsersCacheHoldsTheSockets) {
+    const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+    const QString cache = QDir(dir_).filePath(QStringLiteral("cache"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const QString shared = QDir(dir_).filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 0755);
+    for (const bool unset : {true, false}) {
+        if (unset) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+        }
+        const QString directory = ChannelDirectory().value_or(QString());
+        EXPECT_TRUE(directory.startsWith(cache + QStringLiteral("/scrivo/channel-")))
+            << directory.toStdString();
+        EXPECT_TRUE(IsPrivateDirectory(directory));
+        InstanceChannel running;
+        ASSERT_TRUE(running.Listen());
+        EXPECT_TRUE(running.SocketPath().startsWith(directory));
+        EXPECT_TRUE(OtherInstanceRunning());
+    }
+    qputenv("XDG_CACHE_HOME", previousCache);
+}
+
 TEST_F(ChannelTest, WithoutAnInstanceTheHandOverFails) {
     EXPECT_FALSE(OtherInstanceRunning());
     EXPECT_FALSE(HandOverFile("/home/ann/a.txt", false));

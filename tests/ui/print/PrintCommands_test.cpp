@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <csignal>
 
 #include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
@@ -106,6 +109,36 @@ TEST_F(PrintCommandsTest, TextModePrintsTheSelectedLinesAfterTheDialog) {
     win->PrintFile();
     EXPECT_EQ(PdfLines(QStringLiteral("notes-2.pdf")).size(), 4);
     EXPECT_EQ(dialogTitles.size(), 2u);
+}
+
+// A print the disk cannot take (no byte, as a full documents folder) beeps,
+// says nothing of a file and leaves none; after a PDF file is written the
+// status line says where it went.
+TEST_F(PrintCommandsTest, AFullDiskBeepsAndAWrittenPdfFileIsNamed) {
+    const std::string file = WriteFile("unistd.txt", "alpha\nbeta\n");
+    MainWin* win = Start({file});
+    ASSERT_NE(win, nullptr);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit full{0, old.rlim_max};
+    const int beeps = BeepCount();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    win->PrintFile();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(PdfFiles(), QStringList());
+    EXPECT_EQ(win->Status().hint, QString());
+
+    dialogAnswers.push_back(PrintOk());
+    win->Command(kCmdPrint);
+    ASSERT_EQ(PdfFiles(), QStringList{QStringLiteral("unistd.pdf")});
+    const QString notice = win->Status().hint;
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Printed to "))) << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(QStringLiteral("/unistd.pdf"))) << notice.toStdString();
+    EXPECT_TRUE((documents_ + QStringLiteral("/unistd.pdf")).endsWith(notice.mid(12)))
+        << "the front of the path elided where the pane is narrow";
 }
 
 TEST_F(PrintCommandsTest, AnEmptyTextOffersNothingAndFailuresBeep) {

@@ -2,6 +2,7 @@
 // the PDF file's name and folder, and Cancel in the abort dialog.
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -9,6 +10,10 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "platform/ui/DialogLook.h"
 #include "print/ui/PrintAbortDialog.h"
@@ -192,6 +197,42 @@ TEST_F(PrintRunTest, PdfFilesNeverReplaceOthersAndNeedAFolder) {
     // A printer that does not start.
     printer.setOutputFileName(TestHome().path() + QStringLiteral("/missing/out.pdf"));
     EXPECT_EQ(PrintTo(printer, source, options, page), PrintResult::NoPrinter);
+}
+
+// A disk that takes no byte, or only the first few thousand, as a full one
+// does: the print fails (its caller beeps) and no empty or cut-short PDF
+// file is left to pass for a printed one.
+TEST_F(PrintRunTest, APrintTheDiskCannotTakeFailsAndLeavesNoFile) {
+    source.SetLines(Numbered(300));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    for (const rlim_t room : {rlim_t{0}, rlim_t{4096}}) {
+        const rlimit limit{room, old.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        printer.setOutputFileName(QString());
+        const PrintResult result = RunPrint(source, options, page, &printer, &totals);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+        EXPECT_EQ(result, PrintResult::OutputFailed) << room << " bytes";
+        EXPECT_TRUE(PrintFailed(result));
+        EXPECT_EQ(QDir(DocumentsFolder()).entryList(QDir::Files), QStringList()) << room;
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(QFileInfo(Print()).fileName(), QStringLiteral("report.pdf")) << "room again";
+}
+
+// Where the PDF file went, for the status line: its path, with its front
+// elided where the pane is too narrow, so that the file's name shows.
+TEST_F(PrintRunTest, ThePrintedNoticeNamesThePdfFile) {
+    source.SetLines({"one"});
+    const QString pdf = Print();
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_EQ(PrintedNotice(printer, metrics, 10000), QStringLiteral("Printed to ") + pdf);
+    const int narrow = metrics.horizontalAdvance(QStringLiteral("Printed to .../report.pdf"));
+    const QString cut = PrintedNotice(printer, metrics, narrow);
+    EXPECT_LE(metrics.horizontalAdvance(cut), narrow);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("Printed to \u2026"))) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("report.pdf"))) << cut.toStdString();
 }
 
 TEST_F(PrintRunTest, CancelInTheAbortDialogStopsBetweenPages) {
