@@ -57,8 +57,10 @@ int EditViewCommand(int argc, char** argv) {
     auto start = Clock::now();
     std::unique_ptr<LineStore> store;
     int32_t longest = 0;
-    if (!LoadText(argv[1], store, longest)) {
-        std::fprintf(stderr, "cannot load %s (status %d)\n", argv[1], LoadStatus);
+    FileOutcome outcome;
+    if (!LoadText(argv[1], store, longest, nullptr, &outcome)) {
+        std::fprintf(stderr, "cannot load %s (status %d) %s\n", argv[1], outcome.status,
+                     ReasonText(outcome));
         return kFailure;
     }
     const double loadMs = MsSince(start);

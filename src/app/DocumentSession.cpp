@@ -16,39 +16,16 @@ namespace {
 constexpr int32_t kNewDocCapacity = 100;
 constexpr int32_t kNewDocGrowth = 10;
 
-// Why the last LoadText failed.
-FileResult LoadFailure() {
-    switch (LoadStatus) {
-        case kLoadTooManyLines:
-            return FileResult::TooLarge;
-        case kLoadNoMemory:
-            return FileResult::NoMemory;
-        case kLoadNotText:
-            return FileResult::NotText;
-        case kLoadCannotOpen:
-            return FileResult::CannotOpen;
-        default:
-            return FileResult::Failed;
-    }
+// Nothing to write to: no view or no document.
+FileOutcome NoDocument() {
+    return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target);
 }
 
-FileResult FromHexOpen(HexOpenResult result) {
-    switch (result) {
-        case HexOpenResult::Ok:
-            return FileResult::Ok;
-        case HexOpenResult::CannotOpen:
-            return FileResult::CannotOpen;
-        case HexOpenResult::TooLarge:
-            return FileResult::TooLarge;
-    }
-    return FileResult::Failed;
-}
-
-FileResult SaveOutcome(bool saved) {
-    if (saved) {
-        return FileResult::Ok;
-    }
-    return LoadStatus == kLoadCannotOpen ? FileResult::CannotOpen : FileResult::Failed;
+FileOutcome OpenOutcome(HexOpenResult result, const FileOutcome& outcome) {
+    // A file too large for the hex view opens nowhere.
+    return result == HexOpenResult::TooLarge
+               ? FileOutcome::Failed(kLoadTooManyLines, FileStep::Content)
+               : outcome;
 }
 
 }  // namespace
@@ -99,19 +76,15 @@ void DocumentSession::NewDocument() {
 
 LoadedText DocumentSession::ReadText(const std::string& path) {
     LoadedText loaded;
-    bool ok = false;
-    {
-        WaitCursor wait;
-        ok = ::LoadText(path.c_str(), loaded.lines, loaded.longest, &loaded.traits);
-    }
-    loaded.result = ok && loaded.lines != nullptr ? FileResult::Ok : LoadFailure();
+    WaitCursor wait;
+    ::LoadText(path.c_str(), loaded.lines, loaded.longest, &loaded.traits, &loaded.outcome);
     return loaded;
 }
 
-FileResult DocumentSession::LoadText(const std::string& path) {
+FileOutcome DocumentSession::LoadText(const std::string& path) {
     LoadedText loaded = ReadText(path);
-    if (loaded.result != FileResult::Ok) {
-        return loaded.result;
+    if (!loaded.outcome.Ok()) {
+        return loaded.outcome;
     }
     DropDocument();
     document_ = std::move(loaded.lines);
@@ -119,7 +92,7 @@ FileResult DocumentSession::LoadText(const std::string& path) {
     traits_ = loaded.traits;
     GiveDocumentToView();
     RememberFile(path);
-    return FileResult::Ok;
+    return {};
 }
 
 bool DocumentSession::ChangedElsewhere() const {
@@ -187,66 +160,72 @@ HexEdit* DocumentSession::ShowHexView(const QRect& geometry, const ViewLook& loo
     return view;
 }
 
-FileResult DocumentSession::OpenInHexView(const std::string& path) {
+FileOutcome DocumentSession::OpenInHexView(const std::string& path) {
     if (hexView_ == nullptr) {
-        return FileResult::Failed;
+        return NoDocument();
     }
-    const FileResult result = FromHexOpen(hexView_->OpenFile(path.c_str()));
-    if (result == FileResult::Ok) {
+    FileOutcome outcome;
+    const FileOutcome result = OpenOutcome(hexView_->OpenFile(path.c_str(), &outcome), outcome);
+    if (result.Ok()) {
         RememberFile(path);
     }
     return result;
 }
 
-FileResult DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool backup) {
+FileOutcome DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool backup) {
     if (!CanSave()) {
-        return FileResult::Failed;
+        return NoDocument();
     }
     WaitCursor wait;
     if (backup) {
         MakeBackup(path.c_str(), hexMode_);
     }
+    FileOutcome outcome;
     if (hexMode_) {
-        if (!hexView_->SaveChanges(path.c_str())) {
-            return FileResult::Failed;
+        if (!hexView_->SaveChanges(path.c_str(), &outcome)) {
+            return outcome;
         }
         RememberFile(path);
-        return FileResult::Ok;
+        return outcome;
     }
-    if (!SaveText(path.c_str(), document_.get(), nullptr, lineEnd)) {
-        return SaveOutcome(false);
+    if (!SaveText(path.c_str(), document_.get(), nullptr, lineEnd, &outcome)) {
+        return outcome;
     }
     RememberFile(path);
     textView_->SetModified(false);
     traits_.lineEnd = lineEnd;  // what a reload would now find
-    return FileResult::Ok;
+    return outcome;
 }
 
-FileResult DocumentSession::CopyHexFile(const std::string& path) {
+FileOutcome DocumentSession::CopyHexFile(const std::string& path) {
     if (!hexMode_ || hexView_ == nullptr) {
-        return FileResult::Failed;
+        return NoDocument();
     }
     HexDoc& doc = hexView_->Doc();
-    return doc.CopyFile(doc.Path().c_str(), path.c_str()) ? FileResult::Ok : FileResult::Failed;
+    FileOutcome outcome;
+    doc.CopyFile(doc.Path().c_str(), path.c_str(), std::nullopt, &outcome);
+    return outcome;
 }
 
-FileResult DocumentSession::SaveSelection(const std::string& path, LineEnd lineEnd) {
+FileOutcome DocumentSession::SaveSelection(const std::string& path, LineEnd lineEnd) {
     WaitCursor wait;
+    FileOutcome outcome;
     if (hexMode_) {
         if (hexView_ == nullptr) {
-            return FileResult::Failed;
+            return NoDocument();
         }
         HexDoc& doc = hexView_->Doc();
         const ByteRange range{static_cast<int32_t>(hexView_->SelStart()),
                               static_cast<int32_t>(hexView_->SelEnd())};
-        return doc.CopyFile(doc.Path().c_str(), path.c_str(), range) ? FileResult::Ok
-                                                                     : FileResult::Failed;
+        doc.CopyFile(doc.Path().c_str(), path.c_str(), range, &outcome);
+        return outcome;
     }
     if (textView_ == nullptr) {
-        return FileResult::Failed;
+        return NoDocument();
     }
     const TextRange range = textView_->SelectionRange();
-    return SaveOutcome(SaveText(path.c_str(), document_.get(), &range, lineEnd));
+    SaveText(path.c_str(), document_.get(), &range, lineEnd, &outcome);
+    return outcome;
 }
 
 std::optional<TextRange> DocumentSession::TextSelection() const {

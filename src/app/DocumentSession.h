@@ -21,22 +21,13 @@
 #include "platform/CommandLine.h"  // kNoNameText
 #include "platform/FileStamp.h"
 #include "print/ui/PrintSource.h"
+#include "text/FileOutcome.h"
 #include "text/LineStore.h"
 #include "text/TextTraits.h"
 
 class HexEdit;
 class QWidget;
 class TxtEdit;
-
-// How a load, an open or a save ended.
-enum class FileResult {
-    Ok,
-    TooLarge,    // text: more lines than a store takes, or too large
-    NoMemory,    // text: not enough memory for the lines
-    NotText,     // text: the file holds bytes that are not text
-    CannotOpen,  // the file could not be opened (load) or created (save)
-    Failed,      // nothing loaded or written for another reason, or no view
-};
 
 // What a view is made with.
 struct ViewLook {
@@ -49,7 +40,7 @@ struct ViewLook {
 
 // A text load that was not made the document yet (Insert File).
 struct LoadedText {
-    FileResult result = FileResult::Failed;
+    FileOutcome outcome;
     std::unique_ptr<LineStore> lines;
     int32_t longest = 0;
     TextTraits traits{LineEnd::Lf, true};
@@ -99,7 +90,7 @@ public:
     // Reads path as text. Ok: the lines, longest line and traits are the
     // document's and the text view (if any) shows them; otherwise the
     // session is as it was. The file name is not changed.
-    FileResult LoadText(const std::string& path);
+    FileOutcome LoadText(const std::string& path);
     // Reads path as text without touching the document.
     static LoadedText ReadText(const std::string& path);
     // The text view shows the document (after NewDocument).
@@ -111,18 +102,19 @@ public:
     // Hex mode: a new hex view replaces the view of either mode; leaving
     // text mode drops the lines. The view opens no file: see OpenInHexView.
     HexEdit* ShowHexView(const QRect& geometry, const ViewLook& look);
-    // Opens path in the hex view (Failed without one). The name is not changed.
-    FileResult OpenInHexView(const std::string& path);
+    // Opens path in the hex view (kLoadCannotOpen without one). The name is
+    // not changed.
+    FileOutcome OpenInHexView(const std::string& path);
 
     // Writes the document of the current mode to path: text with lineEnd,
     // hex mode its pending changes; backup keeps the old file first. Ok
     // clears the text view's changed flag and records the line end written.
-    FileResult Save(const std::string& path, LineEnd lineEnd, bool backup);
+    FileOutcome Save(const std::string& path, LineEnd lineEnd, bool backup);
     // Hex mode's Save As to another name: the file as stored is copied to
     // path first, so the old file keeps its bytes.
-    FileResult CopyHexFile(const std::string& path);
+    FileOutcome CopyHexFile(const std::string& path);
     // Writes the selection of the current mode to path.
-    FileResult SaveSelection(const std::string& path, LineEnd lineEnd);
+    FileOutcome SaveSelection(const std::string& path, LineEnd lineEnd);
 
     // The document's file as it was when it was last loaded or saved here
     // (its size, modification time and inode) differs from the file now:

@@ -163,15 +163,15 @@ void MainWin::UpdateRecentMenuItems() {
     recentItemsShown_ = count;
 }
 
-FileResult MainWin::OpenAsText(const std::string& path, bool hexMark, bool& showInHex) {
+FileOutcome MainWin::OpenAsText(const std::string& path, bool hexMark, bool& showInHex) {
     showInHex = false;
-    const FileResult result = session_->LoadText(path);
-    switch (result) {
-        case FileResult::TooLarge:
-        case FileResult::NoMemory:
+    const FileOutcome result = session_->LoadText(path);
+    switch (result.status) {
+        case kLoadTooManyLines:
+        case kLoadNoMemory:
             showInHex = AskOtherMode(this, path, OtherModeKind::TooLarge, hexMark);
             break;
-        case FileResult::NotText:
+        case kLoadNotText:
             showInHex = AskOtherMode(this, path, OtherModeKind::NotText, hexMark);
             break;
         default:
@@ -195,8 +195,9 @@ bool MainWin::SwitchToHexWithPending() {
 
 bool MainWin::OpenPendingInHexView() {
     const std::string& pending = session_->PendingFileName();
-    if (session_->OpenInHexView(pending) != FileResult::Ok) {
-        ShowFileError(this, pending, FileErrorKind::Open);
+    const FileOutcome opened = session_->OpenInHexView(pending);
+    if (!opened.Ok()) {
+        ShowFileError(this, pending, FileErrorKind::Open, opened);
         return false;
     }
     session_->SetCurrentFileName(pending);
@@ -214,12 +215,12 @@ bool MainWin::OpenInCurrentMode() {
     }
     const std::string pending = session_->PendingFileName();
     bool showInHex = false;
-    const FileResult result = OpenAsText(pending, false, showInHex);
+    const FileOutcome result = OpenAsText(pending, false, showInHex);
     if (showInHex) {
         SwitchToHexWithPending();
-    } else if (result == FileResult::CannotOpen) {
-        ShowFileError(this, pending, FileErrorKind::Open);
-    } else if (result == FileResult::Ok) {
+    } else if (result.status == kLoadCannotOpen) {
+        ShowFileError(this, pending, FileErrorKind::Open, result);
+    } else if (result.Ok()) {
         session_->SetCurrentFileName(pending);
         ShowDocumentTraits();
     }
@@ -230,7 +231,7 @@ bool MainWin::OpenInCurrentMode() {
 bool MainWin::OpenTextOrHex() {
     repaint();
     const std::string pending = session_->PendingFileName();
-    if (session_->LoadText(pending) == FileResult::Ok) {
+    if (session_->LoadText(pending).Ok()) {
         session_->SetCurrentFileName(pending);
         if (HexMode() && !SwitchToTextMode()) {
             return false;
@@ -247,7 +248,7 @@ bool MainWin::OpenTextOrHex() {
     if (!HexMode() && !SwitchToHexMode()) {
         return false;
     }
-    if (session_->OpenInHexView(pending) != FileResult::Ok) {
+    if (!session_->OpenInHexView(pending).Ok()) {
         return false;
     }
     session_->SetCurrentFileName(pending);
@@ -261,18 +262,18 @@ void MainWin::InsertFileAtCaret(const std::string& path) {
         return;
     }
     const LoadedText loaded = DocumentSession::ReadText(path);
-    if (loaded.result == FileResult::Ok) {
+    if (loaded.outcome.Ok()) {
         if (!TextView()->InsertStore(loaded.lines.get(), false)) {
             StandardBeep();
         }
         return;
     }
-    if (loaded.result == FileResult::NoMemory) {
+    if (loaded.outcome.status == kLoadNoMemory) {
         EditNotify(kNotifyError, kErrorCannotInsert);
-    } else if (loaded.result == FileResult::CannotOpen) {
-        ShowFileError(this, path, FileErrorKind::Open);
+    } else if (loaded.outcome.status == kLoadCannotOpen) {
+        ShowFileError(this, path, FileErrorKind::Open, loaded.outcome);
     } else {
-        ShowFileError(this, path, FileErrorKind::Insert);
+        ShowFileError(this, path, FileErrorKind::Insert, loaded.outcome);
     }
 }
 
@@ -285,7 +286,7 @@ bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
         bool opened = false;
         if (request.hexMode) {
             opened = IsReadableFile(request.fileName) && (HexMode() || SwitchToHexMode()) &&
-                     session_->OpenInHexView(request.fileName) == FileResult::Ok;
+                     session_->OpenInHexView(request.fileName).Ok();
             if (opened) {
                 session_->SetCurrentFileName(request.fileName);
                 ShowTitle();

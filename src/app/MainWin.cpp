@@ -216,7 +216,7 @@ void MainWin::SetUp() {
     // 9. The first document: no question and no message at start-up.
     bool loaded = false;
     if (first != kNoNameText) {
-        loaded = session_->LoadText(first) == FileResult::Ok;
+        loaded = session_->LoadText(first).Ok();
     }
     if (!loaded) {
         session_->NewDocument();

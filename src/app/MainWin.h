@@ -239,7 +239,7 @@ private:
     // whether to show it in hex mode instead (hexMark: the question marks
     // hex mode as the default); showInHex receives the answer. The session's
     // document changes only with Ok.
-    FileResult OpenAsText(const std::string& path, bool hexMark, bool& showInHex);
+    FileOutcome OpenAsText(const std::string& path, bool hexMark, bool& showInHex);
     // Text mode to hex mode showing the pending file; a failure beeps and
     // leaves the name as it was.
     bool SwitchToHexWithPending();

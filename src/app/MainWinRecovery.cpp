@@ -11,7 +11,7 @@ bool MainWin::OpenRecoveredText(const std::string& copy, const std::string& orig
     }
     {
         WaitCursor wait;
-        if (session_->LoadText(copy) != FileResult::Ok) {
+        if (!session_->LoadText(copy).Ok()) {
             return false;
         }
     }

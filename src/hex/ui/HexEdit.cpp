@@ -91,8 +91,8 @@ uint8_t HexEdit::StatusByteAt(int64_t offset) {
     return value;
 }
 
-HexOpenResult HexEdit::OpenFile(const char* path) {
-    const HexOpenResult result = doc_.Open(path);
+HexOpenResult HexEdit::OpenFile(const char* path, FileOutcome* outcome) {
+    const HexOpenResult result = doc_.Open(path, outcome);
     if (result != HexOpenResult::Ok) {
         return result;
     }
@@ -113,13 +113,13 @@ HexOpenResult HexEdit::OpenFile(const char* path) {
     return result;
 }
 
-bool HexEdit::SaveChanges(const char* path) {
+bool HexEdit::SaveChanges(const char* path, FileOutcome* outcome) {
     std::vector<int32_t> marked;
     marked.reserve(static_cast<size_t>(doc_.Changes().Count()));
     for (int32_t i = 0; i < doc_.Changes().Count(); ++i) {
         marked.push_back(doc_.Changes().At(i).Offset);
     }
-    if (!doc_.SaveChanges(path)) {
+    if (!doc_.SaveChanges(path, outcome)) {
         return false;
     }
     for (int32_t offset : marked) {

@@ -61,13 +61,13 @@ public:
     // Opens path in the document. On success the view goes to the top with
     // the cursor on line 0, the selection is emptied, the kept hex search is
     // dropped and the control takes the focus; on failure nothing changes.
-    HexOpenResult OpenFile(const char* path);
+    HexOpenResult OpenFile(const char* path, FileOutcome* outcome = nullptr);
     HexDoc& Doc() { return doc_; }
     const HexDoc& Doc() const { return doc_; }
     bool IsModified() const { return doc_.IsModified(); }
     // Writes the pending changes into path (see HexDoc::SaveChanges) and
     // repaints the bytes that were marked as changed.
-    bool SaveChanges(const char* path);
+    bool SaveChanges(const char* path, FileOutcome* outcome = nullptr);
 
     // Display.
     void SetFont(const QFont& font);

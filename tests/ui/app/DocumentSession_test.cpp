@@ -78,7 +78,7 @@ protected:
         const std::string path = WriteFile("start.txt", bytes);
         session_->NewDocument();
         ASSERT_NE(session_->ShowTextView(kViewRect, Look()), nullptr);
-        ASSERT_EQ(session_->LoadText(path), FileResult::Ok);
+        ASSERT_TRUE(session_->LoadText(path).Ok());
         session_->SetCurrentFileName(path);
     }
 
@@ -87,7 +87,7 @@ protected:
         const std::string path = WriteFile("start.bin", bytes);
         session_->SetCurrentFileName(path);
         ASSERT_NE(session_->ShowHexView(kViewRect, Look()), nullptr);
-        ASSERT_EQ(session_->OpenInHexView(path), FileResult::Ok);
+        ASSERT_TRUE(session_->OpenInHexView(path).Ok());
     }
 
     std::string dir_;
@@ -122,7 +122,7 @@ TEST_F(DocumentSessionTest, OpenTextShowsTheLinesWithLongestLineAndTraits) {
 
     // A second load replaces the lines; the view shows the new ones.
     const std::string other = WriteFile("other.txt", "a\nb\n");
-    ASSERT_EQ(session_->LoadText(other), FileResult::Ok);
+    ASSERT_TRUE(session_->LoadText(other).Ok());
     EXPECT_EQ(view->Lines(), session_->Document());
     EXPECT_EQ(ViewLines(*view), (std::vector<std::string>{"a", "b", ""}));
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::Lf);
@@ -149,11 +149,11 @@ TEST_F(DocumentSessionTest, SwitchingModesBothWaysLetsTheOldViewAndLinesGo) {
     EXPECT_EQ(session_->Document(), nullptr) << "leaving text mode drops the lines";
     EXPECT_TRUE(session_->HexMode());
     EXPECT_EQ(session_->HexView(), hex);
-    ASSERT_EQ(session_->OpenInHexView(session_->CurrentFileName()), FileResult::Ok);
+    ASSERT_TRUE(session_->OpenInHexView(session_->CurrentFileName()).Ok());
     EXPECT_EQ(hex->Doc().Size(), 8);
 
     QPointer<HexEdit> oldHex = hex;
-    ASSERT_EQ(session_->LoadText(session_->CurrentFileName()), FileResult::Ok);
+    ASSERT_TRUE(session_->LoadText(session_->CurrentFileName()).Ok());
     TxtEdit* text = session_->ShowTextView(kViewRect, Look());
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(oldHex.isNull()) << "the hex view is deleted";
@@ -176,17 +176,17 @@ TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
     struct Case {
         const char* name;
         std::string path;
-        FileResult expected;
+        int expected;  // what failed
     };
     const Case cases[] = {
-        {"missing", dir_ + "/nothing-here.txt", FileResult::CannotOpen},
-        {"binary", WriteFile("binary.dat", std::string("ab\0cd", 5)), FileResult::NotText},
+        {"missing", dir_ + "/nothing-here.txt", kLoadCannotOpen},
+        {"binary", WriteFile("binary.dat", std::string("ab\0cd", 5)), kLoadNotText},
     };
     LineStore* lines = session_->Document();
     const std::string name = session_->CurrentFileName();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(session_->LoadText(c.path), c.expected);
+        EXPECT_EQ(session_->LoadText(c.path).status, c.expected);
         EXPECT_EQ(session_->Document(), lines);
         EXPECT_EQ(session_->TextView()->Lines(), lines);
         EXPECT_EQ(ViewLines(*session_->TextView()),
@@ -198,7 +198,7 @@ TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
     }
     // Reading for an insertion never touches the document.
     const LoadedText loaded = DocumentSession::ReadText(WriteFile("insert.txt", "new\n"));
-    EXPECT_EQ(loaded.result, FileResult::Ok);
+    EXPECT_TRUE(loaded.outcome.Ok());
     ASSERT_NE(loaded.lines, nullptr);
     EXPECT_EQ(session_->Document(), lines);
 }
@@ -207,7 +207,7 @@ TEST_F(DocumentSessionTest, FailedHexOpenLeavesTheHexDocumentAsItWas) {
     StartHex("abc");
     HexEdit* hex = session_->HexView();
     const std::string path = hex->Doc().Path();
-    EXPECT_EQ(session_->OpenInHexView(dir_ + "/nothing-here.bin"), FileResult::CannotOpen);
+    EXPECT_EQ(session_->OpenInHexView(dir_ + "/nothing-here.bin").status, kLoadCannotOpen);
     EXPECT_EQ(session_->HexView(), hex);
     EXPECT_EQ(hex->Doc().Path(), path);
     EXPECT_EQ(hex->Doc().Size(), 3);
@@ -218,7 +218,7 @@ TEST_F(DocumentSessionTest, SaveInTextModeWritesTheLineEndAndClearsTheChange) {
     StartText("a\nb");
     session_->TextView()->SetModified(true);
     const std::string target = dir_ + "/saved.txt";
-    ASSERT_EQ(session_->Save(target, LineEnd::CrLf, false), FileResult::Ok);
+    ASSERT_TRUE(session_->Save(target, LineEnd::CrLf, false).Ok());
     EXPECT_EQ(ReadFile(target), "a\r\nb");
     EXPECT_FALSE(session_->IsModified());
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf) << "what a reload would find";
@@ -227,12 +227,12 @@ TEST_F(DocumentSessionTest, SaveInTextModeWritesTheLineEndAndClearsTheChange) {
     session_->TextView()->SetCaret(0, 0, false);
     session_->TextView()->SetCaret(1, 1, true);
     const std::string block = dir_ + "/block.txt";
-    ASSERT_EQ(session_->SaveSelection(block, LineEnd::Lf), FileResult::Ok);
+    ASSERT_TRUE(session_->SaveSelection(block, LineEnd::Lf).Ok());
     EXPECT_EQ(ReadFile(block), "a\nb");
 
     // A directory that does not exist refuses the file; nothing changes.
     session_->TextView()->SetModified(true);
-    EXPECT_NE(session_->Save(dir_ + "/no/such/dir.txt", LineEnd::Lf, false), FileResult::Ok);
+    EXPECT_FALSE(session_->Save(dir_ + "/no/such/dir.txt", LineEnd::Lf, false).Ok());
     EXPECT_TRUE(session_->IsModified());
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf);
 }
@@ -245,12 +245,12 @@ TEST_F(DocumentSessionTest, SaveInHexModeWritesThePendingChangesIntoACopy) {
     EXPECT_TRUE(session_->IsModified());
 
     const std::string copy = dir_ + "/copy.bin";
-    ASSERT_EQ(session_->CopyHexFile(copy), FileResult::Ok);
-    ASSERT_EQ(session_->Save(copy, LineEnd::Lf, false), FileResult::Ok);
+    ASSERT_TRUE(session_->CopyHexFile(copy).Ok());
+    ASSERT_TRUE(session_->Save(copy, LineEnd::Lf, false).Ok());
     EXPECT_EQ(ReadFile(copy), "aXcd");
     EXPECT_EQ(ReadFile(original), "abcd") << "the old file keeps its bytes";
 
-    EXPECT_NE(session_->CopyHexFile(dir_ + "/no/such/dir.bin"), FileResult::Ok);
+    EXPECT_FALSE(session_->CopyHexFile(dir_ + "/no/such/dir.bin").Ok());
 }
 
 }  // namespace

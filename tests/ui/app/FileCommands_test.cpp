@@ -122,7 +122,8 @@ TEST_F(FileCommandsTest, FileErrorsAddTheSystemsReason) {
     };
     for (const Case& c : cases) {
         boxes.clear();
-        ShowFileError(nullptr, dir_ + "/full.txt", c.kind, c.lastError);
+        ShowFileError(nullptr, dir_ + "/full.txt", c.kind,
+                      FileOutcome::Failed(kLoadWriteFailed, FileStep::Write, c.lastError));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text.toStdString(), c.text);
     }
