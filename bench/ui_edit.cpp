@@ -14,6 +14,7 @@
 
 #include "UiEditBench.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 
@@ -65,6 +66,12 @@ int EditViewCommand(int argc, char** argv) {
     }
     const double loadMs = MsSince(start);
     const int32_t lines = store->Count();
+    const std::unique_ptr<TextDocument> doc =
+        TextDocument::Create(std::move(store), longest, TextTraits{});
+    if (!doc) {
+        std::fprintf(stderr, "no memory for the document of %s\n", argv[1]);
+        return kFailure;
+    }
     if (lines <= kFirstCutLine + cutLines) {
         std::fprintf(stderr, "%s has %d lines: too few for a cut of %d lines from line %d\n",
                      argv[1], lines, cutLines, kFirstCutLine);
@@ -78,11 +85,11 @@ int EditViewCommand(int argc, char** argv) {
     QApplication::processEvents();
 
     start = Clock::now();
-    edit.SetLines(store.get(), longest);
+    edit.SetDocument(doc.get());
     QApplication::processEvents();
     const double attachMs = MsSince(start);
 
-    const auto firstLength = static_cast<int32_t>(store->LengthAt(0));
+    const int32_t firstLength = doc->LineLength(0);
     start = Clock::now();
     for (int i = 0; i < kTypedChars; ++i) {
         const QString text(QChar(static_cast<char16_t>('a' + i % 26)));
@@ -123,6 +130,6 @@ int EditViewCommand(int argc, char** argv) {
         "load %.0f ms; attach %.1f ms; %d typed characters %.1f ms; cut of %d lines %.1f ms; "
         "its undo %.1f ms; paste of %d lines %.1f ms\n",
         loadMs, attachMs, kTypedChars, typeMs, cutLines, cutMs, undoMs, cutLines, pasteMs);
-    edit.SetLines(nullptr);
+    edit.SetDocument(nullptr);
     return typed && cut && cutRight && undone && undoRight && pasted && pasteRight ? 0 : kFailure;
 }

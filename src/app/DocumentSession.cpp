@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int32_t kNewDocCapacity = 100;
-constexpr int32_t kNewDocGrowth = 10;
-
 // Nothing to write to: no view or no document.
 FileOutcome NoDocument() {
     return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target);
@@ -41,6 +38,18 @@ DocumentSession::~DocumentSession() {
     document_.reset();
 }
 
+const TextTraits& DocumentSession::Traits() const {
+    // Without a document (hex mode) what a new one would be.
+    static const TextTraits kNewDocument{LineEnd::Lf, true};
+    return document_ != nullptr ? document_->Traits() : kNewDocument;
+}
+
+void DocumentSession::SetUtf8View(bool utf8) {
+    if (document_ != nullptr) {
+        document_->SetUtf8View(utf8);
+    }
+}
+
 bool DocumentSession::IsModified() const {
     return hexMode_ ? hexView_ != nullptr && hexView_->IsModified()
                     : textView_ != nullptr && textView_->IsModified();
@@ -57,7 +66,7 @@ bool DocumentSession::HasSelection() const {
 
 void DocumentSession::DropDocument() {
     if (textView_ != nullptr) {
-        textView_->SetLines(nullptr, 0);
+        textView_->SetDocument(nullptr);
     }
     document_.reset();
 }
@@ -66,12 +75,7 @@ void DocumentSession::NewDocument() {
     currentFileName_ = kNoNameText;
     stampPath_.clear();
     DropDocument();
-    document_ = LineStore::Create(kNewDocCapacity, kNewDocGrowth);
-    if (document_ != nullptr) {
-        document_->Append(nullptr);
-    }
-    longestLine_ = 0;
-    traits_ = TextTraits{LineEnd::Lf, true};
+    document_ = TextDocument::CreateEmpty();
 }
 
 LoadedText DocumentSession::ReadText(const std::string& path) {
@@ -86,10 +90,13 @@ FileOutcome DocumentSession::LoadText(const std::string& path) {
     if (!loaded.outcome.Ok()) {
         return loaded.outcome;
     }
+    std::unique_ptr<TextDocument> doc =
+        TextDocument::Create(std::move(loaded.lines), loaded.longest, loaded.traits);
+    if (doc == nullptr) {
+        return FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
+    }
     DropDocument();
-    document_ = std::move(loaded.lines);
-    longestLine_ = loaded.longest;
-    traits_ = loaded.traits;
+    document_ = std::move(doc);
     GiveDocumentToView();
     RememberFile(path);
     return {};
@@ -110,7 +117,7 @@ void DocumentSession::RememberFile(const std::string& path) {
 
 void DocumentSession::GiveDocumentToView() {
     if (textView_ != nullptr) {
-        textView_->SetLines(document_.get(), std::max(longestLine_, 0));
+        textView_->SetDocument(document_.get());
     }
 }
 
@@ -135,10 +142,6 @@ void DocumentSession::ReplaceViews(QWidget* view) {
 TxtEdit* DocumentSession::ShowTextView(const QRect& geometry, const ViewLook& look) {
     auto* view = new TxtEdit(viewParent_, geometry, document_.get(), look.font, look.textColour,
                              look.background, notify_);
-    if (!view->IsValid()) {
-        delete view;
-        return nullptr;
-    }
     view->setObjectName(QStringLiteral("TxtEdit"));
     hexMode_ = false;
     if (look.dosMode) {
@@ -188,12 +191,12 @@ FileOutcome DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool
         RememberFile(path);
         return outcome;
     }
-    if (!SaveText(path.c_str(), document_.get(), nullptr, lineEnd, &outcome)) {
+    outcome = document_->Write(path, nullptr, lineEnd);
+    if (!outcome.Ok()) {
         return outcome;
     }
     RememberFile(path);
-    textView_->SetModified(false);
-    traits_.lineEnd = lineEnd;  // what a reload would now find
+    document_->Saved(lineEnd);
     return outcome;
 }
 
@@ -224,8 +227,7 @@ FileOutcome DocumentSession::SaveSelection(const std::string& path, LineEnd line
         return NoDocument();
     }
     const TextRange range = textView_->SelectionRange();
-    SaveText(path.c_str(), document_.get(), &range, lineEnd, &outcome);
-    return outcome;
+    return document_->Write(path, &range, lineEnd);
 }
 
 std::optional<TextRange> DocumentSession::TextSelection() const {

@@ -23,6 +23,7 @@
 #include "print/ui/PrintSource.h"
 #include "text/FileOutcome.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "text/TextTraits.h"
 
 class HexEdit;
@@ -65,14 +66,14 @@ public:
     void SetPendingFileName(const std::string& name) { pendingFileName_ = name; }
 
     bool HexMode() const override { return hexMode_; }
-    // Text mode's lines (null in hex mode once the text view is gone).
-    LineStore* Document() const { return document_.get(); }
-    int32_t LongestLine() const { return longestLine_; }
+    // Text mode's document (null in hex mode once the text view is gone).
+    TextDocument* Document() const { return document_.get(); }
+    int32_t LongestLine() const { return document_ != nullptr ? document_->LongestLine() : 0; }
     // What the document's bytes said when it was loaded (a new document: LF
     // and UTF-8).
-    const TextTraits& Traits() const { return traits_; }
+    const TextTraits& Traits() const;
     // The user's choice of reading the document's bytes as UTF-8 or not.
-    void SetUtf8View(bool utf8) { traits_.utf8 = utf8; }
+    void SetUtf8View(bool utf8);
     TxtEdit* TextView() const { return textView_; }
     HexEdit* HexView() const { return hexView_; }
 
@@ -127,7 +128,9 @@ public:
 
     // What printing reads (see PrintSource).
     std::string DocumentName() const override { return currentFileName_; }
-    const LineStore* Lines() const override { return document_.get(); }
+    const LineStore* Lines() const override {
+        return document_ != nullptr ? &document_->Lines() : nullptr;
+    }
     std::optional<TextRange> TextSelection() const override;
     HexDoc* Hex() override;
     std::optional<ByteRange> HexSelection() const override;
@@ -148,9 +151,7 @@ private:
     std::string currentFileName_ = kNoNameText;
     std::string pendingFileName_;
     bool hexMode_ = false;
-    std::unique_ptr<LineStore> document_;
-    int32_t longestLine_ = 0;
-    TextTraits traits_{LineEnd::Lf, true};  // set by every load and new document
+    std::unique_ptr<TextDocument> document_;
     std::string stampPath_;                 // the file stamp_ belongs to
     FileStamp stamp_;
     TxtEdit* textView_ = nullptr;  // child of viewParent_, text mode only

@@ -102,7 +102,7 @@ public:
     // State read by the later command flows and by tests.
     DocumentSession& Session() const { return *session_; }
     const std::string& CurrentFileName() const { return session_->CurrentFileName(); }
-    LineStore* Document() const { return session_->Document(); }
+    TextDocument* Document() const { return session_->Document(); }
     TxtEdit* TextView() const { return session_->TextView(); }
     HexEdit* HexView() const { return session_->HexView(); }
     // Most recently closed files, most recent first, with their caret lines.

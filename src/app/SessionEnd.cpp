@@ -78,12 +78,12 @@ void SessionEnd::OnCommitData(QSessionManager& manager) {
 }
 
 bool SessionEnd::KeepRecoveryCopy() {
-    if (window_->HexMode() || window_->TextView() == nullptr ||
-        !window_->TextView()->IsModified() || window_->Document() == nullptr) {
+    // Only text mode has a document of its own in memory.
+    const TextDocument* doc = window_->Session().Document();
+    if (doc == nullptr || !doc->IsModified()) {
         return false;
     }
-    if (!SaveText(RecoveryFilePath().c_str(), window_->Document(), nullptr,
-                  window_->SaveLineEnd())) {
+    if (!doc->Write(RecoveryFilePath(), nullptr, window_->SaveLineEnd()).Ok()) {
         return false;
     }
     ProfileFile settings;

@@ -18,7 +18,6 @@
 #include "platform/ui/ScrollAction.h"
 #include "platform/ui/ViewNotify.h"
 #include "search/LineSearcher.h"
-#include "text/UndoRecorder.h"
 #include "text/Utf8Text.h"
 #include "textview/ViewGeometry.h"
 
@@ -36,15 +35,17 @@ constexpr int kMinTabSize = 1;
 
 }  // namespace
 
-TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, LineStore* lines, const QFont& font,
+TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, TextDocument* document, const QFont& font,
                  const QColor& textColor, const QBrush& background, EditNotifier notify)
     : QWidget(parent),
-      lines_(lines),
+      document_(document),
       font_(font),
       textColor_(textColor),
       background_(background),
-      recorder_(UndoRecorder::Create()),
       notify_(std::move(notify)) {
+    if (document_ != nullptr) {
+        document_->AddWatcher(this);
+    }
     setObjectName(QStringLiteral("TxtEdit"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -79,14 +80,24 @@ TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, LineStore* lines, const
     Notify(kNotifyModified, 0);
 }
 
-TxtEdit::~TxtEdit() = default;
+TxtEdit::~TxtEdit() {
+    if (document_ != nullptr) {
+        document_->RemoveWatcher(this);
+    }
+}
 
 // ---------------------------------------------------------------- document
 
-void TxtEdit::SetLines(LineStore* store, int32_t /*longest*/) {
-    // The searcher reads the old store; it must not outlive it here.
+void TxtEdit::SetDocument(TextDocument* document) {
+    // The searcher reads the old document; it must not outlive it here.
     searcher_.reset();
-    lines_ = store;
+    if (document_ != nullptr) {
+        document_->RemoveWatcher(this);
+    }
+    document_ = document;
+    if (document_ != nullptr) {
+        document_->AddWatcher(this);
+    }
     caretLine_ = 0;
     caretCol_ = 0;
     selection_ = TextRange{};
@@ -94,50 +105,58 @@ void TxtEdit::SetLines(LineStore* store, int32_t /*longest*/) {
     update();
     setFocus();
     SetCaret(0, 0, false);
-    SetModified(false);
-    if (recorder_) {
-        recorder_->ForgetDeleted();
-        recorder_->ForgetInserted();
-    }
+    Notify(kNotifyModified, 0);
 }
 
 int32_t TxtEdit::LineCount() const {
-    return lines_ == nullptr ? 0 : lines_->Count();
+    return document_ == nullptr ? 0 : document_->LineCount();
 }
 
 const char* TxtEdit::GetLine(int32_t i) const {
-    if (lines_ == nullptr || i < 0 || i >= lines_->Count())
-        return nullptr;
-    return lines_->Get(i);
+    return document_ == nullptr ? nullptr : document_->Line(i);
 }
 
 int32_t TxtEdit::LineLength(int32_t i) const {
-    if (lines_ == nullptr || i < 0 || i >= lines_->Count())
-        return 0;
-    return static_cast<int32_t>(lines_->LengthAt(i));
+    return document_ == nullptr ? 0 : document_->LineLength(i);
 }
 
 bool TxtEdit::IsEmptyDoc() const {
-    // A store without lines shows nothing either; it counts as empty.
-    if (lines_ == nullptr || lines_->Count() == 0)
-        return true;
-    return lines_->Count() == 1 && lines_->Get(0) == nullptr;
+    // No document shows nothing either; it counts as empty.
+    return document_ == nullptr || document_->IsEmpty();
 }
 
 bool TxtEdit::HasSelection() const {
-    return lines_ != nullptr && !selection_.Empty();
+    return document_ != nullptr && !selection_.Empty();
 }
 
 // ---------------------------------------------------------------- state
 
 void TxtEdit::SetModified(bool flag) {
-    modified_ = flag;
+    if (document_ != nullptr) {
+        document_->SetModified(flag);
+    }
+}
+
+void TxtEdit::ModifiedChanged(bool /*modified*/) {
     Notify(kNotifyModified, 0);
 }
 
-void TxtEdit::MarkModified() {
-    if (!modified_)
-        SetModified(true);
+void TxtEdit::TextChanged(const TextChange& change) {
+    // Only the lines the change put in can widen the view; measuring them
+    // alone keeps an edit independent of the document's size.
+    const int32_t first = change.FirstLine;
+    const int32_t last = first + change.LinesInserted - 1;
+    for (int32_t line = first; line <= last; ++line)
+        WidenForLine(line);
+    if (change.LinesRemoved != change.LinesInserted) {
+        SetVerticalRange(static_cast<int64_t>(LineCount()) - 1);
+        RedrawLineFrom(first, change.FirstCol);
+        RedrawLinesDown(first + 1);
+    } else if (change.LinesInserted == 1) {
+        RedrawLineFrom(first, change.FirstCol);
+    } else if (change.LinesInserted > 1) {
+        RedrawLineRows(first, last);
+    }
 }
 
 void TxtEdit::SetInsertMode(bool flag) {
@@ -401,7 +420,8 @@ QRect ToQRect(const PixelRect& area) {
 
 ViewGeometry TxtEdit::Geometry() const {
     const QRect client = ClientRect();
-    return ViewGeometry(layout_, scroller_, lines_, lineHeight_, client.width(), client.height());
+    return ViewGeometry(layout_, scroller_, document_ != nullptr ? &document_->Lines() : nullptr,
+                        lineHeight_, client.width(), client.height());
 }
 
 int64_t TxtEdit::LineWidth(int32_t line) const {
@@ -413,7 +433,8 @@ void TxtEdit::UpdateScrollRanges() {
     const int32_t count = LineCount();
     int64_t widest = 1;
     for (int32_t i = 0; i < count; ++i)
-        widest = std::max(widest, layout_.LineUnits(lines_->Get(i), lines_->LengthAt(i)));
+        widest = std::max(widest, layout_.LineUnits(document_->Line(i),
+                                                    static_cast<size_t>(document_->LineLength(i))));
     const int64_t oldX = scroller_.XPos();
     const int64_t oldY = scroller_.YPos();
     scroller_.SetRanges(widest, std::max<int64_t>(count, 2) - 1);

@@ -1,5 +1,5 @@
 // TxtEdit: the text editor control of text mode, a view with caret,
-// selection, undo and clipboard over a LineStore it does not own.
+// selection and clipboard over a TextDocument it does not own.
 //
 // Invariants:
 //  1. The caret lies inside the document: 0 <= CaretLine < LineCount() (0
@@ -7,10 +7,11 @@
 //  2. Selection is normalised (start before end); empty when start == end.
 //     The caret stands at one end of a non-empty selection, the other end is
 //     the anchor.
-//  3. The view never frees the store; the main window owns it and outlives
-//     the view or hands over a new one with SetLines.
-//  4. Every change of the text goes through the editing operations and the
-//     undo recorder's protocol; edits that make no note end both undo groups.
+//  3. The view never frees the document; its owner keeps it while the view
+//     shows it, or hands over another with SetDocument.
+//  4. The text changes only through the document's edit operations; the
+//     view hears of every change as a watcher and works out its repaint,
+//     its scroll ranges and the modified notice there, whoever made it.
 #pragma once
 
 #include <QBrush>
@@ -29,6 +30,7 @@
 #include "platform/ui/Clipboard.h"
 #include "text/ClipConvert.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "text/TextRange.h"
 #include "textview/CaretLogic.h"
 #include "textview/TextLayout.h"
@@ -37,7 +39,6 @@
 class LineSearcher;
 class QScrollBar;
 class QTimer;
-class UndoRecorder;
 class ViewGeometry;
 struct PixelRect;
 struct SearchOpts;
@@ -62,25 +63,22 @@ inline constexpr int32_t CaretNotifyColumn(int64_t value) {
 // The widget's rectangle for an area the geometry computed.
 QRect ToQRect(const PixelRect& area);
 
-class TxtEdit : public QWidget {
+class TxtEdit : public QWidget, private TextWatcher {
     Q_OBJECT
 
 public:
     // Create and set-up: caret (0, 0), nothing selected, insert mode and auto
     // indent on, tab size 8, then the font is measured, the scroll ranges set
-    // and 1014 sent. lines may be null (nothing is shown).
-    TxtEdit(QWidget* parent, const QRect& geometry, LineStore* lines, const QFont& font,
+    // and 1014 sent. document may be null (nothing is shown).
+    TxtEdit(QWidget* parent, const QRect& geometry, TextDocument* document, const QFont& font,
             const QColor& textColor, const QBrush& background, EditNotifier notify);
     ~TxtEdit() override;
 
     void SetNotifier(EditNotifier notify) { notify_ = std::move(notify); }
-    // False when the undo recorder could not be made (out of memory); the
-    // control must then be destroyed.
-    bool IsValid() const { return recorder_ != nullptr; }
 
-    // The document.
-    void SetLines(LineStore* store, int32_t longest = 0);
-    LineStore* Lines() const { return lines_; }
+    // The document shown (null: none); the caret goes to its start.
+    void SetDocument(TextDocument* document);
+    TextDocument* Document() const { return document_; }
     int32_t LineCount() const;
     const char* GetLine(int32_t i) const;
     int32_t LineLength(int32_t i) const;
@@ -97,7 +95,7 @@ public:
     void GoToEnd(bool extend);
 
     // State.
-    bool IsModified() const { return modified_; }
+    bool IsModified() const { return document_ != nullptr && document_->IsModified(); }
     void SetModified(bool flag);
     bool InsertMode() const { return insertMode_; }
     void SetInsertMode(bool flag);
@@ -230,6 +228,11 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The document's notices: the repaint, the scroll ranges and the
+    // modified notice of every change.
+    void TextChanged(const TextChange& change) override;
+    void ModifiedChanged(bool modified) override;
+
     // Measuring and view state.
     ViewGeometry Geometry() const;
     void MeasureFont();
@@ -287,8 +290,7 @@ private:
     void HandleCtrlChar(int key, bool shift);
     void TypeChar(unsigned char ch);
     void OverwriteChar(unsigned char ch);
-    void EditCharAtCaret(bool (*edit)(LineStore&, UndoRecorder&, int32_t, int32_t, char),
-                         unsigned char ch);
+    void EditCharAtCaret(bool (TextDocument::*edit)(int32_t, int32_t, char), unsigned char ch);
     bool SplitLine();
     void EnterOverwrite();
     void Backspace();
@@ -306,25 +308,20 @@ private:
     // caret can stand (always outside the UTF-8 view).
     bool MatchOnCaretStops(int32_t line, int32_t first, int32_t last) const;
     bool SelectAndDelete(const TextRange& range);
-    void MarkModified();
-    // A document to change and a recorder for its undo notes.
-    bool CanEdit() const { return lines_ != nullptr && recorder_ != nullptr; }
-    void EndUndoGroups();
+    bool CanEdit() const { return document_ != nullptr; }
 
-    std::unique_ptr<LineSearcher> searcher_;  // of the last search; reads lines_
-    LineStore* lines_ = nullptr;              // not owned
+    std::unique_ptr<LineSearcher> searcher_;  // of the last search; reads the document
+    TextDocument* document_ = nullptr;        // not owned
     TextRange selection_{};
     TextLayout layout_;
     int lineHeight_ = 15;
     QFont font_;
     QColor textColor_;
     QBrush background_;
-    std::unique_ptr<UndoRecorder> recorder_;
     int32_t caretLine_ = 0;
     int32_t caretCol_ = 0;
     bool insertMode_ = true;
     bool autoIndent_ = true;
-    bool modified_ = false;
     bool dosMode_ = false;
     bool utf8View_ = false;
     bool selecting_ = false;

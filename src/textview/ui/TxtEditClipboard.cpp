@@ -54,7 +54,7 @@ TextCharset TxtEdit::ViewCharset() const {
 std::string TxtEdit::SelectionBytes() const {
     std::string text;
     if (HasSelection())
-        ClipTextFromStore(lines_, &selection_, text);
+        ClipTextFromStore(&document_->Lines(), &selection_, text);
     return text;
 }
 
@@ -63,7 +63,7 @@ bool TxtEdit::CopySelection() {
         return false;
     const bool hadText = ClipboardHasText();
     std::string text;
-    if (!ClipTextFromStore(lines_, &selection_, text) ||
+    if (!ClipTextFromStore(&document_->Lines(), &selection_, text) ||
         !PutClipboardBytes(std::move(text), ViewCharset())) {
         StandardBeep();
         return false;

@@ -13,7 +13,6 @@
 #include "text/ClipText.h"
 #include "text/EditCommands.h"
 #include "text/EditOps.h"
-#include "text/UndoRecorder.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
@@ -30,28 +29,23 @@ int32_t FirstNonBlank(const char* text, int32_t len) {
 // ---------------------------------------------------------------- typing and splitting
 
 void TxtEdit::TypeChar(unsigned char ch) {
-    EditCharAtCaret(TypeCharIn, ch);
+    EditCharAtCaret(&TextDocument::TypeChar, ch);
 }
 
 void TxtEdit::OverwriteChar(unsigned char ch) {
-    EditCharAtCaret(OverwriteCharIn, ch);
+    EditCharAtCaret(&TextDocument::OverwriteChar, ch);
 }
 
 // Typing and overwriting one byte differ only in the edit made at the caret.
-void TxtEdit::EditCharAtCaret(bool (*edit)(LineStore&, UndoRecorder&, int32_t, int32_t, char),
+void TxtEdit::EditCharAtCaret(bool (TextDocument::*edit)(int32_t, int32_t, char),
                               unsigned char ch) {
     if (!CanEdit())
         return;
-    const int32_t line = caretLine_;
-    const int32_t col = caretCol_;
-    if (!edit(*lines_, *recorder_, line, col, static_cast<char>(ch))) {
+    if (!(document_->*edit)(caretLine_, caretCol_, static_cast<char>(ch))) {
         StandardBeep();
         return;
     }
-    WidenForLine(line);
-    RedrawLineFrom(line, col);
     MoveCaret(1, 0, false);
-    MarkModified();
 }
 
 void TxtEdit::TypeUtf8(const char* bytes) {
@@ -66,14 +60,11 @@ void TxtEdit::TypeUtf8(const char* bytes) {
     const int32_t col = caretCol_;
     const int32_t oldEnd = StepColumn(line, col, 1);
     const int32_t oldLength = std::min(oldEnd, LineLength(line)) - col;
-    if (!OverwriteTextIn(*lines_, *recorder_, line, col, oldLength, bytes)) {
+    if (!document_->OverwriteText(line, col, oldLength, bytes)) {
         StandardBeep();
         return;
     }
-    WidenForLine(line);
-    RedrawLineFrom(line, col);
     SetCaret(col + static_cast<int32_t>(std::strlen(bytes)), line, false);
-    MarkModified();
 }
 
 bool TxtEdit::SplitLine() {
@@ -82,15 +73,11 @@ bool TxtEdit::SplitLine() {
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
     int32_t indent = 0;
-    if (!SplitLineIn(*lines_, *recorder_, line, col, autoIndent_, &indent)) {
+    if (!document_->SplitLine(line, col, autoIndent_, &indent)) {
         Notify(kNotifyError, kErrorCannotInsert);
         return false;
     }
-    SetVerticalRange(static_cast<int64_t>(lines_->Count()) - 1);
     SetCaret(indent, line + 1, false);
-    RedrawLineFrom(line, col);
-    RedrawLinesDown(line + 1);
-    MarkModified();
     return true;
 }
 
@@ -110,15 +97,12 @@ bool TxtEdit::InsertTextAtCaret(const char* text) {
         return false;
     const int32_t line = caretLine_;
     const int32_t col = caretCol_;
-    if (!InsertTextIn(*lines_, *recorder_, line, col, text)) {
+    if (!document_->InsertText(line, col, text)) {
         StandardBeep();
         return false;
     }
-    WidenForLine(line);
-    RedrawLineFrom(line, col);
     const auto length = static_cast<int32_t>(text == nullptr ? 0 : std::strlen(text));
     SetCaret(col + length, line, false);
-    MarkModified();
     return true;
 }
 
@@ -128,25 +112,19 @@ bool TxtEdit::DeleteSelection() {
     if (!HasSelection() || !CanEdit())
         return false;
     TextRange sel = selection_;
-    if (sel.ToLine >= lines_->Count()) {
+    if (sel.ToLine >= document_->LineCount()) {
         // The join at the end of the document: nothing to delete.
         CollapseSelection();
         NotifySelectionState();
         return false;
     }
-    const bool spansLines = sel.FromLine != sel.ToLine;
-    if (!DeleteSelectionIn(*lines_, *recorder_, sel)) {
+    if (!document_->Delete(sel)) {
         StandardBeep();
         return false;
     }
-    // The deleted text is gone; its highlight goes with the redraw below.
+    // The deleted text is gone; its highlight went with the document's notice.
     selection_ = sel;
-    SetVerticalRange(static_cast<int64_t>(lines_->Count()) - 1);
     SetCaret(sel.FromCol, sel.FromLine, false);
-    RedrawLineFrom(sel.FromLine, sel.FromCol);
-    if (spansLines)
-        RedrawLinesDown(sel.FromLine + 1);
-    MarkModified();
     return true;
 }
 
@@ -170,7 +148,7 @@ void TxtEdit::Backspace() {
     if (caretCol_ == 0 && caretLine_ == 0)
         return;
     const TextPos keep{caretLine_, caretCol_};
-    TextRange range = CharLeftRange(*lines_, caretLine_, caretCol_);
+    TextRange range = CharLeftRange(document_->Lines(), caretLine_, caretCol_);
     if (layout_.Utf8() && caretCol_ > 0)
         range.FromCol = StepColumn(caretLine_, caretCol_, -1);
     if (!SelectAndDelete(range))
@@ -178,41 +156,41 @@ void TxtEdit::Backspace() {
 }
 
 void TxtEdit::DeleteForward(bool word) {
-    if (lines_ == nullptr)
+    if (document_ == nullptr)
         return;
     if (HasSelection()) {
         DeleteSelection();
         return;
     }
     const bool atEnd = caretCol_ >= LineLength(caretLine_);
-    TextRange range = word && !atEnd ? WordRightRange(*lines_, caretLine_, caretCol_)
-                                     : CharRightRange(*lines_, caretLine_, caretCol_);
+    TextRange range = word && !atEnd ? WordRightRange(document_->Lines(), caretLine_, caretCol_)
+                                     : CharRightRange(document_->Lines(), caretLine_, caretCol_);
     if (layout_.Utf8() && !word && !atEnd)
         range.ToCol = StepColumn(caretLine_, caretCol_, 1);
     SelectAndDelete(range);
 }
 
 void TxtEdit::DeleteWordLeft() {
-    if (lines_ == nullptr)
+    if (document_ == nullptr)
         return;
     if (HasSelection()) {
         DeleteSelection();
         return;
     }
     if (caretCol_ > 0)
-        SelectAndDelete(WordLeftRange(*lines_, caretLine_, caretCol_));
+        SelectAndDelete(WordLeftRange(document_->Lines(), caretLine_, caretCol_));
 }
 
 void TxtEdit::DeleteCaretLine() {
-    if (lines_ == nullptr || lines_->Count() == 0)
+    if (document_ == nullptr || document_->LineCount() == 0)
         return;
-    SelectAndDelete(CaretLineRange(*lines_, caretLine_));
+    SelectAndDelete(CaretLineRange(document_->Lines(), caretLine_));
 }
 
 void TxtEdit::DeleteWordRight() {
-    if (lines_ == nullptr)
+    if (document_ == nullptr)
         return;
-    SelectAndDelete(WordRightRange(*lines_, caretLine_, caretCol_));
+    SelectAndDelete(WordRightRange(document_->Lines(), caretLine_, caretCol_));
 }
 
 // ---------------------------------------------------------------- block indent
@@ -223,20 +201,15 @@ void TxtEdit::IndentBlock(bool unindent) {
     const bool caretAtStart =
         TextPos{caretLine_, caretCol_} == TextPos{selection_.FromLine, selection_.FromCol};
     TextRange sel = selection_;
-    const int32_t changed = IndentBlockIn(*lines_, *recorder_, sel, unindent);
+    const int32_t changed = document_->Indent(sel, unindent);
     if (changed == kIndentRefused)
         StandardBeep();
     if (changed <= 0)
         return;
-    const int32_t last = std::min(sel.ToLine, lines_->Count() - 1);
-    for (int32_t line = sel.FromLine; line <= last; ++line)
-        WidenForLine(line);
     selection_ = sel;
     caretLine_ = caretAtStart ? sel.FromLine : sel.ToLine;
     caretCol_ = caretAtStart ? sel.FromCol : sel.ToCol;
     KeepCaretInView();
-    RedrawLineRows(sel.FromLine, sel.ToLine);
-    MarkModified();
     NotifySelectionState();
 }
 
@@ -259,37 +232,27 @@ bool TxtEdit::InsertStore(LineStore* store, bool extend) {
     bool inserted = false;
     {
         const WaitCursor hourglass;
-        int32_t longest = 0;
-        inserted = InsertStoreAt(*lines_, *recorder_, *store, line, col, &longest);
+        inserted = document_->InsertStore(*store, line, col);
     }
     if (!inserted) {
         StandardBeep();
         Notify(kNotifyError, kErrorCannotInsert);
         return false;
     }
-    // Only the inserted lines can widen the view; measuring them alone keeps
-    // a paste independent of the document's size.
-    for (int32_t i = l0; i <= line; ++i)
-        WidenForLine(i);
-    SetVerticalRange(static_cast<int64_t>(lines_->Count()) - 1);
     SetCaret(col, line, extend);
-    RedrawLineFrom(l0, c0);
-    if (line != l0)
-        RedrawLinesDown(l0 + 1);
-    MarkModified();
     return true;
 }
 
 // ---------------------------------------------------------------- conversion and undo
 
 bool TxtEdit::ConvertText(int kind, bool selectionOnly) {
-    if (!CanEdit() || lines_->Count() == 0)
+    if (!CanEdit() || document_->LineCount() == 0)
         return false;
     if (selectionOnly && !HasSelection())
         return false;
     TextRange range = selection_;
     if (!HasSelection()) {
-        const int32_t last = lines_->Count() - 1;
+        const int32_t last = document_->LineCount() - 1;
         range = TextRange{0, last, 0, LineLength(last)};
     }
     if (Utf8Active() && (kind == kConvertOemToAnsi || kind == kConvertAnsiToOem))
@@ -299,18 +262,14 @@ bool TxtEdit::ConvertText(int kind, bool selectionOnly) {
         kind = kConvertUtf8Upper;
     else if (Utf8Active() && kind == kConvertLower)
         kind = kConvertUtf8Lower;
-    if (!ConvertTextIn(*lines_, *recorder_, range, kind, dosMode_))
-        return false;
-    RedrawLineRows(range.FromLine, range.ToLine);
-    MarkModified();
-    return true;
+    return document_->Convert(range, kind, dosMode_);
 }
 
 bool TxtEdit::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
     // The lengths change, so the range is replaced: a deletion and an
     // insertion, which one Undo takes back together.
     std::string bytes;
-    if (!ClipTextFromStore(lines_, &range, bytes))
+    if (!ClipTextFromStore(&document_->Lines(), &range, bytes))
         return false;
     const std::string converted =
         toUtf8 ? ClipBytesToUtf8(bytes, TextCharset::Dos) : Utf8ToDosBytes(bytes);
@@ -325,7 +284,7 @@ bool TxtEdit::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
 }
 
 bool TxtEdit::CanUndo() const {
-    return recorder_ != nullptr && recorder_->CanUndo();
+    return document_ != nullptr && document_->CanUndo();
 }
 
 bool TxtEdit::Undo() {
@@ -333,26 +292,18 @@ bool TxtEdit::Undo() {
         return false;
     CollapseSelection();
     const bool couldUndo = CanUndo();
-    const int32_t countBefore = lines_->Count();
-    const TextPos caretBefore{caretLine_, caretCol_};
     int32_t line = caretLine_;
     int32_t col = caretCol_;
     TextRange sel = selection_;
-    const bool undone = UndoIn(*lines_, *recorder_, line, col, sel);
+    const bool undone = document_->Undo(line, col, sel);
     if (!undone && couldUndo)
         StandardBeep();
-    const int32_t count = lines_->Count();
+    const int32_t count = document_->LineCount();
     caretLine_ = count == 0 ? 0 : std::clamp<int32_t>(line, 0, count - 1);
     caretCol_ = std::clamp<int32_t>(col, 0, LineLength(caretLine_));
     selection_ = sel.Empty() ? TextRange{caretLine_, caretLine_, caretCol_, caretCol_} : sel;
-    const int32_t last = std::min(std::max(selection_.ToLine, caretLine_), count - 1);
-    for (int32_t i = std::min(selection_.FromLine, caretLine_); i <= last; ++i)
-        WidenForLine(i);
-    SetVerticalRange(static_cast<int64_t>(count) - 1);
     KeepCaretInView();
-    update(ClientRect());
+    InvalidateRange(selection_);
     NotifySelectionState();
-    if (undone || count != countBefore || !(TextPos{caretLine_, caretCol_} == caretBefore))
-        MarkModified();
     return undone;
 }

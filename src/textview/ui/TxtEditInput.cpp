@@ -221,7 +221,7 @@ void TxtEdit::HandleCtrlChar(int key, bool shift) {
 }
 
 void TxtEdit::HandleChar(unsigned char ch) {
-    if (lines_ == nullptr)
+    if (document_ == nullptr)
         return;
     switch (ch) {
         case kCharEscape:
@@ -270,7 +270,7 @@ TextPos TxtEdit::PositionAt(int x, int y) const {
 }
 
 void TxtEdit::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::MiddleButton && lines_ != nullptr) {
+    if (event->button() == Qt::MiddleButton && document_ != nullptr) {
         // The primary selection is read before the click moves the caret,
         // which may end this view's own selection.
         bool refused = false;
@@ -341,7 +341,7 @@ void TxtEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TxtEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || lines_ == nullptr) {
+    if (event->button() != Qt::LeftButton || document_ == nullptr) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }

@@ -58,10 +58,10 @@ quint32 TxtEdit::CharGlyph(char32_t code) {
 }
 
 void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
-    const char* text = lines_->Get(line);
+    const char* text = document_->Line(line);
     if (text == nullptr)
         return;
-    const size_t len = lines_->LengthAt(line);
+    const size_t len = static_cast<size_t>(document_->LineLength(line));
     const int clientWidth = ClientRect().width();
     const int baseline = y + ascent_;
     std::vector<quint32> glyphs;
@@ -133,7 +133,7 @@ void TxtEdit::paintEvent(QPaintEvent* event) {
         return;
     painter.setClipRect(area);
     painter.fillRect(area, background_);
-    if (lines_ == nullptr)
+    if (document_ == nullptr)
         return;
 
     painter.setFont(font_);
@@ -141,7 +141,7 @@ void TxtEdit::paintEvent(QPaintEvent* event) {
     int64_t firstRow = 0;
     int64_t lastRow = -1;
     ViewGeometry::RowsToPaint(area.top(), area.bottom() + 1, lineHeight_, firstRow, lastRow);
-    const int64_t count = lines_->Count();
+    const int64_t count = document_->LineCount();
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         const int64_t line = scroller_.YPos() + row;
         if (line >= count)

@@ -54,7 +54,7 @@ bool TxtEdit::FindMatch(SearchOpts& opts) {
     // A new search always ends the old one, so searching again never looks
     // for a text other than the one of this search.
     searcher_.reset();
-    if (lines_ == nullptr || lines_->Count() == 0)
+    if (document_ == nullptr || document_->LineCount() == 0)
         return false;
     if (opts.SelectedText && !HasSelection())
         return false;
@@ -63,7 +63,7 @@ bool TxtEdit::FindMatch(SearchOpts& opts) {
     if (opts.FromCursor) {
         start = TextPos{caretLine_, caretCol_};
     } else if (opts.Backward) {
-        const int32_t last = lines_->Count() - 1;
+        const int32_t last = document_->LineCount() - 1;
         start = TextPos{last, LineLength(last)};
     }
     // No limit: the whole document.
@@ -77,7 +77,7 @@ bool TxtEdit::FindMatch(SearchOpts& opts) {
         NotifySelectionState();
     }
     std::unique_ptr<LineSearcher> searcher(new (std::nothrow) LineSearcher(
-        lines_, pattern, std::strlen(pattern), limit.Line, limit.Col,
+        &document_->Lines(), pattern, std::strlen(pattern), limit.Line, limit.Col,
         static_cast<uint16_t>(opts.SearcherMode() | (Utf8Active() ? kSearchUtf8 : 0))));
     if (!searcher || searcher->Status() != kSearchUsable)
         return false;
@@ -88,7 +88,7 @@ bool TxtEdit::FindMatch(SearchOpts& opts) {
 }
 
 bool TxtEdit::FindNextMatch() {
-    if (!searcher_ || lines_ == nullptr)
+    if (!searcher_ || document_ == nullptr)
         return false;
     return FindAndSelect(*searcher_, caretLine_, caretCol_);
 }

@@ -52,7 +52,7 @@ TxtEditSearchTarget::~TxtEditSearchTarget() {
 }
 
 const LineStore* TxtEditSearchTarget::Lines() const {
-    return edit_.Lines();
+    return edit_.Document() != nullptr ? &edit_.Document()->Lines() : nullptr;
 }
 
 bool TxtEditSearchTarget::DosMode() const {

@@ -103,7 +103,7 @@ TEST_F(DocumentSessionTest, StartsWithoutViewOrNameAndANewDocumentIsOneEmptyLine
     EXPECT_FALSE(session_->CanSave());
     session_->NewDocument();
     ASSERT_NE(session_->Document(), nullptr);
-    EXPECT_EQ(session_->Document()->Count(), 1);
+    EXPECT_EQ(session_->Document()->LineCount(), 1);
     EXPECT_EQ(session_->LongestLine(), 0);
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::Lf);
 }
@@ -113,7 +113,7 @@ TEST_F(DocumentSessionTest, OpenTextShowsTheLinesWithLongestLineAndTraits) {
     TxtEdit* view = session_->TextView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->parentWidget(), parent_.get());
-    EXPECT_EQ(view->Lines(), session_->Document());
+    EXPECT_EQ(view->Document(), session_->Document());
     EXPECT_EQ(ViewLines(*view), (std::vector<std::string>{"first", "the longest", "x"}));
     EXPECT_EQ(session_->LongestLine(), 11);
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf);
@@ -123,7 +123,7 @@ TEST_F(DocumentSessionTest, OpenTextShowsTheLinesWithLongestLineAndTraits) {
     // A second load replaces the lines; the view shows the new ones.
     const std::string other = WriteFile("other.txt", "a\nb\n");
     ASSERT_TRUE(session_->LoadText(other).Ok());
-    EXPECT_EQ(view->Lines(), session_->Document());
+    EXPECT_EQ(view->Document(), session_->Document());
     EXPECT_EQ(ViewLines(*view), (std::vector<std::string>{"a", "b", ""}));
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::Lf);
 }
@@ -159,16 +159,16 @@ TEST_F(DocumentSessionTest, SwitchingModesBothWaysLetsTheOldViewAndLinesGo) {
     EXPECT_TRUE(oldHex.isNull()) << "the hex view is deleted";
     EXPECT_EQ(session_->HexView(), nullptr);
     EXPECT_FALSE(session_->HexMode());
-    EXPECT_EQ(text->Lines(), session_->Document());
+    EXPECT_EQ(text->Document(), session_->Document());
     EXPECT_EQ(ViewLines(*text), (std::vector<std::string>{"one", "two", ""}));
 
     // A text view replacing a text view keeps the lines.
-    LineStore* lines = session_->Document();
+    TextDocument* lines = session_->Document();
     QPointer<TxtEdit> first = text;
     TxtEdit* second = session_->ShowTextView(kViewRect, Look());
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(session_->Document(), lines);
-    EXPECT_EQ(second->Lines(), lines);
+    EXPECT_EQ(second->Document(), lines);
 }
 
 TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
@@ -182,13 +182,13 @@ TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
         {"missing", dir_ + "/nothing-here.txt", kLoadCannotOpen},
         {"binary", WriteFile("binary.dat", std::string("ab\0cd", 5)), kLoadNotText},
     };
-    LineStore* lines = session_->Document();
+    TextDocument* lines = session_->Document();
     const std::string name = session_->CurrentFileName();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(session_->LoadText(c.path).status, c.expected);
         EXPECT_EQ(session_->Document(), lines);
-        EXPECT_EQ(session_->TextView()->Lines(), lines);
+        EXPECT_EQ(session_->TextView()->Document(), lines);
         EXPECT_EQ(ViewLines(*session_->TextView()),
                   (std::vector<std::string>{"kept", "lines", ""}));
         EXPECT_EQ(session_->LongestLine(), 5);
@@ -262,7 +262,7 @@ TEST_F(DocumentSessionTest, PrintingReadsTheTextDocumentSelectionAndView) {
     PrintSource& source = *session_;
     EXPECT_FALSE(source.HexMode());
     EXPECT_EQ(source.DocumentName(), session_->CurrentFileName());
-    EXPECT_EQ(source.Lines(), session_->Document());
+    EXPECT_EQ(source.Lines(), &session_->Document()->Lines());
     EXPECT_EQ(source.Hex(), nullptr);
     EXPECT_FALSE(source.TextSelection().has_value());
     EXPECT_EQ(source.FirstVisibleRow(), 0);

@@ -11,6 +11,7 @@
 #include "search/ui/SearchDialog.h"
 #include "search/ui/SearchFlows.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "textview/CancelRequest.h"
 #include "textview/ui/TxtEdit.h"
 #include "textview/ui/TxtEditSearchTarget.h"
@@ -50,8 +51,9 @@ DialogScript::Step Fill(const char* find, const char* repl, bool confirm) {
 class TxtEditFlowTest : public ::testing::Test {
 protected:
     void Make(const std::vector<std::string>& lines) {
-        store = Store(lines);
-        edit = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, 400, 300), store.get(),
+        doc = TextDocument::Create(Store(lines), 0, TextTraits{});
+        store = &doc->Lines();
+        edit = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, 400, 300), doc.get(),
                                          QFontDatabase::systemFont(QFontDatabase::FixedFont),
                                          QColor(Qt::black), QBrush(Qt::white), EditNotifier{});
         target = std::make_unique<TxtEditSearchTarget>(*edit);
@@ -63,7 +65,8 @@ protected:
     SearchHistories histories;
     SearchFlows flows{opts, histories, nullptr, {}};
     DialogScript script;
-    std::unique_ptr<LineStore> store;
+    std::unique_ptr<TextDocument> doc;
+    const LineStore* store = nullptr;
     std::unique_ptr<TxtEdit> edit;
     std::unique_ptr<TxtEditSearchTarget> target;
 };

@@ -198,16 +198,16 @@ TEST_F(TxtEditTest, SetLinesResetsCaretSelectionUndoAndModified) {
     Key(Qt::Key_Left, Qt::ShiftModifier);
     ASSERT_TRUE(edit_->IsModified());
     ASSERT_TRUE(edit_->CanUndo());
-    auto other = MakeStore({"new", "document", "here"});
+    auto other = MakeDocument({"new", "document", "here"});
     notices_.clear();
-    edit_->SetLines(other.get());
+    edit_->SetDocument(other.get());
     EXPECT_EQ(Caret(), (TextPos{0, 0}));
     EXPECT_FALSE(edit_->HasSelection());
     EXPECT_FALSE(edit_->CanUndo());
     EXPECT_FALSE(edit_->IsModified());
     EXPECT_EQ(Count(kNotifyModified), 1);
     EXPECT_EQ(edit_->LineCount(), 3);
-    edit_->SetLines(store_.get());  // give the fixture's store back before `other` goes
+    edit_->SetDocument(doc_.get());  // give the fixture's document back before `other` goes
 }
 
 TEST_F(TxtEditTest, EmptyDocumentAndScrollRanges) {
@@ -234,7 +234,8 @@ TEST_F(TxtEditTest, ChangingTheTabSizeKeepsTheCaretOnItsCharacter) {
 }
 
 TEST_F(TxtEditTest, WithoutADocumentEverythingIsRefusedQuietly) {
-    store_.reset();
+    edit_.reset();
+    doc_.reset();
     edit_ = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, kWidth, kHeight), nullptr, TestFont(),
                                       QColor(Qt::black), QBrush(Qt::white),
                                       [this](int code, int64_t value) {

@@ -20,6 +20,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/ViewNotify.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "textview/ui/TxtEdit.h"
 
 inline std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& lines) {
@@ -30,6 +31,10 @@ inline std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& line
         store->Append(line);
     }
     return store;
+}
+
+inline std::unique_ptr<TextDocument> MakeDocument(const std::vector<std::string>& lines) {
+    return TextDocument::Create(MakeStore(lines), 0, TextTraits{});
 }
 
 inline std::vector<std::string> StoreLines(const LineStore& store) {
@@ -63,23 +68,23 @@ protected:
 
     void Open(const std::vector<std::string>& lines) {
         edit_.reset();
-        store_ = MakeStore(lines);
-        edit_ = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, kWidth, kHeight), store_.get(),
+        doc_ = MakeDocument(lines);
+        edit_ = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, kWidth, kHeight), doc_.get(),
                                           TestFont(), QColor(Qt::black), QBrush(Qt::white),
                                           [this](int code, int64_t value) {
                                               notices_.push_back({code, value});
                                           });
         edit_->show();
-        edit_->SetLines(store_.get());
+        edit_->SetDocument(doc_.get());
         notices_.clear();
     }
 
     void TearDown() override {
         edit_.reset();
-        store_.reset();
+        doc_.reset();
     }
 
-    std::vector<std::string> Doc() const { return StoreLines(*store_); }
+    std::vector<std::string> Doc() const { return StoreLines(doc_->Lines()); }
     TextPos Caret() const { return {edit_->CaretLine(), edit_->CaretCol()}; }
 
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
@@ -139,7 +144,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<LineStore> store_;
+    std::unique_ptr<TextDocument> doc_;
     std::unique_ptr<TxtEdit> edit_;
     std::vector<Notice> notices_;
 };

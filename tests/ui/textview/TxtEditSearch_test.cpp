@@ -171,7 +171,7 @@ TEST_F(TxtEditSearchTest, ASearchThatFindsNothingDropsTheSearcher) {
     SearchOpts empty = Options("");
     EXPECT_FALSE(edit_->FindMatch(empty));
     ASSERT_TRUE(edit_->FindMatch(found));
-    edit_->SetLines(store_.get());
+    edit_->SetDocument(doc_.get());
     EXPECT_EQ(edit_->Searcher(), nullptr);
 }
 
