@@ -98,29 +98,29 @@ int EditViewCommand(int argc, char** argv) {
         QApplication::processEvents();
     }
     const double typeMs = MsSince(start);
-    const bool typed =
-        edit.LineLength(0) == firstLength + kTypedChars && edit.CaretCol() == kTypedChars;
+    const bool typed = edit.Editor().LineLength(0) == firstLength + kTypedChars &&
+                       edit.Caret().Col() == kTypedChars;
 
-    edit.SetCaret(0, kFirstCutLine, false);
-    edit.SetCaret(0, kFirstCutLine + cutLines, true);
+    edit.Editor().SetCaret(0, kFirstCutLine, false);
+    edit.Editor().SetCaret(0, kFirstCutLine + cutLines, true);
     start = Clock::now();
     const bool cut = edit.CutSelection();
     QApplication::processEvents();
     const double cutMs = MsSince(start);
-    const bool cutRight = edit.LineCount() == lines - cutLines;
+    const bool cutRight = edit.Editor().LineCount() == lines - cutLines;
 
     start = Clock::now();
-    const bool undone = edit.Undo();
+    const bool undone = edit.Editor().Undo();
     QApplication::processEvents();
     const double undoMs = MsSince(start);
-    const bool undoRight = edit.LineCount() == lines;
+    const bool undoRight = edit.Editor().LineCount() == lines;
 
-    edit.SetCaret(0, kFirstCutLine, false);
+    edit.Editor().SetCaret(0, kFirstCutLine, false);
     start = Clock::now();
-    const bool pasted = edit.InsertStore(nullptr, false);
+    const bool pasted = edit.PasteFrom(ClipboardMode::Clipboard, false);
     QApplication::processEvents();
     const double pasteMs = MsSince(start);
-    const bool pasteRight = edit.LineCount() == lines + cutLines;
+    const bool pasteRight = edit.Editor().LineCount() == lines + cutLines;
 
     std::printf("lines %d typed %s cut %s undo %s paste %s\n", lines, typed ? "ok" : "WRONG",
                 cut && cutRight ? "ok" : "WRONG", undone && undoRight ? "ok" : "WRONG",

@@ -78,13 +78,13 @@ int LongLineCommand(int /*argc*/, char** /*argv*/) {
         times.push_back(MsSince(start));
     }
     std::sort(times.begin(), times.end());
-    const bool typed = edit.LineLength(0) == static_cast<int32_t>(line.size());
+    const bool typed = edit.Editor().LineLength(0) == static_cast<int32_t>(line.size());
 
     auto start = Clock::now();
     Key(edit, Qt::Key_Home, Qt::ShiftModifier, {});
     const bool copied = edit.CopySelection();
     const double selectCopyMs = MsSince(start);
-    const bool whole = edit.SelectionBytes() == line;
+    const bool whole = edit.Editor().SelectionBytes() == line;
 
     std::printf("line %zu bytes typed %s copy %s\n", line.size(), typed ? "ok" : "WRONG",
                 copied && whole ? "ok" : "WRONG");

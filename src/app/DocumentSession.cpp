@@ -226,7 +226,7 @@ FileOutcome DocumentSession::SaveSelection(const std::string& path, LineEnd line
     if (textView_ == nullptr) {
         return NoDocument();
     }
-    const TextRange range = textView_->SelectionRange();
+    const TextRange range = textView_->Caret().Selection();
     return document_->Write(path, &range, lineEnd);
 }
 
@@ -234,7 +234,7 @@ std::optional<TextRange> DocumentSession::TextSelection() const {
     if (hexMode_ || textView_ == nullptr || !textView_->HasSelection()) {
         return std::nullopt;
     }
-    return textView_->SelectionRange();
+    return textView_->Caret().Selection();
 }
 
 HexDoc* DocumentSession::Hex() {
@@ -287,11 +287,11 @@ bool DocumentSession::DosMode() const {
 }
 
 bool DocumentSession::Utf8View() const {
-    return !hexMode_ && textView_ != nullptr && textView_->Utf8Active();
+    return !hexMode_ && textView_ != nullptr && textView_->Editor().Utf8();
 }
 
 int DocumentSession::TabSize() const {
-    return textView_ != nullptr ? std::max(textView_->TabSize(), 1) : 1;
+    return textView_ != nullptr ? std::max(textView_->Layout().TabSize(), 1) : 1;
 }
 
 QWidget* DocumentSession::OwnerWindow() {

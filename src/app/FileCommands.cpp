@@ -60,7 +60,7 @@ LineEnd MainWin::SaveLineEnd() const {
 void MainWin::SyncSearchTexts() {
     // The search texts are typed and searched in the text view's encoding.
     if (searchOpts_ != nullptr) {
-        searchOpts_->Utf8 = !HexMode() && TextView() != nullptr && TextView()->Utf8Active();
+        searchOpts_->Utf8 = !HexMode() && TextView() != nullptr && TextView()->Editor().Utf8();
     }
 }
 
@@ -126,7 +126,8 @@ void MainWin::RecordRecentFile() {
         lines.pop_back();
     }
     files.insert(files.begin(), name);
-    lines.insert(lines.begin(), !HexMode() && TextView() != nullptr ? TextView()->CaretLine() : 0);
+    lines.insert(lines.begin(),
+                 !HexMode() && TextView() != nullptr ? TextView()->Caret().Line() : 0);
     UpdateRecentMenuItems();
 }
 
@@ -263,7 +264,7 @@ void MainWin::InsertFileAtCaret(const std::string& path) {
     }
     const LoadedText loaded = DocumentSession::ReadText(path);
     if (loaded.outcome.Ok()) {
-        if (!TextView()->InsertStore(loaded.lines.get(), false)) {
+        if (!TextView()->Editor().InsertStore(*loaded.lines, false)) {
             StandardBeep();
         }
         return;
@@ -311,17 +312,17 @@ bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
         return true;
     }
     TxtEdit* text = TextView();
-    if (HexMode() || text == nullptr || request.position >= text->LineCount()) {
+    if (HexMode() || text == nullptr || request.position >= text->Editor().LineCount()) {
         return false;
     }
     // The whole line, the caret at its start: anchored at the next line's
     // start, or at the end of the last line.
     const int32_t line = request.position;
-    if (line + 1 < text->LineCount()) {
-        text->SetCaret(0, line + 1, false);
+    if (line + 1 < text->Editor().LineCount()) {
+        text->Editor().SetCaret(0, line + 1, false);
     } else {
-        text->SetCaret(text->LineLength(line), line, false);
+        text->Editor().SetCaret(text->Editor().LineLength(line), line, false);
     }
-    text->SetCaret(0, line, true);
+    text->Editor().SetCaret(0, line, true);
     return true;
 }

@@ -219,7 +219,7 @@ void MainWin::CmRecentFile(int command) {
         return;
     }
     if (OpenInCurrentMode() && !HexMode() && line > 0 && TextView() != nullptr) {
-        TextView()->SetCaret(0, line, false);
+        TextView()->Editor().SetCaret(0, line, false);
     }
 }
 

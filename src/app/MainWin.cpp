@@ -226,7 +226,7 @@ void MainWin::SetUp() {
     BroadcastBackground();
     SetUpGrep();
     if (loaded && LongestLine() > 0 && commandLine_.StartLine > 0 && TextView() != nullptr) {
-        TextView()->SetCaret(0, commandLine_.StartLine - 1, false);
+        TextView()->Editor().SetCaret(0, commandLine_.StartLine - 1, false);
     }
 }
 
@@ -268,8 +268,8 @@ bool MainWin::SwitchToTextMode() {
     SearchFlows::ForgetHexString(*searchOpts_);
     view->SetTabSize(tabWidth_);
     CheckItem(kCmdDosMode, textDosMode_);
-    view->SetAutoIndent(settings_.IND != 0);
-    CheckItem(kCmdAutoIndent, view->AutoIndent());
+    view->Editor().SetAutoIndent(settings_.IND != 0);
+    CheckItem(kCmdAutoIndent, view->Editor().AutoIndent());
     view->show();
     UpdateToolbarTips();
     RefreshPanesFromView();
@@ -325,13 +325,13 @@ void MainWin::RefreshPanesFromView() {
     if (text == nullptr) {
         return;
     }
-    status_.insertMode = text->InsertMode();
+    status_.insertMode = text->Editor().InsertMode();
     status_.modified = text->IsModified();
-    status_.caret.Update(text->CaretLine() + 1, text->CaretCol() + 1, true);
+    status_.caret.Update(text->Caret().Line() + 1, text->Caret().Col() + 1, true);
     const bool selection = text->HasSelection();
     Button(kCopyButton)->SetEnabledState(selection);
     Button(kCutButton)->SetEnabledState(selection);
-    const bool empty = text->IsEmptyDoc();
+    const bool empty = text->Editor().IsEmpty();
     for (int i : kEmptyDocButtons) {
         Button(i)->SetEnabledState(!empty);
     }

@@ -110,7 +110,7 @@ void MainWin::CmEdit(int command) {
     }
     switch (command) {
         case kCmdUndo:
-            TextView()->Undo();
+            TextView()->Editor().Undo();
             break;
         case kCmdCut:
             TextView()->CutSelection();
@@ -119,18 +119,18 @@ void MainWin::CmEdit(int command) {
             TextView()->CopySelection();
             break;
         case kCmdDelete:
-            TextView()->DeleteSelection();
+            TextView()->Editor().DeleteSelection();
             break;
         case kCmdPaste:
             if (TextView()->HasSelection()) {
-                TextView()->DeleteSelection();
+                TextView()->Editor().DeleteSelection();
             }
-            TextView()->InsertStore(nullptr, false);
+            TextView()->PasteFrom(ClipboardMode::Clipboard, false);
             break;
         case kCmdSelectAll: {
-            const int32_t last = std::max(TextView()->LineCount() - 1, 0);
-            TextView()->SetCaret(0, 0, false);
-            TextView()->SetCaret(TextView()->LineLength(last), last, true);
+            const int32_t last = std::max(TextView()->Editor().LineCount() - 1, 0);
+            TextView()->Editor().SetCaret(0, 0, false);
+            TextView()->Editor().SetCaret(TextView()->Editor().LineLength(last), last, true);
             break;
         }
         default:
@@ -152,9 +152,9 @@ void MainWin::CmBeginEnd(int command) {
         return;
     }
     if (command == kCmdBeginOfFile) {
-        TextView()->GoToStart(ShiftHeld());
+        TextView()->Editor().GoToStart(ShiftHeld());
     } else {
-        TextView()->GoToEnd(ShiftHeld());
+        TextView()->Editor().GoToEnd(ShiftHeld());
     }
 }
 
@@ -162,7 +162,8 @@ void MainWin::CmCaseConvert(int command) {
     if (HexMode() || TextView() == nullptr) {
         return;
     }
-    TextView()->ConvertText(command == kCmdUpperCase ? kConvertUpper : kConvertLower, true);
+    TextView()->Editor().ConvertText(command == kCmdUpperCase ? kConvertUpper : kConvertLower,
+                                     true);
 }
 
 void MainWin::CmDosMode(int) {
@@ -224,9 +225,9 @@ void MainWin::CmAutoIndent(int) {
     if (HexMode() || TextView() == nullptr) {
         return;
     }
-    TextView()->SetAutoIndent(!TextView()->AutoIndent());
-    CheckItem(kCmdAutoIndent, TextView()->AutoIndent());
-    settings_.IND = TextView()->AutoIndent() ? 1 : 0;
+    TextView()->Editor().SetAutoIndent(!TextView()->Editor().AutoIndent());
+    CheckItem(kCmdAutoIndent, TextView()->Editor().AutoIndent());
+    settings_.IND = TextView()->Editor().AutoIndent() ? 1 : 0;
 }
 
 void MainWin::CmTabWidth(int command) {
@@ -237,7 +238,7 @@ void MainWin::CmTabWidth(int command) {
     tabWidth_ = command - kCmdTabBase;
     CheckItem(kCmdTabBase + tabWidth_, true);
     TextView()->SetTabSize(tabWidth_);
-    TextView()->SetCaret(TextView()->CaretCol(), TextView()->CaretLine(), false);
+    TextView()->Editor().SetCaret(TextView()->Caret().Col(), TextView()->Caret().Line(), false);
 }
 
 void MainWin::CmHelp(int command) {

@@ -43,7 +43,7 @@ void MainWin::EditNotify(int code, int64_t value) {
         }
         case kNotifyInsertMode:
             if (TextView() != nullptr) {
-                status_.insertMode = TextView()->InsertMode();
+                status_.insertMode = TextView()->Editor().InsertMode();
             }
             client_->UpdateInsertPane();
             break;

@@ -20,7 +20,7 @@ bool MainWin::OpenRecoveredText(const std::string& copy, const std::string& orig
         return false;
     }
     // Not saved yet: the next Save writes it to its own file.
-    TextView()->SetModified(true);
+    TextView()->Document()->SetModified(true);
     ShowDocumentTraits();
     ShowTitle();
     return true;

@@ -41,8 +41,8 @@ void MainWin::CmConvert(int) {
     }
     repaint();
     WaitCursor wait;
-    TextView()->ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
-                            choice->selectedOnly);
+    TextView()->Editor().ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
+                                     choice->selectedOnly);
     update();
 }
 

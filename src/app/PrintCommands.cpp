@@ -36,7 +36,7 @@ std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
                 printOptions_.range = PrintRange::CurrentScreen;
             }
         } else {
-            if (text->IsEmptyDoc()) {
+            if (text->Editor().IsEmpty()) {
                 return std::nullopt;
             }
             if (text->HasSelection()) {

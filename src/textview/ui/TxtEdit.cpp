@@ -38,13 +38,14 @@ constexpr int kMinTabSize = 1;
 TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, TextDocument* document, const QFont& font,
                  const QColor& textColor, const QBrush& background, EditNotifier notify)
     : QWidget(parent),
-      document_(document),
+      editor_(*this),
       font_(font),
       textColor_(textColor),
       background_(background),
       notify_(std::move(notify)) {
-    if (document_ != nullptr) {
-        document_->AddWatcher(this);
+    editor_.SetDocument(document);
+    if (document != nullptr) {
+        document->AddWatcher(this);
     }
     setObjectName(QStringLiteral("TxtEdit"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -66,7 +67,10 @@ TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, TextDocument* document,
     autoScrollTimer_->setInterval(kAutoScrollIntervalMs);
     connect(autoScrollTimer_, &QTimer::timeout, this, &TxtEdit::OnAutoScroll);
     blinkTimer_ = new QTimer(this);
-    connect(blinkTimer_, &QTimer::timeout, this, &TxtEdit::OnCaretBlink);
+    connect(blinkTimer_, &QTimer::timeout, this, [this] {
+        caretBlinkOn_ = !caretBlinkOn_;
+        update(drawnCaret_);
+    });
 
     scroller_.SetUnits(kInitialUnitX, kInitialUnitY);
     scroller_.SetRanges(0, 0);
@@ -81,60 +85,26 @@ TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, TextDocument* document,
 }
 
 TxtEdit::~TxtEdit() {
-    if (document_ != nullptr) {
-        document_->RemoveWatcher(this);
+    if (Document() != nullptr) {
+        Document()->RemoveWatcher(this);
     }
 }
 
 // ---------------------------------------------------------------- document
 
 void TxtEdit::SetDocument(TextDocument* document) {
-    // The searcher reads the old document; it must not outlive it here.
-    searcher_.reset();
-    if (document_ != nullptr) {
-        document_->RemoveWatcher(this);
+    if (Document() != nullptr) {
+        Document()->RemoveWatcher(this);
     }
-    document_ = document;
-    if (document_ != nullptr) {
-        document_->AddWatcher(this);
+    editor_.SetDocument(document);
+    if (document != nullptr) {
+        document->AddWatcher(this);
     }
-    caretLine_ = 0;
-    caretCol_ = 0;
-    selection_ = TextRange{};
     UpdateScrollRanges();
     update();
     setFocus();
-    SetCaret(0, 0, false);
+    editor_.SetCaret(0, 0, false);
     Notify(kNotifyModified, 0);
-}
-
-int32_t TxtEdit::LineCount() const {
-    return document_ == nullptr ? 0 : document_->LineCount();
-}
-
-const char* TxtEdit::GetLine(int32_t i) const {
-    return document_ == nullptr ? nullptr : document_->Line(i);
-}
-
-int32_t TxtEdit::LineLength(int32_t i) const {
-    return document_ == nullptr ? 0 : document_->LineLength(i);
-}
-
-bool TxtEdit::IsEmptyDoc() const {
-    // No document shows nothing either; it counts as empty.
-    return document_ == nullptr || document_->IsEmpty();
-}
-
-bool TxtEdit::HasSelection() const {
-    return document_ != nullptr && !selection_.Empty();
-}
-
-// ---------------------------------------------------------------- state
-
-void TxtEdit::SetModified(bool flag) {
-    if (document_ != nullptr) {
-        document_->SetModified(flag);
-    }
 }
 
 void TxtEdit::ModifiedChanged(bool /*modified*/) {
@@ -148,26 +118,26 @@ void TxtEdit::TextChanged(const TextChange& change) {
     const int32_t last = first + change.LinesInserted - 1;
     for (int32_t line = first; line <= last; ++line)
         WidenForLine(line);
+    if (change.LinesRemoved != change.LinesInserted)
+        SetVerticalRange(static_cast<int64_t>(Document()->LineCount()) - 1);
+    // A batch repaints everything when it shows its state.
+    if (InBatch())
+        return;
     if (change.LinesRemoved != change.LinesInserted) {
-        SetVerticalRange(static_cast<int64_t>(LineCount()) - 1);
-        RedrawLineFrom(first, change.FirstCol);
-        RedrawLinesDown(first + 1);
+        Repaint(Geometry().LineFromColumn(first, change.FirstCol));
+        Repaint(Geometry().LinesDown(first + 1));
     } else if (change.LinesInserted == 1) {
-        RedrawLineFrom(first, change.FirstCol);
+        Repaint(Geometry().LineFromColumn(first, change.FirstCol));
     } else if (change.LinesInserted > 1) {
-        RedrawLineRows(first, last);
+        Repaint(Geometry().LineRows(first, last));
     }
 }
 
-void TxtEdit::SetInsertMode(bool flag) {
-    insertMode_ = flag;
-    InvalidateCaret();
-    Notify(kNotifyInsertMode, 0);
-}
+// ---------------------------------------------------------------- state
 
 bool TxtEdit::SetDosMode(bool flag) {
-    const bool previous = dosMode_;
-    dosMode_ = flag;
+    const bool previous = editor_.DosMode();
+    editor_.SetDosMode(flag);
     if (previous != flag) {
         // The bytes are shown through the other code page now.
         MeasureFont();
@@ -183,13 +153,11 @@ void TxtEdit::SetUtf8View(bool on) {
 }
 
 void TxtEdit::ApplyTextView() {
-    const bool utf8 = utf8View_ && !dosMode_;
+    const bool utf8 = utf8View_ && !editor_.DosMode();
     if (layout_.Utf8() == utf8)
         return;
     layout_.SetUtf8(utf8);
-    // Positions inside a character are no positions in the UTF-8 view.
-    CollapseSelection();
-    SetCaret(caretCol_, caretLine_, false);
+    editor_.SetUtf8(utf8);
     UpdateScrollRanges();
     InvalidateCaret();
     NotifyCaret();
@@ -205,109 +173,48 @@ void TxtEdit::NotifySelectionState() {
     if (InBatch())
         return;
     Notify(kNotifySelection, HasSelection() ? 1 : 0);
-    Notify(kNotifyEmptyDoc, IsEmptyDoc() ? 1 : 0);
+    Notify(kNotifyEmptyDoc, editor_.IsEmpty() ? 1 : 0);
     if (HasSelection())
         OfferPrimarySelection();
 }
 
+void TxtEdit::HandleEditorEvent(EditorEvent event) {
+    switch (event) {
+        case EditorEvent::Refused:
+            StandardBeep();
+            break;
+        case EditorEvent::CannotInsert:
+            Notify(kNotifyError, kErrorCannotInsert);
+            break;
+        case EditorEvent::InsertMode:
+            InvalidateCaret();
+            Notify(kNotifyInsertMode, 0);
+            break;
+        case EditorEvent::Busy:
+            busy_.emplace();
+            break;
+        case EditorEvent::Idle:
+            busy_.reset();
+            break;
+    }
+}
+
 // ---------------------------------------------------------------- caret
 
-int32_t TxtEdit::ClampCaretColumn(int32_t line, int32_t col) {
-    const size_t len = static_cast<size_t>(LineLength(line));
-    col = std::clamp<int32_t>(col, 0, static_cast<int32_t>(len));
-    // The UTF-8 view's caret stands between characters, never inside one.
-    if (layout_.Utf8())
-        col =
-            static_cast<int32_t>(CaretStopAtOrBefore(GetLine(line), len, static_cast<size_t>(col)));
-    return col;
-}
-
-int32_t TxtEdit::StepColumn(int32_t line, int32_t col, int32_t dCol) const {
-    if (!layout_.Utf8() || (dCol != 1 && dCol != -1))
-        return col + dCol;
-    const char* text = GetLine(line);
-    const size_t len = static_cast<size_t>(LineLength(line));
-    if (dCol < 0)
-        return col == 0 ? -1
-                        : static_cast<int32_t>(PrevCaretStop(text, len, static_cast<size_t>(col)));
-    return static_cast<size_t>(col) >= len
-               ? col + 1
-               : static_cast<int32_t>(NextCaretStop(text, len, static_cast<size_t>(col)));
-}
-
-void TxtEdit::SetCaret(int32_t col, int32_t line, bool extend) {
-    const TextPos oldCaret{caretLine_, caretCol_};
-    const int32_t count = LineCount();
-    caretLine_ = count == 0 ? 0 : std::clamp<int32_t>(line, 0, count - 1);
-    caretCol_ = ClampCaretColumn(caretLine_, col);
-    ApplyCaretMove(oldCaret, extend);
-}
-
-void TxtEdit::MoveCaret(int32_t dCol, int32_t dLine, bool extend) {
-    const TextPos oldCaret{caretLine_, caretCol_};
-    const int32_t count = LineCount();
-    int64_t col = StepColumn(caretLine_, caretCol_, dCol);
-    int64_t line = caretLine_;
-    int64_t lineStep = dLine;
-    if (col < 0) {
-        if (line > 0) {
-            lineStep = -1;
-            col = INT32_MAX;  // cut to the previous line's end below
-        } else {
-            col = 0;
-        }
-    } else if (col > LineLength(caretLine_)) {
-        if (line < count - 1) {
-            lineStep = 1;
-            col = 0;
-        } else {
-            col = LineLength(caretLine_);
-        }
-    }
-    line = count == 0 ? 0 : std::clamp<int64_t>(line + lineStep, 0, count - 1);
-    const auto newLine = static_cast<int32_t>(line);
-    col = std::min<int64_t>(col, LineLength(newLine));
-    const int32_t newCol = ClampCaretColumn(newLine, static_cast<int32_t>(col));
-    if (newLine == oldCaret.Line && newCol == oldCaret.Col)
-        return;
-    caretLine_ = newLine;
-    caretCol_ = newCol;
-    ApplyCaretMove(oldCaret, extend);
-}
-
-void TxtEdit::ApplyCaretMove(TextPos oldCaret, bool extend) {
-    KeepCaretInView();
-    const TextPos newCaret{caretLine_, caretCol_};
-    if (extend) {
-        const TextRange extended = ExtendSelection(selection_, oldCaret, newCaret);
-        InvalidateRange(RangeBetween(oldCaret, newCaret));
-        selection_ = extended;
-    } else {
-        CollapseSelection();
-    }
-    NotifySelectionState();
-}
-
-void TxtEdit::CollapseSelection() {
-    if (!selection_.Empty())
-        InvalidateRange(selection_);
-    selection_ = TextRange{caretLine_, caretLine_, caretCol_, caretCol_};
-}
-
-void TxtEdit::GoToStart(bool extend) {
-    SetCaret(0, 0, extend);
-}
-
-void TxtEdit::GoToEnd(bool extend) {
-    const int32_t count = LineCount();
-    SetCaret(count == 0 ? 0 : LineLength(count - 1), count, extend);
+void TxtEdit::CaretChanged(const CaretChange& change) {
+    if (change.caretMoved)
+        KeepCaretInView();
+    if (!change.repaint.Empty())
+        InvalidateRange(change.repaint);
+    if (change.reportSelection)
+        NotifySelectionState();
 }
 
 void TxtEdit::KeepCaretInView() {
-    const char* text = GetLine(caretLine_);
-    const size_t len = static_cast<size_t>(LineLength(caretLine_));
-    const int64_t x = layout_.TextWidth(text, len, static_cast<size_t>(caretCol_));
-    const ScrollTarget target = scroller_.CaretTarget(caretLine_, x, ClientRect().width());
+    const char* text = editor_.LineText(Caret().Line());
+    const size_t len = static_cast<size_t>(editor_.LineLength(Caret().Line()));
+    const int64_t x = layout_.TextWidth(text, len, static_cast<size_t>(Caret().Col()));
+    const ScrollTarget target = scroller_.CaretTarget(Caret().Line(), x, ClientRect().width());
     ScrollTo(target.XPos, target.YPos);
     if (InBatch())
         return;
@@ -316,10 +223,10 @@ void TxtEdit::KeepCaretInView() {
 }
 
 void TxtEdit::NotifyCaret() {
-    const char* text = GetLine(caretLine_);
-    const size_t len = static_cast<size_t>(LineLength(caretLine_));
-    const int64_t column = layout_.DisplayColumn(text, len, static_cast<size_t>(caretCol_));
-    Notify(kNotifyCaret, CaretNotifyValue(static_cast<int64_t>(caretLine_) + 1, column + 1));
+    const char* text = editor_.LineText(Caret().Line());
+    const size_t len = static_cast<size_t>(editor_.LineLength(Caret().Line()));
+    const int64_t column = layout_.DisplayColumn(text, len, static_cast<size_t>(Caret().Col()));
+    Notify(kNotifyCaret, CaretNotifyValue(static_cast<int64_t>(Caret().Line()) + 1, column + 1));
 }
 
 void TxtEdit::BeginBatch() {
@@ -362,7 +269,7 @@ void TxtEdit::MeasureFont() {
         TextLayout::WidthTable widths{};
         for (int b = 0; b < TextLayout::kByteValues; ++b) {
             const auto byte = static_cast<unsigned char>(b);
-            const char32_t code = dosMode_ ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+            const char32_t code = editor_.DosMode() ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
             widths[static_cast<size_t>(b)] = metrics.horizontalAdvance(QString::fromUcs4(&code, 1));
         }
         layout_.SetWidths(widths, charWidth, false);
@@ -420,21 +327,17 @@ QRect ToQRect(const PixelRect& area) {
 
 ViewGeometry TxtEdit::Geometry() const {
     const QRect client = ClientRect();
-    return ViewGeometry(layout_, scroller_, document_ != nullptr ? &document_->Lines() : nullptr,
+    return ViewGeometry(layout_, scroller_, Document() != nullptr ? &Document()->Lines() : nullptr,
                         lineHeight_, client.width(), client.height());
 }
 
-int64_t TxtEdit::LineWidth(int32_t line) const {
-    const size_t len = static_cast<size_t>(LineLength(line));
-    return layout_.TextWidth(GetLine(line), len, len);
-}
-
 void TxtEdit::UpdateScrollRanges() {
-    const int32_t count = LineCount();
+    const int32_t count = editor_.LineCount();
     int64_t widest = 1;
     for (int32_t i = 0; i < count; ++i)
-        widest = std::max(widest, layout_.LineUnits(document_->Line(i),
-                                                    static_cast<size_t>(document_->LineLength(i))));
+        widest = std::max(
+            widest,
+            layout_.LineUnits(Document()->Line(i), static_cast<size_t>(Document()->LineLength(i))));
     const int64_t oldX = scroller_.XPos();
     const int64_t oldY = scroller_.YPos();
     scroller_.SetRanges(widest, std::max<int64_t>(count, 2) - 1);
@@ -446,7 +349,8 @@ void TxtEdit::UpdateScrollRanges() {
 void TxtEdit::WidenForLine(int32_t line) {
     if (layout_.CharWidth() <= 0)
         return;
-    const int64_t units = LineWidth(line) / layout_.CharWidth();
+    const auto len = static_cast<size_t>(editor_.LineLength(line));
+    const int64_t units = layout_.TextWidth(editor_.LineText(line), len, len) / layout_.CharWidth();
     if (units > scroller_.XRange()) {
         scroller_.SetRanges(units + kRangeGrowth, scroller_.YRange());
         SyncScrollBars();
@@ -555,20 +459,15 @@ void TxtEdit::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------- caret display
 
 int TxtEdit::CaretWidth() const {
-    return !insertMode_ && layout_.FixedPitch() ? layout_.CharWidth() : kThinCaretWidth;
+    return !editor_.InsertMode() && layout_.FixedPitch() ? layout_.CharWidth() : kThinCaretWidth;
 }
 
 void TxtEdit::InvalidateCaret() {
     if (InBatch())
         return;
     update(drawnCaret_);
-    drawnCaret_ = ToQRect(Geometry().Caret(caretLine_, caretCol_, CaretWidth()));
+    drawnCaret_ = ToQRect(Geometry().Caret(Caret().Line(), Caret().Col(), CaretWidth()));
     caretBlinkOn_ = true;
-    update(drawnCaret_);
-}
-
-void TxtEdit::OnCaretBlink() {
-    caretBlinkOn_ = !caretBlinkOn_;
     update(drawnCaret_);
 }
 
@@ -602,22 +501,13 @@ void TxtEdit::InvalidateRange(const TextRange& range) {
         update(ToQRect(area));
 }
 
-void TxtEdit::RedrawLineFrom(int32_t line, int32_t col) {
-    if (InBatch())
-        return;
-    update(ToQRect(Geometry().LineFromColumn(line, col)));
+QPoint TxtEdit::CaretPoint() const {
+    const PixelRect caret = Geometry().Caret(Caret().Line(), Caret().Col(), CaretWidth());
+    return QPoint(caret.X, caret.Y);
 }
 
-void TxtEdit::RedrawLinesDown(int32_t line) {
-    if (InBatch())
-        return;
-    update(ToQRect(Geometry().LinesDown(line)));
-}
-
-void TxtEdit::RedrawLineRows(int32_t first, int32_t last) {
-    if (InBatch())
-        return;
-    update(ToQRect(Geometry().LineRows(first, last)));
+void TxtEdit::Repaint(const PixelRect& area) {
+    update(ToQRect(area));
 }
 
 void TxtEdit::OnAutoScroll() {
@@ -634,5 +524,5 @@ void TxtEdit::OnAutoScroll() {
     const int x = std::clamp(mouseX_, 0, std::max(0, client.width() - 1));
     const int y = std::clamp(mouseY_, 0, std::max(0, client.height() - 1));
     const TextPos pos = PositionAt(x, y);
-    SetCaret(pos.Col, pos.Line, true);
+    editor_.SetCaret(pos.Col, pos.Line, true);
 }

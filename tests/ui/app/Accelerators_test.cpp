@@ -91,10 +91,10 @@ protected:
             }};
             win->Command(kCmdSearch);
             TxtEdit* view = win->TextView();
-            view->SetCaret(7, 0, false);
+            view->Editor().SetCaret(7, 0, false);
             ui::Key(view, 0, kNone, QStringLiteral("!"));
-            view->SetCaret(0, 0, false);
-            view->SetCaret(2, 0, true);
+            view->Editor().SetCaret(0, 0, false);
+            view->Editor().SetCaret(2, 0, true);
             EXPECT_TRUE(PutClipboardBytes("x"));
         }
         if (state != State::ReadyText) {
@@ -140,8 +140,8 @@ TEST_F(AcceleratorTest, PasteKeysWithAnEmptyClipboardKeepTheSelection) {
     Activate(win);
     TxtEdit* view = win->TextView();
     for (const Qt::KeyboardModifiers mods : {kCtrl, kShift}) {
-        view->SetCaret(0, 0, false);
-        view->SetCaret(2, 0, true);
+        view->Editor().SetCaret(0, 0, false);
+        view->Editor().SetCaret(2, 0, true);
         QGuiApplication::clipboard()->clear();
         ui::Key(view, mods == kCtrl ? Qt::Key_V : Qt::Key_Insert, mods);
         EXPECT_EQ(Line(win, 0), "abc");

@@ -36,8 +36,8 @@ ViewLook Look() {
 
 std::vector<std::string> ViewLines(const TxtEdit& view) {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < view.LineCount(); ++i) {
-        const char* text = view.GetLine(i);
+    for (int32_t i = 0; i < view.Editor().LineCount(); ++i) {
+        const char* text = view.Editor().LineText(i);
         out.emplace_back(text != nullptr ? text : "");
     }
     return out;
@@ -216,7 +216,7 @@ TEST_F(DocumentSessionTest, FailedHexOpenLeavesTheHexDocumentAsItWas) {
 
 TEST_F(DocumentSessionTest, SaveInTextModeWritesTheLineEndAndClearsTheChange) {
     StartText("a\nb");
-    session_->TextView()->SetModified(true);
+    session_->TextView()->Document()->SetModified(true);
     const std::string target = dir_ + "/saved.txt";
     ASSERT_TRUE(session_->Save(target, LineEnd::CrLf, false).Ok());
     EXPECT_EQ(ReadFile(target), "a\r\nb");
@@ -224,14 +224,14 @@ TEST_F(DocumentSessionTest, SaveInTextModeWritesTheLineEndAndClearsTheChange) {
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf) << "what a reload would find";
 
     // The selection alone, with its own line end.
-    session_->TextView()->SetCaret(0, 0, false);
-    session_->TextView()->SetCaret(1, 1, true);
+    session_->TextView()->Editor().SetCaret(0, 0, false);
+    session_->TextView()->Editor().SetCaret(1, 1, true);
     const std::string block = dir_ + "/block.txt";
     ASSERT_TRUE(session_->SaveSelection(block, LineEnd::Lf).Ok());
     EXPECT_EQ(ReadFile(block), "a\nb");
 
     // A directory that does not exist refuses the file; nothing changes.
-    session_->TextView()->SetModified(true);
+    session_->TextView()->Document()->SetModified(true);
     EXPECT_FALSE(session_->Save(dir_ + "/no/such/dir.txt", LineEnd::Lf, false).Ok());
     EXPECT_TRUE(session_->IsModified());
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf);
@@ -267,13 +267,13 @@ TEST_F(DocumentSessionTest, PrintingReadsTheTextDocumentSelectionAndView) {
     EXPECT_FALSE(source.TextSelection().has_value());
     EXPECT_EQ(source.FirstVisibleRow(), 0);
     EXPECT_GT(source.VisibleRows(), 0);
-    EXPECT_EQ(source.TabSize(), session_->TextView()->TabSize());
+    EXPECT_EQ(source.TabSize(), session_->TextView()->Layout().TabSize());
     EXPECT_EQ(source.ScreenFont().family(), Look().font.family());
     EXPECT_FALSE(source.DosMode());
     EXPECT_EQ(source.OwnerWindow(), parent_.get());
 
-    session_->TextView()->SetCaret(0, 1, false);
-    session_->TextView()->SetCaret(1, 2, true);
+    session_->TextView()->Editor().SetCaret(0, 1, false);
+    session_->TextView()->Editor().SetCaret(1, 2, true);
     ASSERT_TRUE(source.TextSelection().has_value());
     EXPECT_EQ(*source.TextSelection(), (TextRange{1, 2, 0, 1}));
 }

@@ -63,7 +63,7 @@ TEST_F(HexModeTest, SwitchingModesKeepsTheFileAndSwapsTheViews) {
     win->Command(kCmdTextModeNew);
     EXPECT_FALSE(win->HexMode());
     EXPECT_EQ(win->CurrentFileName(), "[noname]");
-    EXPECT_TRUE(win->TextView()->IsEmptyDoc());
+    EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
     EXPECT_TRUE(boxes.empty());
 }
 

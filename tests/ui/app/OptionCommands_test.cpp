@@ -60,8 +60,8 @@ TEST_F(OptionCommandsTest, ConvertOnTheWholeTextOrTheSelection) {
     EXPECT_TRUE(win->TextView()->IsModified());
 
     // Back to Windows on the first line only.
-    win->TextView()->SetCaret(0, 0, false);
-    win->TextView()->SetCaret(1, 0, true);
+    win->TextView()->Editor().SetCaret(0, 0, false);
+    win->TextView()->Editor().SetCaret(1, 0, true);
     dialogAnswers = {[&selectedShown](QDialog& dialog) {
         auto* selected = dialog.findChild<QAbstractButton*>(ControlName(kCtlSelectedOnly));
         selectedShown = selected != nullptr && selected->isChecked();

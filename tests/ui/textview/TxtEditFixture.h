@@ -85,7 +85,7 @@ protected:
     }
 
     std::vector<std::string> Doc() const { return StoreLines(doc_->Lines()); }
-    TextPos Caret() const { return {edit_->CaretLine(), edit_->CaretCol()}; }
+    TextPos Caret() const { return {edit_->Caret().Line(), edit_->Caret().Col()}; }
 
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
              const QString& text = QString()) {
@@ -119,7 +119,7 @@ protected:
     }
     // The pixel point inside the cell of column col on the visible row.
     QPoint Cell(int row, int col, int intoCell = 1) const {
-        return QPoint(col * edit_->CharWidth() + intoCell,
+        return QPoint(col * edit_->Layout().CharWidth() + intoCell,
                       row * edit_->LineHeight() + edit_->LineHeight() / 2);
     }
 
