@@ -31,11 +31,8 @@ DocumentSession::DocumentSession(QWidget* viewParent, Notifier notify)
     : viewParent_(viewParent), notify_(std::move(notify)) {}
 
 DocumentSession::~DocumentSession() {
-    delete textView_;
-    textView_ = nullptr;
-    delete hexView_;
-    hexView_ = nullptr;
-    document_.reset();
+    // The view goes before the document it shows.
+    ReplaceView(nullptr);
 }
 
 const TextTraits& DocumentSession::Traits() const {
@@ -48,20 +45,6 @@ void DocumentSession::SetUtf8View(bool utf8) {
     if (document_ != nullptr) {
         document_->SetUtf8View(utf8);
     }
-}
-
-bool DocumentSession::IsModified() const {
-    return hexMode_ ? hexView_ != nullptr && hexView_->IsModified()
-                    : textView_ != nullptr && textView_->IsModified();
-}
-
-bool DocumentSession::CanSave() const {
-    return hexMode_ ? hexView_ != nullptr : textView_ != nullptr && document_ != nullptr;
-}
-
-bool DocumentSession::HasSelection() const {
-    return hexMode_ ? hexView_ != nullptr && hexView_->HasSelection()
-                    : textView_ != nullptr && textView_->HasSelection();
 }
 
 void DocumentSession::DropDocument() {
@@ -121,21 +104,16 @@ void DocumentSession::GiveDocumentToView() {
     }
 }
 
-void DocumentSession::ReplaceViews(QWidget* view) {
-    // The old views go first; leaving text mode the lines go with its view.
-    if (hexMode_ && textView_ != nullptr) {
-        delete textView_;
-        textView_ = nullptr;
+void DocumentSession::ReplaceView(DocumentView* view) {
+    const bool leavesText = textView_ != nullptr && (view == nullptr || view != textView_);
+    delete (view_ != nullptr ? view_->Widget() : nullptr);
+    view_ = view;
+    textView_ = dynamic_cast<TxtEdit*>(view);
+    hexView_ = dynamic_cast<HexEdit*>(view);
+    // Leaving text mode the lines go with their view, leaving hex mode the
+    // hex document with its view.
+    if (leavesText && textView_ == nullptr) {
         document_.reset();
-    }
-    delete hexView_;
-    hexView_ = nullptr;
-    delete textView_;
-    textView_ = nullptr;
-    if (hexMode_) {
-        hexView_ = static_cast<HexEdit*>(view);
-    } else {
-        textView_ = static_cast<TxtEdit*>(view);
     }
 }
 
@@ -143,23 +121,24 @@ TxtEdit* DocumentSession::ShowTextView(const QRect& geometry, const ViewLook& lo
     auto* view = new TxtEdit(viewParent_, geometry, document_.get(), look.font, look.textColour,
                              look.background, notify_);
     view->setObjectName(QStringLiteral("TxtEdit"));
-    hexMode_ = false;
     if (look.dosMode) {
         view->SetDosMode(true);
     }
-    ReplaceViews(view);
+    ReplaceView(view);
+    hex_.reset();
     return view;
 }
 
 HexEdit* DocumentSession::ShowHexView(const QRect& geometry, const ViewLook& look) {
-    auto* view = new HexEdit(viewParent_, geometry, look.font, look.textColour, look.addressColour,
-                             look.background, notify_);
+    auto doc = std::make_unique<HexDoc>();
+    auto* view = new HexEdit(viewParent_, geometry, *doc, look.font, look.textColour,
+                             look.addressColour, look.background, notify_);
     view->setObjectName(QStringLiteral("HexEdit"));
-    hexMode_ = true;
     if (look.dosMode) {
         view->SetDosMode(true);
     }
-    ReplaceViews(view);
+    ReplaceView(view);
+    hex_ = std::move(doc);
     return view;
 }
 
@@ -181,117 +160,47 @@ FileOutcome DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool
     }
     WaitCursor wait;
     if (backup) {
-        MakeBackup(path.c_str(), hexMode_);
+        MakeBackup(path.c_str(), hex_ != nullptr);
     }
     FileOutcome outcome;
-    if (hexMode_) {
-        if (!hexView_->SaveChanges(path.c_str(), &outcome)) {
-            return outcome;
+    if (hexView_ != nullptr) {
+        // The view repaints the bytes that were marked as changed.
+        hexView_->SaveChanges(path.c_str(), &outcome);
+    } else {
+        outcome = document_->Write(path, nullptr, lineEnd);
+        if (outcome.Ok()) {
+            document_->Saved(lineEnd);
         }
+    }
+    if (outcome.Ok()) {
         RememberFile(path);
-        return outcome;
     }
-    outcome = document_->Write(path, nullptr, lineEnd);
-    if (!outcome.Ok()) {
-        return outcome;
-    }
-    RememberFile(path);
-    document_->Saved(lineEnd);
     return outcome;
 }
 
 FileOutcome DocumentSession::CopyHexFile(const std::string& path) {
-    if (!hexMode_ || hexView_ == nullptr) {
+    if (hex_ == nullptr) {
         return NoDocument();
     }
-    HexDoc& doc = hexView_->Doc();
     FileOutcome outcome;
-    doc.CopyFile(doc.Path().c_str(), path.c_str(), std::nullopt, &outcome);
+    hex_->CopyFile(hex_->Path().c_str(), path.c_str(), std::nullopt, &outcome);
     return outcome;
 }
 
 FileOutcome DocumentSession::SaveSelection(const std::string& path, LineEnd lineEnd) {
-    WaitCursor wait;
-    FileOutcome outcome;
-    if (hexMode_) {
-        if (hexView_ == nullptr) {
-            return NoDocument();
-        }
-        HexDoc& doc = hexView_->Doc();
-        const ByteRange range{static_cast<int32_t>(hexView_->SelStart()),
-                              static_cast<int32_t>(hexView_->SelEnd())};
-        doc.CopyFile(doc.Path().c_str(), path.c_str(), range, &outcome);
-        return outcome;
-    }
-    if (textView_ == nullptr) {
+    if (!CanSave()) {
         return NoDocument();
     }
-    const TextRange range = textView_->Caret().Selection();
+    WaitCursor wait;
+    const ViewState shown = view_->State();
+    if (hex_ != nullptr) {
+        FileOutcome outcome;
+        hex_->CopyFile(hex_->Path().c_str(), path.c_str(), shown.hexSelection.value_or(ByteRange{}),
+                       &outcome);
+        return outcome;
+    }
+    const TextRange range = shown.textSelection.value_or(TextRange{});
     return document_->Write(path, &range, lineEnd);
-}
-
-std::optional<TextRange> DocumentSession::TextSelection() const {
-    if (hexMode_ || textView_ == nullptr || !textView_->HasSelection()) {
-        return std::nullopt;
-    }
-    return textView_->Caret().Selection();
-}
-
-HexDoc* DocumentSession::Hex() {
-    return hexMode_ && hexView_ != nullptr ? &hexView_->Doc() : nullptr;
-}
-
-std::optional<ByteRange> DocumentSession::HexSelection() const {
-    if (!hexMode_ || hexView_ == nullptr || !hexView_->HasSelection()) {
-        return std::nullopt;
-    }
-    return ByteRange{static_cast<int32_t>(hexView_->SelStart()),
-                     static_cast<int32_t>(hexView_->SelEnd())};
-}
-
-bool DocumentSession::ShowAllChars() const {
-    return hexMode_ && hexView_ != nullptr && hexView_->ShowAll();
-}
-
-int32_t DocumentSession::FirstVisibleRow() const {
-    if (hexMode_) {
-        return hexView_ != nullptr ? static_cast<int32_t>(hexView_->YPos()) : 0;
-    }
-    return textView_ != nullptr ? static_cast<int32_t>(textView_->Scroller().YPos()) : 0;
-}
-
-int32_t DocumentSession::VisibleRows() const {
-    // Whole rows only: a partly shown last row does not count.
-    if (hexMode_) {
-        return hexView_ != nullptr && hexView_->LineHeight() > 0
-                   ? hexView_->ClientRect().height() / hexView_->LineHeight()
-                   : 0;
-    }
-    return textView_ != nullptr && textView_->LineHeight() > 0
-               ? textView_->ClientRect().height() / textView_->LineHeight()
-               : 0;
-}
-
-QFont DocumentSession::ScreenFont() const {
-    if (hexMode_) {
-        return hexView_ != nullptr ? hexView_->Font() : QFont();
-    }
-    return textView_ != nullptr ? textView_->Font() : QFont();
-}
-
-bool DocumentSession::DosMode() const {
-    if (hexMode_) {
-        return hexView_ != nullptr && hexView_->DosMode();
-    }
-    return textView_ != nullptr && textView_->DosMode();
-}
-
-bool DocumentSession::Utf8View() const {
-    return !hexMode_ && textView_ != nullptr && textView_->Editor().Utf8();
-}
-
-int DocumentSession::TabSize() const {
-    return textView_ != nullptr ? std::max(textView_->Layout().TabSize(), 1) : 1;
 }
 
 QWidget* DocumentSession::OwnerWindow() {

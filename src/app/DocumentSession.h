@@ -1,10 +1,11 @@
 // DocumentSession: the main window's document and its mode. It holds the
-// current and pending file names, the line store of text mode (with its
-// longest line and traits) or the hex view's document, and the one view of
-// the mode; it creates and replaces the views, always letting the view go
-// before the document it shows, and loads and saves in either mode with one
-// typed result. Questions, messages, menus and the status line stay with the
-// main window. Printing reads the document through it.
+// current and pending file names, the document of the mode (text mode's
+// TextDocument or hex mode's HexDoc) and the one view that shows it; it
+// creates and replaces the views, always letting the view go before the
+// document it shows, and loads and saves in either mode with one outcome
+// type. Questions, messages, menus and the status line stay with the main
+// window, which reaches the view through DocumentView. Printing reads the
+// document through it.
 #pragma once
 
 #include <QBrush>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/ui/DocumentView.h"
 #include "platform/CommandLine.h"  // kNoNameText
 #include "platform/FileStamp.h"
 #include "print/ui/PrintSource.h"
@@ -29,15 +31,6 @@
 class HexEdit;
 class QWidget;
 class TxtEdit;
-
-// What a view is made with.
-struct ViewLook {
-    QFont font;
-    QColor textColour;
-    QColor addressColour;  // the hex view's address column
-    QBrush background;
-    bool dosMode = false;
-};
 
 // A text load that was not made the document yet (Insert File).
 struct LoadedText {
@@ -65,7 +58,8 @@ public:
     const std::string& PendingFileName() const { return pendingFileName_; }
     void SetPendingFileName(const std::string& name) { pendingFileName_ = name; }
 
-    bool HexMode() const override { return hexMode_; }
+    // The mode is the document's: hex mode has the hex document.
+    bool HexMode() const override { return hex_ != nullptr; }
     // Text mode's document (null in hex mode once the text view is gone).
     TextDocument* Document() const { return document_.get(); }
     int32_t LongestLine() const { return document_ != nullptr ? document_->LongestLine() : 0; }
@@ -76,12 +70,14 @@ public:
     void SetUtf8View(bool utf8);
     TxtEdit* TextView() const { return textView_; }
     HexEdit* HexView() const { return hexView_; }
+    // The view of the current mode, null before the first one is made.
+    DocumentView* View() const { return view_; }
 
     // The view of the current mode says so (false without one).
-    bool IsModified() const;
-    // There is a document to save: the hex view, or the text view and its lines.
-    bool CanSave() const;
-    bool HasSelection() const;
+    bool IsModified() const { return view_ != nullptr && view_->IsModified(); }
+    bool HasSelection() const { return view_ != nullptr && view_->HasSelection(); }
+    // There is a document to save, shown by its view.
+    bool CanSave() const { return view_ != nullptr && (document_ != nullptr || hex_ != nullptr); }
 
     // A new document: no name, one empty line, LF and UTF-8. The text view
     // lets go of the old lines first; the new ones are not given to it.
@@ -126,34 +122,40 @@ public:
     // the user chose to keep the document as it is).
     void RememberFile(const std::string& path);
 
-    // What printing reads (see PrintSource).
+    // What printing reads (see PrintSource); the view's part comes from
+    // whichever view shows the document.
     std::string DocumentName() const override { return currentFileName_; }
     const LineStore* Lines() const override {
         return document_ != nullptr ? &document_->Lines() : nullptr;
     }
-    std::optional<TextRange> TextSelection() const override;
-    HexDoc* Hex() override;
-    std::optional<ByteRange> HexSelection() const override;
-    bool ShowAllChars() const override;
-    int32_t FirstVisibleRow() const override;
-    int32_t VisibleRows() const override;
-    QFont ScreenFont() const override;
-    bool DosMode() const override;
-    bool Utf8View() const override;
-    int TabSize() const override;
+    std::optional<TextRange> TextSelection() const override { return ViewShows().textSelection; }
+    HexDoc* Hex() override { return hex_.get(); }
+    std::optional<ByteRange> HexSelection() const override { return ViewShows().hexSelection; }
+    bool ShowAllChars() const override { return ViewShows().showAll; }
+    int32_t FirstVisibleRow() const override { return ViewShows().firstRow; }
+    int32_t VisibleRows() const override { return ViewShows().rows; }
+    QFont ScreenFont() const override { return ViewShows().font; }
+    bool DosMode() const override { return ViewShows().dosMode; }
+    bool Utf8View() const override { return ViewShows().utf8; }
+    int TabSize() const override { return ViewShows().tabSize; }
     QWidget* OwnerWindow() override;
 
 private:
-    void ReplaceViews(QWidget* view);
+    // The new view replaces the old one, which goes first; the document of
+    // the mode left goes with it.
+    void ReplaceView(DocumentView* view);
+    // What the view shows (nothing without one).
+    ViewState ViewShows() const { return view_ != nullptr ? view_->State() : ViewState{}; }
 
     QWidget* viewParent_;
     Notifier notify_;
     std::string currentFileName_ = kNoNameText;
     std::string pendingFileName_;
-    bool hexMode_ = false;
-    std::unique_ptr<TextDocument> document_;
+    std::unique_ptr<TextDocument> document_;  // text mode
+    std::unique_ptr<HexDoc> hex_;             // hex mode
     std::string stampPath_;                 // the file stamp_ belongs to
     FileStamp stamp_;
-    TxtEdit* textView_ = nullptr;  // child of viewParent_, text mode only
-    HexEdit* hexView_ = nullptr;   // child of viewParent_, hex mode only
+    DocumentView* view_ = nullptr;  // its widget is a child of viewParent_
+    TxtEdit* textView_ = nullptr;   // view_ in text mode
+    HexEdit* hexView_ = nullptr;    // view_ in hex mode
 };

@@ -232,11 +232,8 @@ void MainWin::SetUp() {
 
 void MainWin::PlaceView() {
     const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), HexMode());
-    if (TextView() != nullptr) {
-        TextView()->setGeometry(r);
-    }
-    if (HexView() != nullptr) {
-        HexView()->setGeometry(r);
+    if (DocumentView* view = session_->View()) {
+        view->Widget()->setGeometry(r);
     }
 }
 
@@ -315,25 +312,8 @@ void MainWin::UpdateToolbarTips() {
 }
 
 void MainWin::RefreshPanesFromView() {
-    if (HexView() != nullptr && HexMode()) {
-        status_.modified = HexView()->IsModified();
-        status_.hexAddress = HexView()->CursorOffset();
-        client_->update();
-        return;
-    }
-    TxtEdit* text = TextView();
-    if (text == nullptr) {
-        return;
-    }
-    status_.insertMode = text->Editor().InsertMode();
-    status_.modified = text->IsModified();
-    status_.caret.Update(text->Caret().Line() + 1, text->Caret().Col() + 1, true);
-    const bool selection = text->HasSelection();
-    Button(kCopyButton)->SetEnabledState(selection);
-    Button(kCutButton)->SetEnabledState(selection);
-    const bool empty = text->Editor().IsEmpty();
-    for (int i : kEmptyDocButtons) {
-        Button(i)->SetEnabledState(!empty);
+    if (DocumentView* view = session_->View()) {
+        view->ReportState();
     }
     client_->update();
 }

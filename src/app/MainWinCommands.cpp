@@ -94,68 +94,45 @@ void MainWin::CmExit(int) {
 }
 
 void MainWin::CmEdit(int command) {
-    if (HexMode()) {
-        if (HexView() == nullptr) {
-            return;
-        }
-        if (command == kCmdUndo) {
-            HexView()->UndoAllChanges();
-        } else if (command == kCmdCopy && !HexView()->CopyBytes()) {
-            StandardBeep();
-        }
+    DocumentView* view = session_->View();
+    if (view == nullptr) {
         return;
     }
-    if (TextView() == nullptr) {
+    if (command == kCmdUndo || command == kCmdCopy) {
+        view->Run(command == kCmdUndo ? ViewCommand::Undo : ViewCommand::Copy, false);
+        return;
+    }
+    // The other edit commands are the text view's.
+    TxtEdit* text = session_->TextView();
+    if (text == nullptr) {
         return;
     }
     switch (command) {
-        case kCmdUndo:
-            TextView()->Editor().Undo();
-            break;
         case kCmdCut:
-            TextView()->CutSelection();
-            break;
-        case kCmdCopy:
-            TextView()->CopySelection();
+            text->CutSelection();
             break;
         case kCmdDelete:
-            TextView()->Editor().DeleteSelection();
+            text->Editor().DeleteSelection();
             break;
         case kCmdPaste:
-            if (TextView()->HasSelection()) {
-                TextView()->Editor().DeleteSelection();
-            }
-            TextView()->PasteFrom(ClipboardMode::Clipboard, false);
+            text->Editor().DeleteSelection();
+            text->PasteFrom(ClipboardMode::Clipboard, false);
             break;
-        case kCmdSelectAll: {
-            const int32_t last = std::max(TextView()->Editor().LineCount() - 1, 0);
-            TextView()->Editor().SetCaret(0, 0, false);
-            TextView()->Editor().SetCaret(TextView()->Editor().LineLength(last), last, true);
+        case kCmdSelectAll:
+            text->Editor().SelectAll();
             break;
-        }
         default:
             break;
     }
 }
 
 void MainWin::CmBeginEnd(int command) {
-    if (HexMode() && HexView() != nullptr) {
-        if (command == kCmdBeginOfFile) {
-            HexView()->BeginOfFile(ShiftHeld());
-        } else {
-            HexView()->EndOfFile(ShiftHeld());
-        }
+    if (DocumentView* view = session_->View()) {
+        view->Run(command == kCmdBeginOfFile ? ViewCommand::BeginOfFile : ViewCommand::EndOfFile,
+                  ShiftHeld());
         return;
     }
-    if (TextView() == nullptr) {
-        StandardBeep();
-        return;
-    }
-    if (command == kCmdBeginOfFile) {
-        TextView()->Editor().GoToStart(ShiftHeld());
-    } else {
-        TextView()->Editor().GoToEnd(ShiftHeld());
-    }
+    StandardBeep();
 }
 
 void MainWin::CmCaseConvert(int command) {

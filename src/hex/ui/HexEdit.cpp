@@ -38,10 +38,11 @@ QString CellText(char32_t codePoint) {
 
 }  // namespace
 
-HexEdit::HexEdit(QWidget* parent, const QRect& geometry, const QFont& font,
+HexEdit::HexEdit(QWidget* parent, const QRect& geometry, HexDoc& doc, const QFont& font,
                  const QColor& textColour, const QColor& addressColour, const QBrush& background,
                  HexNotifier notify)
     : QWidget(parent),
+      doc_(doc),
       notify_(std::move(notify)),
       textColour_(textColour),
       addressColour_(addressColour),

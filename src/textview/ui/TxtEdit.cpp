@@ -123,13 +123,14 @@ void TxtEdit::TextChanged(const TextChange& change) {
     // A batch repaints everything when it shows its state.
     if (InBatch())
         return;
+    const ViewGeometry geometry = Geometry();
     if (change.LinesRemoved != change.LinesInserted) {
-        Repaint(Geometry().LineFromColumn(first, change.FirstCol));
-        Repaint(Geometry().LinesDown(first + 1));
+        update(ToQRect(geometry.LineFromColumn(first, change.FirstCol)));
+        update(ToQRect(geometry.LinesDown(first + 1)));
     } else if (change.LinesInserted == 1) {
-        Repaint(Geometry().LineFromColumn(first, change.FirstCol));
+        update(ToQRect(geometry.LineFromColumn(first, change.FirstCol)));
     } else if (change.LinesInserted > 1) {
-        Repaint(Geometry().LineRows(first, last));
+        update(ToQRect(geometry.LineRows(first, last)));
     }
 }
 
@@ -297,14 +298,15 @@ void TxtEdit::SetTabSize(int n) {
     update();
 }
 
-void TxtEdit::SetTextColor(const QColor& color) {
-    textColor_ = color;
-    update();
-}
-
-void TxtEdit::SetBackground(const QBrush& brush) {
-    background_ = brush;
-    update();
+void TxtEdit::SetLook(const ViewLook& look) {
+    if (look.font != font_)
+        SetFont(look.font);
+    SetDosMode(look.dosMode);
+    if (look.textColour != textColor_ || look.background != background_) {
+        textColor_ = look.textColour;
+        background_ = look.background;
+        update();
+    }
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -504,10 +506,6 @@ void TxtEdit::InvalidateRange(const TextRange& range) {
 QPoint TxtEdit::CaretPoint() const {
     const PixelRect caret = Geometry().Caret(Caret().Line(), Caret().Col(), CaretWidth());
     return QPoint(caret.X, caret.Y);
-}
-
-void TxtEdit::Repaint(const PixelRect& area) {
-    update(ToQRect(area));
 }
 
 void TxtEdit::OnAutoScroll() {

@@ -27,6 +27,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "editor/ui/DocumentView.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/WaitCursor.h"
 #include "text/TextDocument.h"
@@ -60,7 +61,7 @@ inline constexpr int32_t CaretNotifyColumn(int64_t value) {
 // The widget's rectangle for an area the geometry computed.
 QRect ToQRect(const PixelRect& area);
 
-class TxtEdit : public QWidget, private TextWatcher, private TextEditorHost {
+class TxtEdit : public QWidget, public DocumentView, private TextWatcher, private TextEditorHost {
     Q_OBJECT
 
 public:
@@ -81,9 +82,19 @@ public:
     const TextEditor& Editor() const { return editor_; }
     const CaretModel& Caret() const { return editor_.Caret(); }
 
-    bool IsModified() const { return Document() != nullptr && Document()->IsModified(); }
-    bool HasSelection() const { return editor_.HasSelection(); }
-    bool DosMode() const { return editor_.DosMode(); }
+    // The view as the main window sees it (see DocumentView).
+    QWidget* Widget() override { return this; }
+    bool IsModified() const override { return Document() != nullptr && Document()->IsModified(); }
+    bool HasSelection() const override { return editor_.HasSelection(); }
+    bool Can(ViewCapability capability) const override;
+    void ReportState() override;
+    void SetLook(const ViewLook& look) override;
+    ViewState State() const override;
+    void Run(ViewCommand command, bool extend) override;
+    void Search(SearchFlows& flows, SearchCommand command) override;
+    bool CanSearchNext(const SearchFlows& flows) override;
+
+    // Shows the bytes in code page 437 or 1252; returns the old setting.
     bool SetDosMode(bool flag);
     // The UTF-8 view of the document (its bytes never change by it). DOS
     // mode wins: while it is on, the bytes show in code page 437 whatever
@@ -94,9 +105,6 @@ public:
     void SetTabSize(int n);
     // Measures the font and sets the scroll ranges again in its units.
     void SetFont(const QFont& font);
-    const QFont& Font() const { return font_; }
-    void SetTextColor(const QColor& color);
-    void SetBackground(const QBrush& brush);
     int LineHeight() const { return lineHeight_; }
     const TextLayout& Layout() const { return layout_; }
     const ViewScroller& Scroller() const { return scroller_; }
@@ -165,8 +173,6 @@ private:
     int CaretWidth() const;
     void InvalidateCaret();
     void InvalidateRange(const TextRange& range);
-    // An area the geometry computed, unless a batch runs.
-    void Repaint(const PixelRect& area);
     void Notify(int code, int64_t value);
     void NotifyCaret();
     QRect MeasureClientRect() const;
