@@ -155,8 +155,9 @@ int RegexCommand(int argc, char** argv) {
     const auto loadStart = Clock::now();
     std::unique_ptr<LineStore> store;
     int32_t longest = 0;
-    if (!LoadText(opts.file, store, longest)) {
-        std::fprintf(stderr, "cannot load %s as text (status %d)\n", opts.file, LoadStatus);
+    FileOutcome outcome;
+    if (!LoadText(opts.file, store, longest, nullptr, &outcome)) {
+        std::fprintf(stderr, "cannot load %s as text (status %d)\n", opts.file, outcome.status);
         return kFailure;
     }
     const double loadSeconds = Seconds(loadStart);

@@ -84,8 +84,10 @@ std::unique_ptr<LineStore> Load(const char* file, double& seconds) {
     const auto start = Clock::now();
     std::unique_ptr<LineStore> store;
     int32_t longest = 0;
-    if (!LoadText(file, store, longest)) {
-        std::fprintf(stderr, "cannot load %s as text (status %d)\n", file, LoadStatus);
+    FileOutcome outcome;
+    if (!LoadText(file, store, longest, nullptr, &outcome)) {
+        std::fprintf(stderr, "cannot load %s as text (status %d) %s\n", file, outcome.status,
+                     ReasonText(outcome));
         return nullptr;
     }
     seconds = Seconds(start);
@@ -198,8 +200,10 @@ int ReplaceAllCommand(int argc, char** argv) {
     const double seconds = Seconds(start);
     std::printf("%lld\n", static_cast<long long>(count));
     std::fprintf(stderr, "load %.3f s; replace all %.3f s\n", loadSeconds, seconds);
-    if (opts.out && !SaveText(opts.out, store.get(), nullptr)) {
-        std::fprintf(stderr, "cannot save %s (status %d)\n", opts.out, LoadStatus);
+    FileOutcome saved;
+    if (opts.out && !SaveText(opts.out, store.get(), nullptr, LineEnd::CrLf, &saved)) {
+        std::fprintf(stderr, "cannot save %s (status %d) %s\n", opts.out, saved.status,
+                     ReasonText(saved));
         return kFailure;
     }
     return 0;

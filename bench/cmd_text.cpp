@@ -32,8 +32,10 @@ double MsSince(Clock::time_point start) {
 bool Load(const char* file, std::unique_ptr<LineStore>& store, TextTraits* traits = nullptr) {
     int32_t longest = 0;
     const auto start = Clock::now();
-    if (!LoadText(file, store, longest, traits)) {
-        std::fprintf(stderr, "load %s failed: LoadStatus %d\n", file, LoadStatus);
+    FileOutcome outcome;
+    if (!LoadText(file, store, longest, traits, &outcome)) {
+        std::fprintf(stderr, "load %s failed: status %d %s\n", file, outcome.status,
+                     ReasonText(outcome));
         return false;
     }
     std::printf("lines %d longest %d\n", store->Count(), longest);
@@ -60,8 +62,10 @@ int SaveCommand(int argc, char** argv) {
     }
     const auto start = Clock::now();
     // By the document's line-end rule, as the editor saves it.
-    if (!SaveText(argv[2], store.get(), nullptr, traits.lineEnd)) {
-        std::fprintf(stderr, "save %s failed: LoadStatus %d\n", argv[2], LoadStatus);
+    FileOutcome outcome;
+    if (!SaveText(argv[2], store.get(), nullptr, traits.lineEnd, &outcome)) {
+        std::fprintf(stderr, "save %s failed: status %d %s\n", argv[2], outcome.status,
+                     ReasonText(outcome));
         return 1;
     }
     std::fprintf(stderr, "save: %.1f ms\n", MsSince(start));

@@ -145,9 +145,10 @@ int main(int argc, char** argv) {
         }
     } else {
         int32_t longest = 0;
-        if (!LoadText(source.path.c_str(), source.lines, longest)) {
-            std::fprintf(stderr, "load %s failed: LoadStatus %d\n", source.path.c_str(),
-                         LoadStatus);
+        FileOutcome outcome;
+        if (!LoadText(source.path.c_str(), source.lines, longest, nullptr, &outcome)) {
+            std::fprintf(stderr, "load %s failed: status %d %s\n", source.path.c_str(),
+                         outcome.status, ReasonText(outcome));
             return kFailure;
         }
     }

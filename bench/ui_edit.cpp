@@ -14,6 +14,7 @@
 
 #include "UiEditBench.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 
@@ -57,12 +58,20 @@ int EditViewCommand(int argc, char** argv) {
     auto start = Clock::now();
     std::unique_ptr<LineStore> store;
     int32_t longest = 0;
-    if (!LoadText(argv[1], store, longest)) {
-        std::fprintf(stderr, "cannot load %s (status %d)\n", argv[1], LoadStatus);
+    FileOutcome outcome;
+    if (!LoadText(argv[1], store, longest, nullptr, &outcome)) {
+        std::fprintf(stderr, "cannot load %s (status %d) %s\n", argv[1], outcome.status,
+                     ReasonText(outcome));
         return kFailure;
     }
     const double loadMs = MsSince(start);
     const int32_t lines = store->Count();
+    const std::unique_ptr<TextDocument> doc =
+        TextDocument::Create(std::move(store), longest, TextTraits{});
+    if (!doc) {
+        std::fprintf(stderr, "no memory for the document of %s\n", argv[1]);
+        return kFailure;
+    }
     if (lines <= kFirstCutLine + cutLines) {
         std::fprintf(stderr, "%s has %d lines: too few for a cut of %d lines from line %d\n",
                      argv[1], lines, cutLines, kFirstCutLine);
@@ -76,11 +85,11 @@ int EditViewCommand(int argc, char** argv) {
     QApplication::processEvents();
 
     start = Clock::now();
-    edit.SetLines(store.get(), longest);
+    edit.SetDocument(doc.get());
     QApplication::processEvents();
     const double attachMs = MsSince(start);
 
-    const auto firstLength = static_cast<int32_t>(store->LengthAt(0));
+    const int32_t firstLength = doc->LineLength(0);
     start = Clock::now();
     for (int i = 0; i < kTypedChars; ++i) {
         const QString text(QChar(static_cast<char16_t>('a' + i % 26)));
@@ -89,29 +98,29 @@ int EditViewCommand(int argc, char** argv) {
         QApplication::processEvents();
     }
     const double typeMs = MsSince(start);
-    const bool typed =
-        edit.LineLength(0) == firstLength + kTypedChars && edit.CaretCol() == kTypedChars;
+    const bool typed = edit.Editor().LineLength(0) == firstLength + kTypedChars &&
+                       edit.Caret().Col() == kTypedChars;
 
-    edit.SetCaret(0, kFirstCutLine, false);
-    edit.SetCaret(0, kFirstCutLine + cutLines, true);
+    edit.Editor().SetCaret(0, kFirstCutLine, false);
+    edit.Editor().SetCaret(0, kFirstCutLine + cutLines, true);
     start = Clock::now();
     const bool cut = edit.CutSelection();
     QApplication::processEvents();
     const double cutMs = MsSince(start);
-    const bool cutRight = edit.LineCount() == lines - cutLines;
+    const bool cutRight = edit.Editor().LineCount() == lines - cutLines;
 
     start = Clock::now();
-    const bool undone = edit.Undo();
+    const bool undone = edit.Editor().Undo();
     QApplication::processEvents();
     const double undoMs = MsSince(start);
-    const bool undoRight = edit.LineCount() == lines;
+    const bool undoRight = edit.Editor().LineCount() == lines;
 
-    edit.SetCaret(0, kFirstCutLine, false);
+    edit.Editor().SetCaret(0, kFirstCutLine, false);
     start = Clock::now();
-    const bool pasted = edit.InsertStore(nullptr, false);
+    const bool pasted = edit.PasteFrom(ClipboardMode::Clipboard, false);
     QApplication::processEvents();
     const double pasteMs = MsSince(start);
-    const bool pasteRight = edit.LineCount() == lines + cutLines;
+    const bool pasteRight = edit.Editor().LineCount() == lines + cutLines;
 
     std::printf("lines %d typed %s cut %s undo %s paste %s\n", lines, typed ? "ok" : "WRONG",
                 cut && cutRight ? "ok" : "WRONG", undone && undoRight ? "ok" : "WRONG",
@@ -121,6 +130,6 @@ int EditViewCommand(int argc, char** argv) {
         "load %.0f ms; attach %.1f ms; %d typed characters %.1f ms; cut of %d lines %.1f ms; "
         "its undo %.1f ms; paste of %d lines %.1f ms\n",
         loadMs, attachMs, kTypedChars, typeMs, cutLines, cutMs, undoMs, cutLines, pasteMs);
-    edit.SetLines(nullptr);
+    edit.SetDocument(nullptr);
     return typed && cut && cutRight && undone && undoRight && pasted && pasteRight ? 0 : kFailure;
 }

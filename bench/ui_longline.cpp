@@ -14,6 +14,7 @@
 
 #include "UiLongLineBench.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
@@ -51,12 +52,16 @@ int LongLineCommand(int /*argc*/, char** /*argv*/) {
     if (!store || !MakeLine(line.data(), line.size(), &copy))
         return kFailure;
     store->Append(copy);
+    const std::unique_ptr<TextDocument> doc =
+        TextDocument::Create(std::move(store), static_cast<int32_t>(line.size()), TextTraits{});
+    if (!doc)
+        return kFailure;
 
     TxtEdit edit(nullptr, QRect(0, 0, kViewWidth, kViewHeight), nullptr,
                  QFontDatabase::systemFont(QFontDatabase::FixedFont), QColor(Qt::black),
                  QBrush(Qt::white), EditNotifier{});
     edit.show();
-    edit.SetLines(store.get());
+    edit.SetDocument(doc.get());
     edit.SetUtf8View(true);
     QApplication::processEvents();
     Key(edit, Qt::Key_End, Qt::NoModifier, {});
@@ -73,13 +78,13 @@ int LongLineCommand(int /*argc*/, char** /*argv*/) {
         times.push_back(MsSince(start));
     }
     std::sort(times.begin(), times.end());
-    const bool typed = edit.LineLength(0) == static_cast<int32_t>(line.size());
+    const bool typed = edit.Editor().LineLength(0) == static_cast<int32_t>(line.size());
 
     auto start = Clock::now();
     Key(edit, Qt::Key_Home, Qt::ShiftModifier, {});
     const bool copied = edit.CopySelection();
     const double selectCopyMs = MsSince(start);
-    const bool whole = edit.SelectionBytes() == line;
+    const bool whole = edit.Editor().SelectionBytes() == line;
 
     std::printf("line %zu bytes typed %s copy %s\n", line.size(), typed ? "ok" : "WRONG",
                 copied && whole ? "ok" : "WRONG");
@@ -87,6 +92,6 @@ int LongLineCommand(int /*argc*/, char** /*argv*/) {
                  "%d keystrokes at the end of the line: median %.2f ms, worst %.2f ms; "
                  "Shift+Home and copy %.2f ms\n",
                  kKeystrokes, times[times.size() / 2], times.back(), selectCopyMs);
-    edit.SetLines(nullptr);
+    edit.SetDocument(nullptr);
     return typed && copied && whole ? 0 : kFailure;
 }

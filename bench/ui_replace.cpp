@@ -23,6 +23,7 @@
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "textview/ui/TxtEdit.h"
 #include "textview/ui/TxtEditSearchTarget.h"
 
@@ -95,7 +96,14 @@ int ReplaceAllView(int argc, char** argv) {
     if (input)
         std::fclose(input);
 
-    TxtEdit edit(nullptr, QRect(0, 0, 800, 600), store.get(),
+    const LineStore* lines = store.get();
+    const std::unique_ptr<TextDocument> doc =
+        TextDocument::Create(std::move(store), 0, TextTraits{});
+    if (!doc) {
+        std::fprintf(stderr, "out of memory\n");
+        return kFailure;
+    }
+    TxtEdit edit(nullptr, QRect(0, 0, 800, 600), doc.get(),
                  QFontDatabase::systemFont(QFontDatabase::FixedFont), QColor(Qt::black),
                  QBrush(Qt::white), EditNotifier{});
     // What the main window would be told; counted to show how often.
@@ -130,7 +138,7 @@ int ReplaceAllView(int argc, char** argv) {
 
     long wrong = 0;
     for (long i = 0; i < lineCount; ++i) {
-        const char* got = store->Get(static_cast<int32_t>(i));
+        const char* got = lines->Get(static_cast<int32_t>(i));
         if (Replaced(LineText(i)) != (got ? got : ""))
             ++wrong;
     }

@@ -13,42 +13,16 @@
 
 namespace {
 
-constexpr int32_t kNewDocCapacity = 100;
-constexpr int32_t kNewDocGrowth = 10;
-
-// Why the last LoadText failed.
-FileResult LoadFailure() {
-    switch (LoadStatus) {
-        case kLoadTooManyLines:
-            return FileResult::TooLarge;
-        case kLoadNoMemory:
-            return FileResult::NoMemory;
-        case kLoadNotText:
-            return FileResult::NotText;
-        case kLoadCannotOpen:
-            return FileResult::CannotOpen;
-        default:
-            return FileResult::Failed;
-    }
+// Nothing to write to: no view or no document.
+FileOutcome NoDocument() {
+    return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target);
 }
 
-FileResult FromHexOpen(HexOpenResult result) {
-    switch (result) {
-        case HexOpenResult::Ok:
-            return FileResult::Ok;
-        case HexOpenResult::CannotOpen:
-            return FileResult::CannotOpen;
-        case HexOpenResult::TooLarge:
-            return FileResult::TooLarge;
-    }
-    return FileResult::Failed;
-}
-
-FileResult SaveOutcome(bool saved) {
-    if (saved) {
-        return FileResult::Ok;
-    }
-    return LoadStatus == kLoadCannotOpen ? FileResult::CannotOpen : FileResult::Failed;
+FileOutcome OpenOutcome(HexOpenResult result, const FileOutcome& outcome) {
+    // A file too large for the hex view opens nowhere.
+    return result == HexOpenResult::TooLarge
+               ? FileOutcome::Failed(kLoadTooManyLines, FileStep::Content)
+               : outcome;
 }
 
 }  // namespace
@@ -57,30 +31,25 @@ DocumentSession::DocumentSession(QWidget* viewParent, Notifier notify)
     : viewParent_(viewParent), notify_(std::move(notify)) {}
 
 DocumentSession::~DocumentSession() {
-    delete textView_;
-    textView_ = nullptr;
-    delete hexView_;
-    hexView_ = nullptr;
-    document_.reset();
+    // The view goes before the document it shows.
+    ReplaceView(nullptr);
 }
 
-bool DocumentSession::IsModified() const {
-    return hexMode_ ? hexView_ != nullptr && hexView_->IsModified()
-                    : textView_ != nullptr && textView_->IsModified();
+const TextTraits& DocumentSession::Traits() const {
+    // Without a document (hex mode) what a new one would be.
+    static const TextTraits kNewDocument{LineEnd::Lf, true};
+    return document_ != nullptr ? document_->Traits() : kNewDocument;
 }
 
-bool DocumentSession::CanSave() const {
-    return hexMode_ ? hexView_ != nullptr : textView_ != nullptr && document_ != nullptr;
-}
-
-bool DocumentSession::HasSelection() const {
-    return hexMode_ ? hexView_ != nullptr && hexView_->HasSelection()
-                    : textView_ != nullptr && textView_->HasSelection();
+void DocumentSession::SetUtf8View(bool utf8) {
+    if (document_ != nullptr) {
+        document_->SetUtf8View(utf8);
+    }
 }
 
 void DocumentSession::DropDocument() {
     if (textView_ != nullptr) {
-        textView_->SetLines(nullptr, 0);
+        textView_->SetDocument(nullptr);
     }
     document_.reset();
 }
@@ -89,37 +58,31 @@ void DocumentSession::NewDocument() {
     currentFileName_ = kNoNameText;
     stampPath_.clear();
     DropDocument();
-    document_ = LineStore::Create(kNewDocCapacity, kNewDocGrowth);
-    if (document_ != nullptr) {
-        document_->Append(nullptr);
-    }
-    longestLine_ = 0;
-    traits_ = TextTraits{LineEnd::Lf, true};
+    document_ = TextDocument::CreateEmpty();
 }
 
 LoadedText DocumentSession::ReadText(const std::string& path) {
     LoadedText loaded;
-    bool ok = false;
-    {
-        WaitCursor wait;
-        ok = ::LoadText(path.c_str(), loaded.lines, loaded.longest, &loaded.traits);
-    }
-    loaded.result = ok && loaded.lines != nullptr ? FileResult::Ok : LoadFailure();
+    WaitCursor wait;
+    ::LoadText(path.c_str(), loaded.lines, loaded.longest, &loaded.traits, &loaded.outcome);
     return loaded;
 }
 
-FileResult DocumentSession::LoadText(const std::string& path) {
+FileOutcome DocumentSession::LoadText(const std::string& path) {
     LoadedText loaded = ReadText(path);
-    if (loaded.result != FileResult::Ok) {
-        return loaded.result;
+    if (!loaded.outcome.Ok()) {
+        return loaded.outcome;
+    }
+    std::unique_ptr<TextDocument> doc =
+        TextDocument::Create(std::move(loaded.lines), loaded.longest, loaded.traits);
+    if (doc == nullptr) {
+        return FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
     }
     DropDocument();
-    document_ = std::move(loaded.lines);
-    longestLine_ = loaded.longest;
-    traits_ = loaded.traits;
+    document_ = std::move(doc);
     GiveDocumentToView();
     RememberFile(path);
-    return FileResult::Ok;
+    return {};
 }
 
 bool DocumentSession::ChangedElsewhere() const {
@@ -137,180 +100,107 @@ void DocumentSession::RememberFile(const std::string& path) {
 
 void DocumentSession::GiveDocumentToView() {
     if (textView_ != nullptr) {
-        textView_->SetLines(document_.get(), std::max(longestLine_, 0));
+        textView_->SetDocument(document_.get());
     }
 }
 
-void DocumentSession::ReplaceViews(QWidget* view) {
-    // The old views go first; leaving text mode the lines go with its view.
-    if (hexMode_ && textView_ != nullptr) {
-        delete textView_;
-        textView_ = nullptr;
+void DocumentSession::ReplaceView(DocumentView* view) {
+    const bool leavesText = textView_ != nullptr && (view == nullptr || view != textView_);
+    delete (view_ != nullptr ? view_->Widget() : nullptr);
+    view_ = view;
+    textView_ = dynamic_cast<TxtEdit*>(view);
+    hexView_ = dynamic_cast<HexEdit*>(view);
+    // Leaving text mode the lines go with their view, leaving hex mode the
+    // hex document with its view.
+    if (leavesText && textView_ == nullptr) {
         document_.reset();
-    }
-    delete hexView_;
-    hexView_ = nullptr;
-    delete textView_;
-    textView_ = nullptr;
-    if (hexMode_) {
-        hexView_ = static_cast<HexEdit*>(view);
-    } else {
-        textView_ = static_cast<TxtEdit*>(view);
     }
 }
 
 TxtEdit* DocumentSession::ShowTextView(const QRect& geometry, const ViewLook& look) {
     auto* view = new TxtEdit(viewParent_, geometry, document_.get(), look.font, look.textColour,
                              look.background, notify_);
-    if (!view->IsValid()) {
-        delete view;
-        return nullptr;
-    }
     view->setObjectName(QStringLiteral("TxtEdit"));
-    hexMode_ = false;
     if (look.dosMode) {
         view->SetDosMode(true);
     }
-    ReplaceViews(view);
+    ReplaceView(view);
+    hex_.reset();
     return view;
 }
 
 HexEdit* DocumentSession::ShowHexView(const QRect& geometry, const ViewLook& look) {
-    auto* view = new HexEdit(viewParent_, geometry, look.font, look.textColour, look.addressColour,
-                             look.background, notify_);
+    auto doc = std::make_unique<HexDoc>();
+    auto* view = new HexEdit(viewParent_, geometry, *doc, look.font, look.textColour,
+                             look.addressColour, look.background, notify_);
     view->setObjectName(QStringLiteral("HexEdit"));
-    hexMode_ = true;
     if (look.dosMode) {
         view->SetDosMode(true);
     }
-    ReplaceViews(view);
+    ReplaceView(view);
+    hex_ = std::move(doc);
     return view;
 }
 
-FileResult DocumentSession::OpenInHexView(const std::string& path) {
+FileOutcome DocumentSession::OpenInHexView(const std::string& path) {
     if (hexView_ == nullptr) {
-        return FileResult::Failed;
+        return NoDocument();
     }
-    const FileResult result = FromHexOpen(hexView_->OpenFile(path.c_str()));
-    if (result == FileResult::Ok) {
+    FileOutcome outcome;
+    const FileOutcome result = OpenOutcome(hexView_->OpenFile(path.c_str(), &outcome), outcome);
+    if (result.Ok()) {
         RememberFile(path);
     }
     return result;
 }
 
-FileResult DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool backup) {
+FileOutcome DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool backup) {
     if (!CanSave()) {
-        return FileResult::Failed;
+        return NoDocument();
     }
     WaitCursor wait;
     if (backup) {
-        MakeBackup(path.c_str(), hexMode_);
+        MakeBackup(path.c_str(), hex_ != nullptr);
     }
-    if (hexMode_) {
-        if (!hexView_->SaveChanges(path.c_str())) {
-            return FileResult::Failed;
+    FileOutcome outcome;
+    if (hexView_ != nullptr) {
+        // The view repaints the bytes that were marked as changed.
+        hexView_->SaveChanges(path.c_str(), &outcome);
+    } else {
+        outcome = document_->Write(path, nullptr, lineEnd);
+        if (outcome.Ok()) {
+            document_->Saved(lineEnd);
         }
+    }
+    if (outcome.Ok()) {
         RememberFile(path);
-        return FileResult::Ok;
     }
-    if (!SaveText(path.c_str(), document_.get(), nullptr, lineEnd)) {
-        return SaveOutcome(false);
-    }
-    RememberFile(path);
-    textView_->SetModified(false);
-    traits_.lineEnd = lineEnd;  // what a reload would now find
-    return FileResult::Ok;
+    return outcome;
 }
 
-FileResult DocumentSession::CopyHexFile(const std::string& path) {
-    if (!hexMode_ || hexView_ == nullptr) {
-        return FileResult::Failed;
+FileOutcome DocumentSession::CopyHexFile(const std::string& path) {
+    if (hex_ == nullptr) {
+        return NoDocument();
     }
-    HexDoc& doc = hexView_->Doc();
-    return doc.CopyFile(doc.Path().c_str(), path.c_str()) ? FileResult::Ok : FileResult::Failed;
+    FileOutcome outcome;
+    hex_->CopyFile(hex_->Path().c_str(), path.c_str(), std::nullopt, &outcome);
+    return outcome;
 }
 
-FileResult DocumentSession::SaveSelection(const std::string& path, LineEnd lineEnd) {
+FileOutcome DocumentSession::SaveSelection(const std::string& path, LineEnd lineEnd) {
+    if (!CanSave()) {
+        return NoDocument();
+    }
     WaitCursor wait;
-    if (hexMode_) {
-        if (hexView_ == nullptr) {
-            return FileResult::Failed;
-        }
-        HexDoc& doc = hexView_->Doc();
-        const ByteRange range{static_cast<int32_t>(hexView_->SelStart()),
-                              static_cast<int32_t>(hexView_->SelEnd())};
-        return doc.CopyFile(doc.Path().c_str(), path.c_str(), range) ? FileResult::Ok
-                                                                     : FileResult::Failed;
+    const ViewState shown = view_->State();
+    if (hex_ != nullptr) {
+        FileOutcome outcome;
+        hex_->CopyFile(hex_->Path().c_str(), path.c_str(), shown.hexSelection.value_or(ByteRange{}),
+                       &outcome);
+        return outcome;
     }
-    if (textView_ == nullptr) {
-        return FileResult::Failed;
-    }
-    const TextRange range = textView_->SelectionRange();
-    return SaveOutcome(SaveText(path.c_str(), document_.get(), &range, lineEnd));
-}
-
-std::optional<TextRange> DocumentSession::TextSelection() const {
-    if (hexMode_ || textView_ == nullptr || !textView_->HasSelection()) {
-        return std::nullopt;
-    }
-    return textView_->SelectionRange();
-}
-
-HexDoc* DocumentSession::Hex() {
-    return hexMode_ && hexView_ != nullptr ? &hexView_->Doc() : nullptr;
-}
-
-std::optional<ByteRange> DocumentSession::HexSelection() const {
-    if (!hexMode_ || hexView_ == nullptr || !hexView_->HasSelection()) {
-        return std::nullopt;
-    }
-    return ByteRange{static_cast<int32_t>(hexView_->SelStart()),
-                     static_cast<int32_t>(hexView_->SelEnd())};
-}
-
-bool DocumentSession::ShowAllChars() const {
-    return hexMode_ && hexView_ != nullptr && hexView_->ShowAll();
-}
-
-int32_t DocumentSession::FirstVisibleRow() const {
-    if (hexMode_) {
-        return hexView_ != nullptr ? static_cast<int32_t>(hexView_->YPos()) : 0;
-    }
-    return textView_ != nullptr ? static_cast<int32_t>(textView_->Scroller().YPos()) : 0;
-}
-
-int32_t DocumentSession::VisibleRows() const {
-    // Whole rows only: a partly shown last row does not count.
-    if (hexMode_) {
-        return hexView_ != nullptr && hexView_->LineHeight() > 0
-                   ? hexView_->ClientRect().height() / hexView_->LineHeight()
-                   : 0;
-    }
-    return textView_ != nullptr && textView_->LineHeight() > 0
-               ? textView_->ClientRect().height() / textView_->LineHeight()
-               : 0;
-}
-
-QFont DocumentSession::ScreenFont() const {
-    if (hexMode_) {
-        return hexView_ != nullptr ? hexView_->Font() : QFont();
-    }
-    return textView_ != nullptr ? textView_->Font() : QFont();
-}
-
-bool DocumentSession::DosMode() const {
-    if (hexMode_) {
-        return hexView_ != nullptr && hexView_->DosMode();
-    }
-    return textView_ != nullptr && textView_->DosMode();
-}
-
-bool DocumentSession::Utf8View() const {
-    return !hexMode_ && textView_ != nullptr && textView_->Utf8Active();
-}
-
-int DocumentSession::TabSize() const {
-    return textView_ != nullptr ? std::max(textView_->TabSize(), 1) : 1;
+    const TextRange range = shown.textSelection.value_or(TextRange{});
+    return document_->Write(path, &range, lineEnd);
 }
 
 QWidget* DocumentSession::OwnerWindow() {

@@ -1,10 +1,11 @@
 // DocumentSession: the main window's document and its mode. It holds the
-// current and pending file names, the line store of text mode (with its
-// longest line and traits) or the hex view's document, and the one view of
-// the mode; it creates and replaces the views, always letting the view go
-// before the document it shows, and loads and saves in either mode with one
-// typed result. Questions, messages, menus and the status line stay with the
-// main window. Printing reads the document through it.
+// current and pending file names, the document of the mode (text mode's
+// TextDocument or hex mode's HexDoc) and the one view that shows it; it
+// creates and replaces the views, always letting the view go before the
+// document it shows, and loads and saves in either mode with one outcome
+// type. Questions, messages, menus and the status line stay with the main
+// window, which reaches the view through DocumentView. Printing reads the
+// document through it.
 #pragma once
 
 #include <QBrush>
@@ -18,38 +19,22 @@
 #include <optional>
 #include <string>
 
+#include "editor/ui/DocumentView.h"
 #include "platform/CommandLine.h"  // kNoNameText
 #include "platform/FileStamp.h"
 #include "print/ui/PrintSource.h"
+#include "text/FileOutcome.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "text/TextTraits.h"
 
 class HexEdit;
 class QWidget;
 class TxtEdit;
 
-// How a load, an open or a save ended.
-enum class FileResult {
-    Ok,
-    TooLarge,    // text: more lines than a store takes, or too large
-    NoMemory,    // text: not enough memory for the lines
-    NotText,     // text: the file holds bytes that are not text
-    CannotOpen,  // the file could not be opened (load) or created (save)
-    Failed,      // nothing loaded or written for another reason, or no view
-};
-
-// What a view is made with.
-struct ViewLook {
-    QFont font;
-    QColor textColour;
-    QColor addressColour;  // the hex view's address column
-    QBrush background;
-    bool dosMode = false;
-};
-
 // A text load that was not made the document yet (Insert File).
 struct LoadedText {
-    FileResult result = FileResult::Failed;
+    FileOutcome outcome;
     std::unique_ptr<LineStore> lines;
     int32_t longest = 0;
     TextTraits traits{LineEnd::Lf, true};
@@ -73,23 +58,26 @@ public:
     const std::string& PendingFileName() const { return pendingFileName_; }
     void SetPendingFileName(const std::string& name) { pendingFileName_ = name; }
 
-    bool HexMode() const override { return hexMode_; }
-    // Text mode's lines (null in hex mode once the text view is gone).
-    LineStore* Document() const { return document_.get(); }
-    int32_t LongestLine() const { return longestLine_; }
+    // The mode is the document's: hex mode has the hex document.
+    bool HexMode() const override { return hex_ != nullptr; }
+    // Text mode's document (null in hex mode once the text view is gone).
+    TextDocument* Document() const { return document_.get(); }
+    int32_t LongestLine() const { return document_ != nullptr ? document_->LongestLine() : 0; }
     // What the document's bytes said when it was loaded (a new document: LF
     // and UTF-8).
-    const TextTraits& Traits() const { return traits_; }
+    const TextTraits& Traits() const;
     // The user's choice of reading the document's bytes as UTF-8 or not.
-    void SetUtf8View(bool utf8) { traits_.utf8 = utf8; }
+    void SetUtf8View(bool utf8);
     TxtEdit* TextView() const { return textView_; }
     HexEdit* HexView() const { return hexView_; }
+    // The view of the current mode, null before the first one is made.
+    DocumentView* View() const { return view_; }
 
     // The view of the current mode says so (false without one).
-    bool IsModified() const;
-    // There is a document to save: the hex view, or the text view and its lines.
-    bool CanSave() const;
-    bool HasSelection() const;
+    bool IsModified() const { return view_ != nullptr && view_->IsModified(); }
+    bool HasSelection() const { return view_ != nullptr && view_->HasSelection(); }
+    // There is a document to save, shown by its view.
+    bool CanSave() const { return view_ != nullptr && (document_ != nullptr || hex_ != nullptr); }
 
     // A new document: no name, one empty line, LF and UTF-8. The text view
     // lets go of the old lines first; the new ones are not given to it.
@@ -99,7 +87,7 @@ public:
     // Reads path as text. Ok: the lines, longest line and traits are the
     // document's and the text view (if any) shows them; otherwise the
     // session is as it was. The file name is not changed.
-    FileResult LoadText(const std::string& path);
+    FileOutcome LoadText(const std::string& path);
     // Reads path as text without touching the document.
     static LoadedText ReadText(const std::string& path);
     // The text view shows the document (after NewDocument).
@@ -111,18 +99,19 @@ public:
     // Hex mode: a new hex view replaces the view of either mode; leaving
     // text mode drops the lines. The view opens no file: see OpenInHexView.
     HexEdit* ShowHexView(const QRect& geometry, const ViewLook& look);
-    // Opens path in the hex view (Failed without one). The name is not changed.
-    FileResult OpenInHexView(const std::string& path);
+    // Opens path in the hex view (kLoadCannotOpen without one). The name is
+    // not changed.
+    FileOutcome OpenInHexView(const std::string& path);
 
     // Writes the document of the current mode to path: text with lineEnd,
     // hex mode its pending changes; backup keeps the old file first. Ok
     // clears the text view's changed flag and records the line end written.
-    FileResult Save(const std::string& path, LineEnd lineEnd, bool backup);
+    FileOutcome Save(const std::string& path, LineEnd lineEnd, bool backup);
     // Hex mode's Save As to another name: the file as stored is copied to
     // path first, so the old file keeps its bytes.
-    FileResult CopyHexFile(const std::string& path);
+    FileOutcome CopyHexFile(const std::string& path);
     // Writes the selection of the current mode to path.
-    FileResult SaveSelection(const std::string& path, LineEnd lineEnd);
+    FileOutcome SaveSelection(const std::string& path, LineEnd lineEnd);
 
     // The document's file as it was when it was last loaded or saved here
     // (its size, modification time and inode) differs from the file now:
@@ -133,34 +122,40 @@ public:
     // the user chose to keep the document as it is).
     void RememberFile(const std::string& path);
 
-    // What printing reads (see PrintSource).
+    // What printing reads (see PrintSource); the view's part comes from
+    // whichever view shows the document.
     std::string DocumentName() const override { return currentFileName_; }
-    const LineStore* Lines() const override { return document_.get(); }
-    std::optional<TextRange> TextSelection() const override;
-    HexDoc* Hex() override;
-    std::optional<ByteRange> HexSelection() const override;
-    bool ShowAllChars() const override;
-    int32_t FirstVisibleRow() const override;
-    int32_t VisibleRows() const override;
-    QFont ScreenFont() const override;
-    bool DosMode() const override;
-    bool Utf8View() const override;
-    int TabSize() const override;
+    const LineStore* Lines() const override {
+        return document_ != nullptr ? &document_->Lines() : nullptr;
+    }
+    std::optional<TextRange> TextSelection() const override { return ViewShows().textSelection; }
+    HexDoc* Hex() override { return hex_.get(); }
+    std::optional<ByteRange> HexSelection() const override { return ViewShows().hexSelection; }
+    bool ShowAllChars() const override { return ViewShows().showAll; }
+    int32_t FirstVisibleRow() const override { return ViewShows().firstRow; }
+    int32_t VisibleRows() const override { return ViewShows().rows; }
+    QFont ScreenFont() const override { return ViewShows().font; }
+    bool DosMode() const override { return ViewShows().dosMode; }
+    bool Utf8View() const override { return ViewShows().utf8; }
+    int TabSize() const override { return ViewShows().tabSize; }
     QWidget* OwnerWindow() override;
 
 private:
-    void ReplaceViews(QWidget* view);
+    // The new view replaces the old one, which goes first; the document of
+    // the mode left goes with it.
+    void ReplaceView(DocumentView* view);
+    // What the view shows (nothing without one).
+    ViewState ViewShows() const { return view_ != nullptr ? view_->State() : ViewState{}; }
 
     QWidget* viewParent_;
     Notifier notify_;
     std::string currentFileName_ = kNoNameText;
     std::string pendingFileName_;
-    bool hexMode_ = false;
-    std::unique_ptr<LineStore> document_;
-    int32_t longestLine_ = 0;
-    TextTraits traits_{LineEnd::Lf, true};  // set by every load and new document
-    std::string stampPath_;                 // the file stamp_ belongs to
+    std::unique_ptr<TextDocument> document_;  // text mode
+    std::unique_ptr<HexDoc> hex_;             // hex mode
+    std::string stampPath_;                   // the file stamp_ belongs to
     FileStamp stamp_;
-    TxtEdit* textView_ = nullptr;  // child of viewParent_, text mode only
-    HexEdit* hexView_ = nullptr;   // child of viewParent_, hex mode only
+    DocumentView* view_ = nullptr;  // its widget is a child of viewParent_
+    TxtEdit* textView_ = nullptr;   // view_ in text mode
+    HexEdit* hexView_ = nullptr;    // view_ in hex mode
 };

@@ -60,7 +60,7 @@ LineEnd MainWin::SaveLineEnd() const {
 void MainWin::SyncSearchTexts() {
     // The search texts are typed and searched in the text view's encoding.
     if (searchOpts_ != nullptr) {
-        searchOpts_->Utf8 = !HexMode() && TextView() != nullptr && TextView()->Utf8Active();
+        searchOpts_->Utf8 = !HexMode() && TextView() != nullptr && TextView()->Editor().Utf8();
     }
 }
 
@@ -126,7 +126,8 @@ void MainWin::RecordRecentFile() {
         lines.pop_back();
     }
     files.insert(files.begin(), name);
-    lines.insert(lines.begin(), !HexMode() && TextView() != nullptr ? TextView()->CaretLine() : 0);
+    lines.insert(lines.begin(),
+                 !HexMode() && TextView() != nullptr ? TextView()->Caret().Line() : 0);
     UpdateRecentMenuItems();
 }
 
@@ -163,15 +164,15 @@ void MainWin::UpdateRecentMenuItems() {
     recentItemsShown_ = count;
 }
 
-FileResult MainWin::OpenAsText(const std::string& path, bool hexMark, bool& showInHex) {
+FileOutcome MainWin::OpenAsText(const std::string& path, bool hexMark, bool& showInHex) {
     showInHex = false;
-    const FileResult result = session_->LoadText(path);
-    switch (result) {
-        case FileResult::TooLarge:
-        case FileResult::NoMemory:
+    const FileOutcome result = session_->LoadText(path);
+    switch (result.status) {
+        case kLoadTooManyLines:
+        case kLoadNoMemory:
             showInHex = AskOtherMode(this, path, OtherModeKind::TooLarge, hexMark);
             break;
-        case FileResult::NotText:
+        case kLoadNotText:
             showInHex = AskOtherMode(this, path, OtherModeKind::NotText, hexMark);
             break;
         default:
@@ -195,8 +196,9 @@ bool MainWin::SwitchToHexWithPending() {
 
 bool MainWin::OpenPendingInHexView() {
     const std::string& pending = session_->PendingFileName();
-    if (session_->OpenInHexView(pending) != FileResult::Ok) {
-        ShowFileError(this, pending, FileErrorKind::Open);
+    const FileOutcome opened = session_->OpenInHexView(pending);
+    if (!opened.Ok()) {
+        ShowFileError(this, pending, FileErrorKind::Open, opened);
         return false;
     }
     session_->SetCurrentFileName(pending);
@@ -214,12 +216,12 @@ bool MainWin::OpenInCurrentMode() {
     }
     const std::string pending = session_->PendingFileName();
     bool showInHex = false;
-    const FileResult result = OpenAsText(pending, false, showInHex);
+    const FileOutcome result = OpenAsText(pending, false, showInHex);
     if (showInHex) {
         SwitchToHexWithPending();
-    } else if (result == FileResult::CannotOpen) {
-        ShowFileError(this, pending, FileErrorKind::Open);
-    } else if (result == FileResult::Ok) {
+    } else if (result.status == kLoadCannotOpen) {
+        ShowFileError(this, pending, FileErrorKind::Open, result);
+    } else if (result.Ok()) {
         session_->SetCurrentFileName(pending);
         ShowDocumentTraits();
     }
@@ -230,7 +232,7 @@ bool MainWin::OpenInCurrentMode() {
 bool MainWin::OpenTextOrHex() {
     repaint();
     const std::string pending = session_->PendingFileName();
-    if (session_->LoadText(pending) == FileResult::Ok) {
+    if (session_->LoadText(pending).Ok()) {
         session_->SetCurrentFileName(pending);
         if (HexMode() && !SwitchToTextMode()) {
             return false;
@@ -247,7 +249,7 @@ bool MainWin::OpenTextOrHex() {
     if (!HexMode() && !SwitchToHexMode()) {
         return false;
     }
-    if (session_->OpenInHexView(pending) != FileResult::Ok) {
+    if (!session_->OpenInHexView(pending).Ok()) {
         return false;
     }
     session_->SetCurrentFileName(pending);
@@ -261,18 +263,18 @@ void MainWin::InsertFileAtCaret(const std::string& path) {
         return;
     }
     const LoadedText loaded = DocumentSession::ReadText(path);
-    if (loaded.result == FileResult::Ok) {
-        if (!TextView()->InsertStore(loaded.lines.get(), false)) {
+    if (loaded.outcome.Ok()) {
+        if (!TextView()->Editor().InsertStore(*loaded.lines, false)) {
             StandardBeep();
         }
         return;
     }
-    if (loaded.result == FileResult::NoMemory) {
+    if (loaded.outcome.status == kLoadNoMemory) {
         EditNotify(kNotifyError, kErrorCannotInsert);
-    } else if (loaded.result == FileResult::CannotOpen) {
-        ShowFileError(this, path, FileErrorKind::Open);
+    } else if (loaded.outcome.status == kLoadCannotOpen) {
+        ShowFileError(this, path, FileErrorKind::Open, loaded.outcome);
     } else {
-        ShowFileError(this, path, FileErrorKind::Insert);
+        ShowFileError(this, path, FileErrorKind::Insert, loaded.outcome);
     }
 }
 
@@ -285,7 +287,7 @@ bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
         bool opened = false;
         if (request.hexMode) {
             opened = IsReadableFile(request.fileName) && (HexMode() || SwitchToHexMode()) &&
-                     session_->OpenInHexView(request.fileName) == FileResult::Ok;
+                     session_->OpenInHexView(request.fileName).Ok();
             if (opened) {
                 session_->SetCurrentFileName(request.fileName);
                 ShowTitle();
@@ -310,17 +312,17 @@ bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
         return true;
     }
     TxtEdit* text = TextView();
-    if (HexMode() || text == nullptr || request.position >= text->LineCount()) {
+    if (HexMode() || text == nullptr || request.position >= text->Editor().LineCount()) {
         return false;
     }
     // The whole line, the caret at its start: anchored at the next line's
     // start, or at the end of the last line.
     const int32_t line = request.position;
-    if (line + 1 < text->LineCount()) {
-        text->SetCaret(0, line + 1, false);
+    if (line + 1 < text->Editor().LineCount()) {
+        text->Editor().SetCaret(0, line + 1, false);
     } else {
-        text->SetCaret(text->LineLength(line), line, false);
+        text->Editor().SetCaret(text->Editor().LineLength(line), line, false);
     }
-    text->SetCaret(0, line, true);
+    text->Editor().SetCaret(0, line, true);
     return true;
 }

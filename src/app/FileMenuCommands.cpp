@@ -113,13 +113,13 @@ void MainWin::CmOpen() {
     }
     const bool wasHex = HexMode();
     bool showInHex = false;
-    const FileResult result = OpenAsText(pending, wasHex, showInHex);
-    if (result == FileResult::CannotOpen) {
-        ShowFileError(this, pending, FileErrorKind::Open);
+    const FileOutcome result = OpenAsText(pending, wasHex, showInHex);
+    if (result.status == kLoadCannotOpen) {
+        ShowFileError(this, pending, FileErrorKind::Open, result);
     }
     if (showInHex) {
         opened = wasHex ? OpenPendingInHexView() : SwitchToHexWithPending();
-    } else if (result != FileResult::Ok) {
+    } else if (!result.Ok()) {
         if (wasHex) {
             session_->NewDocument();
             opened = SwitchToTextMode();
@@ -166,8 +166,9 @@ bool MainWin::SaveDocument(bool saveAs) {
         if (HexMode() && !sameName) {
             // The copy takes the file as stored; the pending changes are
             // then written into the copy, and the old file keeps its bytes.
-            if (session_->CopyHexFile(chosen) != FileResult::Ok) {
-                ShowFileError(this, chosen, FileErrorKind::Save);
+            const FileOutcome copied = session_->CopyHexFile(chosen);
+            if (!copied.Ok()) {
+                ShowFileError(this, chosen, FileErrorKind::Save, copied);
                 return false;
             }
         }
@@ -180,12 +181,13 @@ bool MainWin::SaveDocument(bool saveAs) {
     if (sameName && !ConfirmOverwriteChanged()) {
         return false;  // the document stays unsaved
     }
-    if (session_->Save(CurrentFileName(), SaveLineEnd(), sameName && settings_.BAK != 0) ==
-        FileResult::Ok) {
+    const FileOutcome saved =
+        session_->Save(CurrentFileName(), SaveLineEnd(), sameName && settings_.BAK != 0);
+    if (saved.Ok()) {
         ShowTitle();
         return true;
     }
-    ShowFileError(this, CurrentFileName(), FileErrorKind::Save);
+    ShowFileError(this, CurrentFileName(), FileErrorKind::Save, saved);
     session_->SetCurrentFileName(remembered);
     return false;
 }
@@ -200,8 +202,9 @@ void MainWin::CmBlockSave() {
         return;
     }
     const std::string chosen = request.fileName;
-    if (session_->SaveSelection(chosen, SaveLineEnd()) != FileResult::Ok) {
-        ShowFileError(this, chosen, FileErrorKind::BlockSave);
+    const FileOutcome saved = session_->SaveSelection(chosen, SaveLineEnd());
+    if (!saved.Ok()) {
+        ShowFileError(this, chosen, FileErrorKind::BlockSave, saved);
     }
 }
 
@@ -216,7 +219,7 @@ void MainWin::CmRecentFile(int command) {
         return;
     }
     if (OpenInCurrentMode() && !HexMode() && line > 0 && TextView() != nullptr) {
-        TextView()->SetCaret(0, line, false);
+        TextView()->Editor().SetCaret(0, line, false);
     }
 }
 
@@ -237,14 +240,14 @@ void MainWin::CmModeSwitch(int command) {
             repaint();
             const std::string current = CurrentFileName();
             bool showInHex = false;
-            const FileResult result = OpenAsText(current, true, showInHex);
+            const FileOutcome result = OpenAsText(current, true, showInHex);
             if (showInHex) {
                 return;
             }
-            if (result == FileResult::CannotOpen) {
-                ShowFileError(this, current, FileErrorKind::Open);
+            if (result.status == kLoadCannotOpen) {
+                ShowFileError(this, current, FileErrorKind::Open, result);
             }
-            if (result != FileResult::Ok) {
+            if (!result.Ok()) {
                 session_->NewDocument();
             }
             ShowTitle();

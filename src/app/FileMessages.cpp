@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "editor/ui/Resources.h"
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
+#include "text/FileOutcome.h"
 
 namespace {
 
@@ -76,13 +76,14 @@ bool AskOtherMode(QWidget* owner, const std::string& path, OtherModeKind kind, b
     return hexMark ? !yes : yes;
 }
 
-void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind, int lastError) {
-    int reason = 0;
+namespace {
+
+void ShowFileErrorBox(QWidget* owner, const std::string& path, FileErrorKind kind, int error) {
+    const FileOutcome reason{kLoadOk, FileStep::None, error};
     int captionId = kStrCapOpen;
     int textId = kStrCannotOpen;
     switch (kind) {
         case FileErrorKind::Open:
-            reason = OpenFailure(path);
             break;
         case FileErrorKind::Insert:
             captionId = kStrCapInsert;
@@ -91,17 +92,26 @@ void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind, 
         case FileErrorKind::Save:
             captionId = kStrCapSave;
             textId = kStrCannotSave;
-            reason = lastError;
             break;
         case FileErrorKind::BlockSave:
             captionId = kStrCapSaveBlock;
             textId = kStrCannotSave;
-            reason = lastError;
             break;
     }
     QString text = (NameOf(path) + ResString(textId)).left(kMaxFileErrorText);
-    if (reason != 0) {
-        text += QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(reason));
+    if (kind != FileErrorKind::Insert && error != 0) {
+        text += QLatin1Char('\n') + QString::fromLocal8Bit(ReasonText(reason));
     }
     MessageBoxFor(owner, text, CaptionFor(captionId), kMbOk | kMbIconStop);
+}
+
+}  // namespace
+
+void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind,
+                   const FileOutcome& outcome) {
+    ShowFileErrorBox(owner, path, kind, outcome.error);
+}
+
+void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind) {
+    ShowFileErrorBox(owner, path, kind, kind == FileErrorKind::Open ? OpenFailure(path) : 0);
 }

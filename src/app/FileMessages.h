@@ -5,10 +5,10 @@
 
 #include <QString>
 
-#include <cerrno>
 #include <string>
 
 class QWidget;
+struct FileOutcome;
 
 // The name part of a path as the messages show it (its bytes kept).
 QString FileNameText(const std::string& path);
@@ -31,9 +31,11 @@ bool AskOtherMode(QWidget* owner, const std::string& path, OtherModeKind kind, b
 
 enum class FileErrorKind { Open, Insert, Save, BlockSave };
 // The file's name and the text of the failure, then on a line of its own the
-// system's reason, so the user can act on it; stop icon. For Open the reason
-// is found by trying to open the file once more; a save gives lastError,
-// the errno its failed step left (none for 0); Insert (a file that is not
-// text) has none.
+// system's reason, so the user can act on it: the strerror of the errno of
+// the call that failed, as the outcome carries it (none when no call failed).
+// Insert (a file that is not text) gives no reason. Stop icon.
 void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind,
-                   int lastError = errno);
+                   const FileOutcome& outcome);
+// The same without an outcome: the reason of an Open is found by trying to
+// open the file once more; the other kinds give none.
+void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind);

@@ -216,7 +216,7 @@ void MainWin::SetUp() {
     // 9. The first document: no question and no message at start-up.
     bool loaded = false;
     if (first != kNoNameText) {
-        loaded = session_->LoadText(first) == FileResult::Ok;
+        loaded = session_->LoadText(first).Ok();
     }
     if (!loaded) {
         session_->NewDocument();
@@ -226,17 +226,14 @@ void MainWin::SetUp() {
     BroadcastBackground();
     SetUpGrep();
     if (loaded && LongestLine() > 0 && commandLine_.StartLine > 0 && TextView() != nullptr) {
-        TextView()->SetCaret(0, commandLine_.StartLine - 1, false);
+        TextView()->Editor().SetCaret(0, commandLine_.StartLine - 1, false);
     }
 }
 
 void MainWin::PlaceView() {
     const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), HexMode());
-    if (TextView() != nullptr) {
-        TextView()->setGeometry(r);
-    }
-    if (HexView() != nullptr) {
-        HexView()->setGeometry(r);
+    if (DocumentView* view = session_->View()) {
+        view->Widget()->setGeometry(r);
     }
 }
 
@@ -268,8 +265,8 @@ bool MainWin::SwitchToTextMode() {
     SearchFlows::ForgetHexString(*searchOpts_);
     view->SetTabSize(tabWidth_);
     CheckItem(kCmdDosMode, textDosMode_);
-    view->SetAutoIndent(settings_.IND != 0);
-    CheckItem(kCmdAutoIndent, view->AutoIndent());
+    view->Editor().SetAutoIndent(settings_.IND != 0);
+    CheckItem(kCmdAutoIndent, view->Editor().AutoIndent());
     view->show();
     UpdateToolbarTips();
     RefreshPanesFromView();
@@ -315,25 +312,8 @@ void MainWin::UpdateToolbarTips() {
 }
 
 void MainWin::RefreshPanesFromView() {
-    if (HexView() != nullptr && HexMode()) {
-        status_.modified = HexView()->IsModified();
-        status_.hexAddress = HexView()->CursorOffset();
-        client_->update();
-        return;
-    }
-    TxtEdit* text = TextView();
-    if (text == nullptr) {
-        return;
-    }
-    status_.insertMode = text->InsertMode();
-    status_.modified = text->IsModified();
-    status_.caret.Update(text->CaretLine() + 1, text->CaretCol() + 1, true);
-    const bool selection = text->HasSelection();
-    Button(kCopyButton)->SetEnabledState(selection);
-    Button(kCutButton)->SetEnabledState(selection);
-    const bool empty = text->IsEmptyDoc();
-    for (int i : kEmptyDocButtons) {
-        Button(i)->SetEnabledState(!empty);
+    if (DocumentView* view = session_->View()) {
+        view->ReportState();
     }
     client_->update();
 }

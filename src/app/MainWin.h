@@ -103,7 +103,7 @@ public:
     // State read by the later command flows and by tests.
     DocumentSession& Session() const { return *session_; }
     const std::string& CurrentFileName() const { return session_->CurrentFileName(); }
-    LineStore* Document() const { return session_->Document(); }
+    TextDocument* Document() const { return session_->Document(); }
     TxtEdit* TextView() const { return session_->TextView(); }
     HexEdit* HexView() const { return session_->HexView(); }
     // Most recently closed files, most recent first, with their caret lines.
@@ -240,7 +240,7 @@ private:
     // whether to show it in hex mode instead (hexMark: the question marks
     // hex mode as the default); showInHex receives the answer. The session's
     // document changes only with Ok.
-    FileResult OpenAsText(const std::string& path, bool hexMark, bool& showInHex);
+    FileOutcome OpenAsText(const std::string& path, bool hexMark, bool& showInHex);
     // Text mode to hex mode showing the pending file; a failure beeps and
     // leaves the name as it was.
     bool SwitchToHexWithPending();

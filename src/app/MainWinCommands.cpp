@@ -94,75 +94,53 @@ void MainWin::CmExit(int) {
 }
 
 void MainWin::CmEdit(int command) {
-    if (HexMode()) {
-        if (HexView() == nullptr) {
-            return;
-        }
-        if (command == kCmdUndo) {
-            HexView()->UndoAllChanges();
-        } else if (command == kCmdCopy && !HexView()->CopyBytes()) {
-            StandardBeep();
-        }
+    DocumentView* view = session_->View();
+    if (view == nullptr) {
         return;
     }
-    if (TextView() == nullptr) {
+    if (command == kCmdUndo || command == kCmdCopy) {
+        view->Run(command == kCmdUndo ? ViewCommand::Undo : ViewCommand::Copy, false);
+        return;
+    }
+    // The other edit commands are the text view's.
+    TxtEdit* text = session_->TextView();
+    if (text == nullptr) {
         return;
     }
     switch (command) {
-        case kCmdUndo:
-            TextView()->Undo();
-            break;
         case kCmdCut:
-            TextView()->CutSelection();
-            break;
-        case kCmdCopy:
-            TextView()->CopySelection();
+            text->CutSelection();
             break;
         case kCmdDelete:
-            TextView()->DeleteSelection();
+            text->Editor().DeleteSelection();
             break;
         case kCmdPaste:
-            if (TextView()->HasSelection()) {
-                TextView()->DeleteSelection();
-            }
-            TextView()->InsertStore(nullptr, false);
+            text->Editor().DeleteSelection();
+            text->PasteFrom(ClipboardMode::Clipboard, false);
             break;
-        case kCmdSelectAll: {
-            const int32_t last = std::max(TextView()->LineCount() - 1, 0);
-            TextView()->SetCaret(0, 0, false);
-            TextView()->SetCaret(TextView()->LineLength(last), last, true);
+        case kCmdSelectAll:
+            text->Editor().SelectAll();
             break;
-        }
         default:
             break;
     }
 }
 
 void MainWin::CmBeginEnd(int command) {
-    if (HexMode() && HexView() != nullptr) {
-        if (command == kCmdBeginOfFile) {
-            HexView()->BeginOfFile(ShiftHeld());
-        } else {
-            HexView()->EndOfFile(ShiftHeld());
-        }
+    if (DocumentView* view = session_->View()) {
+        view->Run(command == kCmdBeginOfFile ? ViewCommand::BeginOfFile : ViewCommand::EndOfFile,
+                  ShiftHeld());
         return;
     }
-    if (TextView() == nullptr) {
-        StandardBeep();
-        return;
-    }
-    if (command == kCmdBeginOfFile) {
-        TextView()->GoToStart(ShiftHeld());
-    } else {
-        TextView()->GoToEnd(ShiftHeld());
-    }
+    StandardBeep();
 }
 
 void MainWin::CmCaseConvert(int command) {
     if (HexMode() || TextView() == nullptr) {
         return;
     }
-    TextView()->ConvertText(command == kCmdUpperCase ? kConvertUpper : kConvertLower, true);
+    TextView()->Editor().ConvertText(command == kCmdUpperCase ? kConvertUpper : kConvertLower,
+                                     true);
 }
 
 void MainWin::CmDosMode(int) {
@@ -224,9 +202,9 @@ void MainWin::CmAutoIndent(int) {
     if (HexMode() || TextView() == nullptr) {
         return;
     }
-    TextView()->SetAutoIndent(!TextView()->AutoIndent());
-    CheckItem(kCmdAutoIndent, TextView()->AutoIndent());
-    settings_.IND = TextView()->AutoIndent() ? 1 : 0;
+    TextView()->Editor().SetAutoIndent(!TextView()->Editor().AutoIndent());
+    CheckItem(kCmdAutoIndent, TextView()->Editor().AutoIndent());
+    settings_.IND = TextView()->Editor().AutoIndent() ? 1 : 0;
 }
 
 void MainWin::CmTabWidth(int command) {
@@ -237,7 +215,7 @@ void MainWin::CmTabWidth(int command) {
     tabWidth_ = command - kCmdTabBase;
     CheckItem(kCmdTabBase + tabWidth_, true);
     TextView()->SetTabSize(tabWidth_);
-    TextView()->SetCaret(TextView()->CaretCol(), TextView()->CaretLine(), false);
+    TextView()->Editor().SetCaret(TextView()->Caret().Col(), TextView()->Caret().Line(), false);
 }
 
 void MainWin::CmHelp(int command) {

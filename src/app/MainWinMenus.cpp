@@ -98,7 +98,7 @@ void MainWin::InitMenuPopup(int position) {
     if (popup == nullptr) {
         return;
     }
-    const bool empty = !HexMode() && (TextView() == nullptr || TextView()->IsEmptyDoc());
+    const bool empty = !HexMode() && (TextView() == nullptr || TextView()->Editor().IsEmpty());
     const bool selection = !HexMode() && TextView() != nullptr && TextView()->HasSelection();
     const bool hexSelection = HexMode() && HexView() != nullptr && HexView()->HasSelection();
     switch (position) {
@@ -115,7 +115,7 @@ void MainWin::InitMenuPopup(int position) {
                 Enable(*popup, kCmdCopy, copyable);
                 Enable(*popup, kCmdCopyHexDump, copyable);
             } else if (!HexMode()) {
-                Enable(*popup, kCmdUndo, TextView() != nullptr && TextView()->CanUndo());
+                Enable(*popup, kCmdUndo, TextView() != nullptr && TextView()->Editor().CanUndo());
                 for (int command : {kCmdCut, kCmdCopy, kCmdDelete}) {
                     Enable(*popup, command, selection);
                 }

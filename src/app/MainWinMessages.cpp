@@ -43,16 +43,12 @@ void MainWin::EditNotify(int code, int64_t value) {
         }
         case kNotifyInsertMode:
             if (TextView() != nullptr) {
-                status_.insertMode = TextView()->InsertMode();
+                status_.insertMode = TextView()->Editor().InsertMode();
             }
             client_->UpdateInsertPane();
             break;
         case kNotifyModified:
-            if (HexMode() && HexView() != nullptr) {
-                status_.modified = HexView()->IsModified();
-            } else if (TextView() != nullptr) {
-                status_.modified = TextView()->IsModified();
-            }
+            status_.modified = session_->IsModified();
             client_->UpdateChangedPane();
             break;
         case kNotifyHexAddress:
@@ -142,22 +138,16 @@ void MainWin::OpenHandedOverFile(const QByteArray& fileName, bool printFollows) 
 
 void MainWin::TakeOverBackground(uint32_t rgb) {
     backColor_ = QColor::fromRgb(rgb | 0xFF000000u);
-    if (TextView() != nullptr) {
-        TextView()->SetBackground(QBrush(backColor_));
-    }
-    if (HexView() != nullptr) {
-        HexView()->SetBackground(QBrush(backColor_));
+    if (DocumentView* view = session_->View()) {
+        view->SetLook(HexMode() ? HexLook() : TextLook());
     }
     update();
 }
 
 void MainWin::SetBackgroundColor(const QColor& colour) {
     backColor_ = colour;
-    if (TextView() != nullptr) {
-        TextView()->SetBackground(QBrush(backColor_));
-    }
-    if (HexView() != nullptr) {
-        HexView()->SetBackground(QBrush(backColor_));
+    if (DocumentView* view = session_->View()) {
+        view->SetLook(HexMode() ? HexLook() : TextLook());
     }
     update();
     BroadcastBackground();

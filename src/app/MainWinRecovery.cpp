@@ -12,7 +12,7 @@ MainWin::RecoveredOpen MainWin::OpenRecoveredText(const std::string& copy,
     }
     {
         WaitCursor wait;
-        if (session_->LoadText(copy) != FileResult::Ok) {
+        if (!session_->LoadText(copy).Ok()) {
             return RecoveredOpen::Failed;
         }
     }
@@ -21,7 +21,7 @@ MainWin::RecoveredOpen MainWin::OpenRecoveredText(const std::string& copy,
         return RecoveredOpen::Failed;
     }
     // Not saved yet: the next Save writes it to its own file.
-    TextView()->SetModified(true);
+    TextView()->Document()->SetModified(true);
     ShowDocumentTraits();
     ShowTitle();
     return RecoveredOpen::Opened;

@@ -41,8 +41,8 @@ void MainWin::CmConvert(int) {
     }
     repaint();
     WaitCursor wait;
-    TextView()->ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
-                            choice->selectedOnly);
+    TextView()->Editor().ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
+                                     choice->selectedOnly);
     update();
 }
 
@@ -93,11 +93,8 @@ void MainWin::CmColour(int command) {
     switch (command) {
         case kCmdTextColor:
             textColor_ = *colour;
-            if (TextView() != nullptr) {
-                TextView()->SetTextColor(textColor_);
-            }
-            if (HexView() != nullptr) {
-                HexView()->SetColour(HexColour::Text, textColor_);
+            if (DocumentView* view = session_->View()) {
+                view->SetLook(HexMode() ? HexLook() : TextLook());
             }
             break;
         case kCmdBackgroundColor:
@@ -105,8 +102,8 @@ void MainWin::CmColour(int command) {
             break;
         case kCmdAddressColor:
             addressColor_ = *colour;
-            if (HexView() != nullptr) {
-                HexView()->SetColour(HexColour::Address, addressColor_);
+            if (DocumentView* view = session_->View()) {
+                view->SetLook(HexMode() ? HexLook() : TextLook());
             }
             break;
         default:

@@ -10,7 +10,6 @@
 #include "app/DocumentSession.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
-#include "hex/ui/HexEdit.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FontRecord.h"
@@ -18,7 +17,6 @@
 #include "print/ui/PrintDialogIds.h"
 #include "print/ui/PrintRun.h"
 #include "settings/ui/PrinterSetup.h"
-#include "textview/ui/TxtEdit.h"
 
 std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
     // The abort dialog lets events through between pages: a handed-over file
@@ -28,29 +26,22 @@ std::optional<PrintResult> MainWin::PrintDocument(bool withDialog) {
         int& depth;
         ~FlowEnd() { --depth; }
     } flowEnd{flowDepth_};
-    TxtEdit* text = HexMode() ? nullptr : TextView();
-    HexEdit* hex = HexMode() ? HexView() : nullptr;
-    if (text == nullptr && hex == nullptr) {
+    DocumentView* view = session_->View();
+    if (view == nullptr) {
         return PrintResult::Nothing;
     }
+    const bool hex = HexMode();
     if (withDialog) {
-        if (hex != nullptr) {
-            if (hex->HasSelection()) {
-                printOptions_.range = PrintRange::Selection;
-            } else if (printOptions_.range == PrintRange::Selection) {
-                printOptions_.range = PrintRange::CurrentScreen;
-            }
-        } else {
-            if (text->IsEmptyDoc()) {
-                return std::nullopt;
-            }
-            if (text->HasSelection()) {
-                printOptions_.range = PrintRange::Selection;
-            } else if (printOptions_.range == PrintRange::Selection) {
-                printOptions_.range = PrintRange::WholeFile;
-            }
+        // An empty text is not offered for printing.
+        if (!view->Can(ViewCapability::Content)) {
+            return std::nullopt;
         }
-        printOptions_.hexMode = hex != nullptr;
+        if (view->HasSelection()) {
+            printOptions_.range = PrintRange::Selection;
+        } else if (printOptions_.range == PrintRange::Selection) {
+            printOptions_.range = hex ? PrintRange::CurrentScreen : PrintRange::WholeFile;
+        }
+        printOptions_.hexMode = hex;
         // The dialogs' own help requests go the way of UM_HELPREQUEST; the
         // printer setup asks for its help context.
         const HelpCallback help = [this](int id) {

@@ -1,14 +1,9 @@
 // The search commands of the main window: Search, Search Next, Replace and
 // Go to, run by the search flows on the view of the current mode.
 #include "app/MainWin.h"
-#include "hex/ui/HexEdit.h"
-#include "hex/ui/HexEditSearchTarget.h"
 #include "platform/ui/Beep.h"
 #include "search/SearchOpts.h"
 #include "search/ui/SearchFlows.h"
-#include "search/ui/SearchHistories.h"
-#include "textview/ui/TxtEdit.h"
-#include "textview/ui/TxtEditSearchTarget.h"
 
 void MainWin::CmSearch(int command) {
     SyncSearchTexts();
@@ -21,42 +16,22 @@ void MainWin::CmSearch(int command) {
         StandardBeep();
         return;
     }
-    if (HexMode()) {
-        if (HexView() == nullptr) {
-            return;
-        }
-        HexEditSearchTarget target(*HexView());
-        switch (command) {
-            case kCmdSearch:
-                searchFlows_->Search(target);
-                break;
-            case kCmdSearchNext:
-                searchFlows_->SearchNext(target);
-                break;
-            case kCmdGoTo:
-                searchFlows_->GoTo(target);
-                break;
-            default:
-                break;  // Replace is a text-mode command
-        }
+    DocumentView* view = session_->View();
+    if (view == nullptr) {
         return;
     }
-    if (TextView() == nullptr) {
-        return;
-    }
-    TxtEditSearchTarget target(*TextView());
     switch (command) {
         case kCmdSearch:
-            searchFlows_->Search(target);
+            view->Search(*searchFlows_, SearchCommand::Search);
             break;
         case kCmdSearchNext:
-            searchFlows_->SearchNext(target);
+            view->Search(*searchFlows_, SearchCommand::SearchNext);
             break;
         case kCmdReplace:
-            searchFlows_->Replace(target);
+            view->Search(*searchFlows_, SearchCommand::Replace);
             break;
         case kCmdGoTo:
-            searchFlows_->GoTo(target);
+            view->Search(*searchFlows_, SearchCommand::GoTo);
             break;
         default:
             break;
@@ -64,11 +39,6 @@ void MainWin::CmSearch(int command) {
 }
 
 bool MainWin::CanSearchNext() const {
-    if (searchFlows_ == nullptr) {
-        return false;
-    }
-    if (HexMode()) {
-        return HexView() != nullptr && searchFlows_->CanSearchNext(HexEditSearchTarget(*HexView()));
-    }
-    return TextView() != nullptr && searchFlows_->CanSearchNext(TxtEditSearchTarget(*TextView()));
+    DocumentView* view = session_->View();
+    return searchFlows_ != nullptr && view != nullptr && view->CanSearchNext(*searchFlows_);
 }

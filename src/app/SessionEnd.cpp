@@ -69,13 +69,14 @@ void SessionEnd::OnCommitData(QSessionManager& manager) {
 }
 
 bool SessionEnd::KeepRecoveryCopy() {
-    if (window_->HexMode() || window_->TextView() == nullptr ||
-        !window_->TextView()->IsModified() || window_->Document() == nullptr) {
+    // Only text mode has a document of its own in memory.
+    const TextDocument* doc = window_->Session().Document();
+    if (doc == nullptr || !doc->IsModified()) {
         return false;
     }
     const std::string original = window_->CurrentFileName();
-    const std::string copy = ::KeepRecoveryCopy(original, [this](const std::string& path) {
-        return SaveText(path.c_str(), window_->Document(), nullptr, window_->SaveLineEnd());
+    const std::string copy = ::KeepRecoveryCopy(original, [this, doc](const std::string& path) {
+        return doc->Write(path, nullptr, window_->SaveLineEnd()).Ok();
     });
     if (copy.empty()) {
         return false;

@@ -51,19 +51,35 @@ Block AllocBlock(size_t bytes) {
 
 }  // namespace
 
-HexOpenResult HexDoc::Open(const char* path) {
+HexOpenResult HexDoc::Open(const char* path, FileOutcome* outcome) {
+    FileOutcome failure = FileOutcome::Failed(kLoadCannotOpen, FileStep::Open);
+    const HexOpenResult result = TryOpen(path, failure);
+    if (outcome) {
+        *outcome = result == HexOpenResult::Ok ? FileOutcome{} : failure;
+    }
+    return result;
+}
+
+HexOpenResult HexDoc::TryOpen(const char* path, FileOutcome& failure) {
     FileObj file(path, kFileRead, false);
     if (file.Status() != kFileOk) {
+        failure.error = file.Error();
         return HexOpenResult::CannotOpen;
     }
     struct stat info {};
     // Only regular files: a pipe or a device has no length to show and no
     // bytes to change in place.
-    if (::fstat(file.Handle(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(file.Handle(), &info) != 0) {
+        failure.error = errno;
+        return HexOpenResult::CannotOpen;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failure.error = S_ISDIR(info.st_mode) ? EISDIR : 0;
         return HexOpenResult::CannotOpen;
     }
     const int64_t length = file.Size();
     if (length < 0 || file.Status() != kFileOk) {
+        failure.error = file.Error();
         return HexOpenResult::CannotOpen;
     }
     if (length > kMaxHexFileSize) {
@@ -200,18 +216,19 @@ bool HexDoc::UndoAt(int32_t offset) {
     return changes_.Remove(offset);
 }
 
-bool HexDoc::SaveChanges(const char* path) {
+FileOutcome HexDoc::WriteChanges(const char* path) {
     FileObj file(path, kFileWrite, false);
     if (file.Status() != kFileOk) {
-        return false;
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target, file.Error());
     }
     const int fd = file.Handle();
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        return false;
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target, errno);
     }
     if (!changes_.Empty() && changes_.At(changes_.Count() - 1).Offset >= info.st_size) {
-        return false;
+        // The file is shorter than the changes say: no call failed.
+        return FileOutcome::Failed(kLoadWriteFailed, FileStep::Target);
     }
     unsigned char run[kSaveRunBytes];
     size_t runLength = 0;
@@ -221,8 +238,9 @@ bool HexDoc::SaveChanges(const char* path) {
         const bool continues =
             runLength > 0 && change.Offset == runStart + static_cast<int64_t>(runLength);
         if (runLength > 0 && (!continues || runLength == kSaveRunBytes)) {
-            if (WriteAllAt(fd, reinterpret_cast<const char*>(run), runLength, runStart) != 0) {
-                return false;
+            if (const int error =
+                    WriteAllAt(fd, reinterpret_cast<const char*>(run), runLength, runStart)) {
+                return FileOutcome::Failed(kLoadWriteFailed, FileStep::Write, error);
             }
             runLength = 0;
         }
@@ -231,31 +249,41 @@ bool HexDoc::SaveChanges(const char* path) {
         }
         run[runLength++] = change.NewValue;
     }
-    if (runLength > 0 &&
-        WriteAllAt(fd, reinterpret_cast<const char*>(run), runLength, runStart) != 0) {
-        return false;
+    if (runLength > 0) {
+        if (const int error =
+                WriteAllAt(fd, reinterpret_cast<const char*>(run), runLength, runStart)) {
+            return FileOutcome::Failed(kLoadWriteFailed, FileStep::Write, error);
+        }
     }
     // Devices and pipes cannot be flushed (EINVAL); a regular file must be.
     if (::fsync(fd) != 0 && errno != EINVAL) {
-        return false;
+        return FileOutcome::Failed(kLoadWriteFailed, FileStep::Write, errno);
     }
     if (!file.Close()) {
-        return false;
+        return FileOutcome::Failed(kLoadWriteFailed, FileStep::Write, errno);
     }
     changes_.Clear();
     path_ = path;
-    return true;
+    return {};
 }
 
-bool HexDoc::CopyFile(const char* source, const char* target, std::optional<ByteRange> range) {
+bool HexDoc::SaveChanges(const char* path, FileOutcome* outcome) {
+    const FileOutcome result = WriteChanges(path);
+    if (outcome) {
+        *outcome = result;
+    }
+    return result.Ok();
+}
+
+FileOutcome HexDoc::Copy(const char* source, const char* target, std::optional<ByteRange> range) {
     FileObj from(source, kFileRead, false);
     if (from.Status() != kFileOk) {
-        return false;
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Open, from.Error());
     }
     // Written in place (a target with other links), a copy onto the source
     // itself would destroy it before a byte was read.
     if (SameFile(from.Handle(), target)) {
-        return false;
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target);
     }
     int64_t start = 0;
     int64_t end = 0;
@@ -265,13 +293,13 @@ bool HexDoc::CopyFile(const char* source, const char* target, std::optional<Byte
     } else {
         end = from.Size();
         if (end < 0) {
-            return false;
+            return FileOutcome::Failed(kLoadCannotOpen, FileStep::Read, from.Error());
         }
     }
     const bool withChanges = range.has_value() && range->Start < range->End && IsModified();
     Block block = AllocBlock(kCopyBlockSize);
     if (!block) {
-        return false;
+        return FileOutcome::Failed(kLoadWriteFailed, FileStep::Memory, ENOMEM);
     }
     ReplaceOptions options;
     options.newFileMode = kNewCopyMode;
@@ -307,6 +335,15 @@ bool HexDoc::CopyFile(const char* source, const char* target, std::optional<Byte
         }
         return 0;
     });
+    return OutcomeOf(result);
+}
+
+bool HexDoc::CopyFile(const char* source, const char* target, std::optional<ByteRange> range,
+                      FileOutcome* outcome) {
+    const FileOutcome result = Copy(source, target, range);
+    if (outcome) {
+        *outcome = result;
+    }
     return result.Ok();
 }
 

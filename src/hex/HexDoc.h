@@ -20,6 +20,7 @@
 
 #include "hex/ChangeList.h"
 #include "hex/DumpLine.h"
+#include "text/FileOutcome.h"
 #include "text/LineStore.h"
 
 // The largest file a hex document can show: offsets are 32-bit signed.
@@ -63,8 +64,9 @@ public:
     HexDoc& operator=(const HexDoc&) = delete;
 
     // Binds the document to path: takes its size and drops all pending
-    // changes. A directory cannot be opened. On failure nothing changes.
-    HexOpenResult Open(const char* path);
+    // changes. A directory cannot be opened. On failure nothing changes, and
+    // outcome (when given) names the errno of the call that failed.
+    HexOpenResult Open(const char* path, FileOutcome* outcome = nullptr);
 
     const std::string& Path() const { return path_; }
     int32_t Size() const { return size_; }
@@ -115,7 +117,8 @@ public:
     // truncating it. Every write and the final flush are checked; only when
     // all succeeded are the changes dropped and Path set to path. On failure
     // every change stays pending (some bytes may already have been written).
-    bool SaveChanges(const char* path);
+    // outcome (when given) says what failed, with the errno of that call.
+    bool SaveChanges(const char* path, FileOutcome* outcome = nullptr);
 
     // Copies source to target by the program's save rule (a new file renamed
     // over the target, or the target rewritten behind a kept copy where a
@@ -123,9 +126,9 @@ public:
     // was. Without a range the whole file is copied as stored; with a
     // non-empty range [Start, End) those bytes are copied with the pending
     // changes applied. Refuses to copy a file onto itself. False on any open,
-    // read or write failure.
+    // read or write failure; outcome (when given) says which, with its errno.
     bool CopyFile(const char* source, const char* target,
-                  std::optional<ByteRange> range = std::nullopt);
+                  std::optional<ByteRange> range = std::nullopt, FileOutcome* outcome = nullptr);
 
     // The DumpLine of the line starting at lineOffset from its 16 bytes;
     // bytes at or past Size are blank.
@@ -138,6 +141,9 @@ public:
     std::unique_ptr<LineStore> DumpLines(int32_t first, int32_t last, bool showAll);
 
 private:
+    HexOpenResult TryOpen(const char* path, FileOutcome& failure);
+    FileOutcome WriteChanges(const char* path);
+    FileOutcome Copy(const char* source, const char* target, std::optional<ByteRange> range);
     void NoteRead(bool ok) { fileErrorState_ = ok ? kFileErrorNone : kFileErrorRead; }
 
     std::string path_;

@@ -108,7 +108,14 @@ bool InsertStoreAt(LineStore& doc, UndoRecorder& undo, LineStore& store, int32_t
 }
 
 bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& caretCol,
-            TextRange& sel) {
+            TextRange& sel, const TextChangeSink& changed) {
+    const auto report = [&changed](int32_t fromLine, int32_t toLineBefore, int32_t toLineAfter,
+                                   int32_t fromCol) {
+        if (changed) {
+            changed(TextChange{fromLine, toLineBefore - fromLine + 1, toLineAfter - fromLine + 1,
+                               fromCol});
+        }
+    };
     sel = At(caretLine, caretCol);
     if (undo.HasInserted() && undo.InsertedSpan().Empty()) {
         undo.ForgetInserted();
@@ -129,6 +136,7 @@ bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& car
         if (!InsertStoreAt(doc, undo, undo.SavedText(), caretLine, caretCol, nullptr)) {
             return false;
         }
+        report(atLine, atLine, caretLine, atCol);
         sel = {atLine, caretLine, atCol, caretCol};
         undo.ForgetDeleted();
         return true;
@@ -164,6 +172,7 @@ bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& car
                             insertedSpan.ToCol);
         return false;
     }
+    report(insertedSpan.FromLine, insertedSpan.ToLine, insertedSpan.FromLine, insertedSpan.FromCol);
     caretLine = inserted.FromLine;
     caretCol = inserted.FromCol;
     sel = At(caretLine, caretCol);
@@ -180,6 +189,7 @@ bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& car
         undo.ForgetInserted();
         return false;
     }
+    report(atLine, atLine, endLine, atCol);
     caretLine = atLine;
     caretCol = atCol;
     sel = At(atLine, atCol);
@@ -379,7 +389,7 @@ int32_t WordLeftStart(const char* text, int32_t length, int32_t col) {
     return i;
 }
 
-TextRange CharRightRange(LineStore& doc, int32_t line, int32_t col) {
+TextRange CharRightRange(const LineStore& doc, int32_t line, int32_t col) {
     if (!PositionInDoc(doc, line, col)) {
         return At(line, col);
     }
@@ -390,7 +400,7 @@ TextRange CharRightRange(LineStore& doc, int32_t line, int32_t col) {
     return {line, line, col, col + 1};
 }
 
-TextRange CharLeftRange(LineStore& doc, int32_t line, int32_t col) {
+TextRange CharLeftRange(const LineStore& doc, int32_t line, int32_t col) {
     if (!PositionInDoc(doc, line, col)) {
         return At(line, col);
     }
@@ -403,21 +413,21 @@ TextRange CharLeftRange(LineStore& doc, int32_t line, int32_t col) {
     return At(line, col);
 }
 
-TextRange WordRightRange(LineStore& doc, int32_t line, int32_t col) {
+TextRange WordRightRange(const LineStore& doc, int32_t line, int32_t col) {
     if (!PositionInDoc(doc, line, col)) {
         return At(line, col);
     }
     return {line, line, col, WordRightEnd(doc.Get(line), LengthOfLine(doc, line), col)};
 }
 
-TextRange WordLeftRange(LineStore& doc, int32_t line, int32_t col) {
+TextRange WordLeftRange(const LineStore& doc, int32_t line, int32_t col) {
     if (!PositionInDoc(doc, line, col)) {
         return At(line, col);
     }
     return {line, line, WordLeftStart(doc.Get(line), LengthOfLine(doc, line), col), col};
 }
 
-TextRange CaretLineRange(LineStore& doc, int32_t line) {
+TextRange CaretLineRange(const LineStore& doc, int32_t line) {
     if (!LineExists(&doc, line)) {
         return At(line, 0);
     }

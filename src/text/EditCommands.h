@@ -20,10 +20,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "text/LineStore.h"
 #include "text/TextRange.h"
 #include "text/UndoRecorder.h"
+
+// One step of a change of the text: the lines FirstLine ..
+// FirstLine + LinesRemoved - 1 as they were became the lines FirstLine ..
+// FirstLine + LinesInserted - 1; every line before them, and every line
+// after them (moved by the difference), is as it was. On FirstLine nothing
+// before FirstCol changed.
+struct TextChange {
+    int32_t FirstLine = 0;
+    int32_t LinesRemoved = 0;
+    int32_t LinesInserted = 0;
+    int32_t FirstCol = 0;
+    bool operator==(const TextChange&) const = default;
+};
+using TextChangeSink = std::function<void(const TextChange&)>;
 
 // Deletes the selected text, saving it in the recorder first. Nothing happens
 // (false) for an empty selection. A selection ending on the line after the
@@ -55,9 +70,11 @@ bool InsertStoreAt(LineStore& doc, UndoRecorder& undo, LineStore& store, int32_t
 // (or where the removed text began) and sel is what the control shows: the
 // restored text, or empty at the caret. False when there was nothing to undo,
 // when the recorded spans no longer lie in the document (both groups are
-// then forgotten), or when memory ran out (the caller beeps).
+// then forgotten), or when memory ran out (the caller beeps). changed (when
+// given) hears of each step that changed the text, as it is made, also when
+// a later step fails.
 bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& caretCol,
-            TextRange& sel);
+            TextRange& sel, const TextChangeSink& changed = {});
 
 // Converts the text of range with kind (kConvert...) and dosMode, as one
 // undoable change: both undo groups end, the original text is saved as a
@@ -120,14 +137,14 @@ int32_t WordLeftStart(const char* text, int32_t length, int32_t col);
 // Delete: the character at the caret; at the line's end the join with the
 // next line, (line, length) to (line + 1, 0), which on the last line
 // DeleteSelectionIn collapses.
-TextRange CharRightRange(LineStore& doc, int32_t line, int32_t col);
+TextRange CharRightRange(const LineStore& doc, int32_t line, int32_t col);
 // Backspace: the character before the caret; at column 0 of a line after the
 // first the join with the previous line; at (0, 0) empty.
-TextRange CharLeftRange(LineStore& doc, int32_t line, int32_t col);
+TextRange CharLeftRange(const LineStore& doc, int32_t line, int32_t col);
 // Ctrl+T (and Ctrl+Delete before the line's end): from the caret to
 // WordRightEnd; empty at the line's end.
-TextRange WordRightRange(LineStore& doc, int32_t line, int32_t col);
+TextRange WordRightRange(const LineStore& doc, int32_t line, int32_t col);
 // Ctrl+Backspace: from WordLeftStart to the caret; empty at column 0.
-TextRange WordLeftRange(LineStore& doc, int32_t line, int32_t col);
+TextRange WordLeftRange(const LineStore& doc, int32_t line, int32_t col);
 // Ctrl+Y: the caret line with its line end; on the last line its text only.
-TextRange CaretLineRange(LineStore& doc, int32_t line);
+TextRange CaretLineRange(const LineStore& doc, int32_t line);

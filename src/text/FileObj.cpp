@@ -35,6 +35,13 @@ FileObj::FileObj(const char* path, int mode, bool create) {
     }
 }
 
+void FileObj::Fail(uint8_t code) {
+    if (status_ == kFileOk) {
+        status_ = code;
+        error_ = errno;
+    }
+}
+
 FileObj::~FileObj() {
     Close();
 }

@@ -37,6 +37,8 @@ public:
 
     int Handle() const { return handle_; }
     uint8_t Status() const { return status_; }
+    // The errno of the call that set Status, 0 while it is kFileOk.
+    int Error() const { return error_; }
     size_t LastRead() const { return lastRead_; }
     int64_t Position() const { return position_; }
 
@@ -57,12 +59,10 @@ public:
 private:
     int handle_ = -1;
     uint8_t status_ = kFileOk;
+    int error_ = 0;
     size_t lastRead_ = 0;
     int64_t position_ = 0;
 
-    void Fail(uint8_t code) {
-        if (status_ == kFileOk) {
-            status_ = code;
-        }
-    }
+    // Keeps the first failure with the errno its call left.
+    void Fail(uint8_t code);
 };

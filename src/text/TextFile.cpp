@@ -137,24 +137,24 @@ int64_t RangeBytes(const LineStore& store, const TextRange& r, LineEnd lineEnd) 
 // SaveText writes through ReplaceFileAtomically, the one save rule of the
 // program: a new file renamed over the old one where that keeps the file
 // what it is, else the old file rewritten behind a kept copy of its bytes.
-bool SaveText(const char* fileName, const LineStore* store, const TextRange* range,
-              LineEnd lineEnd) {
-    LoadStatus = kLoadOk;
+namespace {
+
+FileOutcome Save(const char* fileName, const LineStore* store, const TextRange* range,
+                 LineEnd lineEnd) {
     if (!store || store->Count() == 0) {
-        return false;
+        return FileOutcome::NothingDone();
     }
     const TextRange r = ClampRange(*store, range);
     if (r.FromLine > r.ToLine || (r.FromLine == r.ToLine && r.FromCol > r.ToCol)) {
-        return false;  // a range whose start lies after its end holds nothing to save
+        // A range whose start lies after its end holds nothing to save.
+        return FileOutcome::NothingDone();
     }
     if (!fileName || *fileName == '\0') {
-        LoadStatus = kLoadCannotOpen;
-        return false;
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target, ENOENT);
     }
     std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kWriteBuffer)));
     if (!buffer) {
-        LoadStatus = kLoadWriteFailed;
-        return false;
+        return FileOutcome::Failed(kLoadWriteFailed, FileStep::Memory, ENOMEM);
     }
     ReplaceOptions options;
     options.newFileMode = kNewFileMode;
@@ -167,11 +167,18 @@ bool SaveText(const char* fileName, const LineStore* store, const TextRange* ran
         }
         return errno != 0 ? errno : EIO;
     });
-    if (!result.Ok()) {
-        LoadStatus = result.failed == ReplaceStep::Write ? kLoadWriteFailed : kLoadCannotOpen;
-        return false;
+    return OutcomeOf(result);
+}
+
+}  // namespace
+
+bool SaveText(const char* fileName, const LineStore* store, const TextRange* range, LineEnd lineEnd,
+              FileOutcome* outcome) {
+    const FileOutcome result = Save(fileName, store, range, lineEnd);
+    if (outcome) {
+        *outcome = result;
     }
-    return true;
+    return result.Ok();
 }
 
 std::string BackupName(const char* fileName) {

@@ -7,22 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "text/FileOutcome.h"
 #include "text/LineStore.h"
 #include "text/TextRange.h"
 #include "text/TextTraits.h"
-
-// The result of the last LoadText or SaveText, read by the callers right after
-// the call. One program-wide value; only the text document code sets it.
-extern int LoadStatus;
-
-inline constexpr int kLoadOk = 0;             // success; SaveText false: nothing to save
-inline constexpr int kLoadCannotOpen = 1;     // cannot be opened (load) or created (save)
-inline constexpr int kLoadWriteFailed = 2;    // a write failed (save)
-inline constexpr int kLoadTooManyLines = 10;  // more lines than MaxLines
-inline constexpr int kLoadNoMemory = 12;      // not enough memory
-// Not a text file: a NUL byte, no line end in the sample, a line too long, or
-// a read failure.
-inline constexpr int kLoadNotText = 15;
 
 // Results of SplitLines.
 inline constexpr int kSplitOk = 0;
@@ -60,13 +48,15 @@ int AppendLastLine(const char* tail, size_t len, LineStore& store, SplitState& s
 int AppendTextAsBlock(const char* text, size_t length, LineStore& store, SplitState& state);
 
 // Reads fileName into a new store. store is emptied first (an old store is
-// destroyed); on success it holds the new store, longest the length of the
-// longest line and LoadStatus is 0. On failure store stays empty and
-// LoadStatus says why. A NUL byte anywhere in the file refuses it as not text.
-// traits, when given, receives what the file's bytes say (line end, UTF-8),
-// learnt in the same pass; it is left alone when the load fails.
+// destroyed); on success it holds the new store and longest the length of
+// the longest line. On failure store stays empty and outcome (when given)
+// says why: kLoadCannotOpen (no regular file, or it cannot be opened),
+// kLoadNotText, kLoadTooManyLines or kLoadNoMemory. A NUL byte anywhere in
+// the file refuses it as not text. traits, when given, receives what the
+// file's bytes say (line end, UTF-8), learnt in the same pass; it is left
+// alone when the load fails.
 bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
-              TextTraits* traits = nullptr);
+              TextTraits* traits = nullptr, FileOutcome* outcome = nullptr);
 
 // Tests shrink the blocks LoadText reads a file into (bytes of the file per
 // block) to put block ends where they want them; 0 restores the normal size.
@@ -81,14 +71,16 @@ void SetLoadPartsForTesting(size_t partBytes, unsigned threads);
 // file renamed over the old one where that keeps its owner, group, links,
 // mode and extended attributes, else the old file rewritten in place behind
 // a kept copy of its bytes; either way a failing write leaves the old text.
-// A symbolic link is followed and the file at its end written. LoadStatus 1:
-// the target is not a regular file or may not be written, or neither a
-// temporary file nor a kept copy can be made; 2: a write, sync, close or the
-// rename failed, or the new text does not fit into the free space or the
-// file-size limit. False with LoadStatus 0 when there is nothing to save (no
-// store, no lines).
+// A symbolic link is followed and the file at its end written. outcome (when
+// given) says why a save failed, with the errno of the failing call:
+// kLoadCannotOpen when the target is not a regular file or may not be
+// written, or neither a temporary file nor a kept copy can be made;
+// kLoadWriteFailed when a write, sync, close or the rename failed, or the new
+// text does not fit into the free space or the file-size limit. False with
+// status kLoadOk (step Nothing) when there is nothing to save (no store, no
+// lines, a range whose start lies after its end).
 bool SaveText(const char* fileName, const LineStore* store, const TextRange* range,
-              LineEnd lineEnd = LineEnd::CrLf);
+              LineEnd lineEnd = LineEnd::CrLf, FileOutcome* outcome = nullptr);
 
 // The backup name of a file: the extension replaced by "~" and its first two
 // characters (README.TXT -> README.~TX, "name." -> "name.~"), or ".~" appended

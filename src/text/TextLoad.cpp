@@ -37,8 +37,6 @@
 #include "text/TextFile.h"
 #include "text/TextLoadParts.h"
 
-int LoadStatus = kLoadOk;
-
 using namespace textload;
 
 namespace {
@@ -366,7 +364,7 @@ int BlockReader::Run(std::unique_ptr<LineStore>& out, int32_t& longest, TextTrai
     for (;;) {
         const int rc = SplitNew();
         if (rc != kSplitOk) {
-            return LoadStatusOf(rc);
+            return LoadResultOf(rc);
         }
         if (atEnd) {
             break;
@@ -482,7 +480,7 @@ int64_t LineEstimate(const char* sample, size_t n, int64_t size) {
     return estimate > MaxLines ? MaxLines : estimate;
 }
 
-int LoadStatusOf(int splitResult) {
+int LoadResultOf(int splitResult) {
     switch (splitResult) {
         case kSplitTooManyLines:
             return kLoadTooManyLines;
@@ -543,9 +541,24 @@ int AppendTextAsBlock(const char* text, size_t length, LineStore& store, SplitSt
     return rc;
 }
 
-bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
-              TextTraits* traits) {
-    LoadStatus = kLoadOk;
+namespace {
+
+// The outcome of a load that ended with status; a read that failed names
+// its step and errno.
+FileOutcome LoadOutcome(int status, const FileObj& file) {
+    if (status == kLoadOk) {
+        return {};
+    }
+    if (file.Status() == kFileReadFailed || file.Status() == kFileSeekFailed) {
+        return FileOutcome::Failed(status, FileStep::Read, file.Error());
+    }
+    return FileOutcome::Failed(status,
+                               status == kLoadNoMemory ? FileStep::Memory : FileStep::Content);
+}
+
+// Loads fileName; the outcome says how it ended.
+FileOutcome LoadFile(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
+                     TextTraits* traits) {
     store.reset();
     longest = -1;
 
@@ -554,23 +567,27 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
     // spares the open; the open itself never waits for a pipe's writer, and
     // the look at the open file closes the gap between the two.
     struct stat st {};
-    if (!fileName || ::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode)) {
-        LoadStatus = kLoadCannotOpen;
-        return false;
+    if (!fileName || ::stat(fileName, &st) != 0) {
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Open, fileName ? errno : ENOENT);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Open,
+                                   S_ISDIR(st.st_mode) ? EISDIR : 0);
     }
     FileObj file(fileName, kFileRead, false);
-    if (file.Status() != kFileOk || ::fstat(file.Handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        LoadStatus = kLoadCannotOpen;
-        return false;
+    if (file.Status() != kFileOk) {
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Open, file.Error());
+    }
+    if (::fstat(file.Handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Open,
+                                   S_ISDIR(st.st_mode) ? EISDIR : 0);
     }
     const int64_t size = file.Size();
     if (size < 0) {
-        LoadStatus = kLoadNotText;
-        return false;
+        return FileOutcome::Failed(kLoadNotText, FileStep::Read, file.Error());
     }
     if (size + kMemoryReserve > FreeMemory()) {
-        LoadStatus = kLoadNoMemory;
-        return false;
+        return FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
     }
     int64_t partBytes = 0;
     const unsigned threads = PartsFor(size, partBytes);
@@ -579,23 +596,33 @@ bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& 
         int32_t partedLongest = -1;
         int status = kLoadOk;
         if (LoadInParts(file, size, threads, partBytes, status, parted, partedLongest, traits)) {
-            LoadStatus = status;
             if (status != kLoadOk) {
-                return false;
+                return LoadOutcome(status, file);
             }
             store = std::move(parted);
             longest = partedLongest;
-            return true;
+            return {};
         }
     }
     int32_t found = -1;
     BlockReader reader(file, size);
-    LoadStatus = reader.Run(store, found, traits);
-    if (LoadStatus != kLoadOk) {
-        return false;
+    const int status = reader.Run(store, found, traits);
+    if (status != kLoadOk) {
+        return LoadOutcome(status, file);
     }
     longest = found;
-    return true;
+    return {};
+}
+
+}  // namespace
+
+bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
+              TextTraits* traits, FileOutcome* outcome) {
+    const FileOutcome result = LoadFile(fileName, store, longest, traits);
+    if (outcome) {
+        *outcome = result;
+    }
+    return result.Ok();
 }
 
 size_t textload::BlockBytes() {

@@ -175,7 +175,7 @@ bool PartReader::Read(size_t n, size_t& got) {
 int PartReader::AppendLast() {
     const int rc = AppendInPlace(block_->bytes + tail_, used_ - tail_, *block_, *lines_, state_);
     if (rc != kSplitOk) {
-        return LoadStatusOf(rc);
+        return LoadResultOf(rc);
     }
     tail_ = used_;
     out_.reachedEnd = true;
@@ -233,7 +233,7 @@ int PartReader::Finish() {
     scanner_.Feed(w, owned);
     const int rc = AppendInPlace(block_->bytes + tail_, tailLength + i, *block_, *lines_, state_);
     if (rc != kSplitOk) {
-        return LoadStatusOf(rc);
+        return LoadResultOf(rc);
     }
     tail_ = used_;
     out_.stop = at + static_cast<int64_t>(owned);
@@ -300,7 +300,7 @@ int PartReader::Load() {
         scanner_.Feed(block_->bytes + used_ - got, got);
         const int rc = SplitInBlock(*block_, tail_, used_, *lines_, state_);
         if (rc != kSplitOk) {
-            return LoadStatusOf(rc);
+            return LoadResultOf(rc);
         }
         if (atEnd) {
             return AppendLast();

@@ -38,7 +38,7 @@ bool RestFits(int64_t size, int64_t consumed, int64_t lines, int64_t freeMemory)
 // bytes sample[0 .. n); 0 when the sample refuses a large file.
 int64_t LineEstimate(const char* sample, size_t n, int64_t size);
 // The kLoad status of a kSplit code.
-int LoadStatusOf(int splitResult);
+int LoadResultOf(int splitResult);
 
 // The threads a file of size is loaded with, and the bytes of each part
 // (left alone, and 1 returned, for the plain load).

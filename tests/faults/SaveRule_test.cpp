@@ -454,15 +454,19 @@ TEST_F(SaveRule, ALinkPlantedInASharedStickyDirectoryIsNotFollowed) {
             path.prepare(scratch_, bytes);
             const bool settings = std::string(path.name) == "settings file";
             const bool followed = c.followed && !(settings && c.linkOwner != 0);
-            LoadStatus = kLoadOk;
             errno = 0;
             EXPECT_EQ(path.write(target, scratch_, bytes), followed) << c.name << ", " << path.name;
             const int error = errno;
             EXPECT_TRUE(ReadAll(victim) == (followed ? bytes : std::string(kOld)))
                 << c.name << ", " << path.name;
             if (!followed && std::string(path.name) == "text save") {
-                EXPECT_EQ(LoadStatus, kLoadCannotOpen)
+                FileOutcome outcome;
+                auto store = StoreOfLines(SplitCrLf(bytes));
+                EXPECT_FALSE(
+                    SaveText(target.c_str(), store.get(), nullptr, LineEnd::CrLf, &outcome));
+                EXPECT_EQ(outcome.status, kLoadCannotOpen)
                     << "the message of a file that cannot be opened";
+                EXPECT_EQ(outcome.error, EACCES) << "the reason an open gives for such a link";
                 EXPECT_EQ(error, EACCES) << "the reason an open gives for such a link";
             }
             EXPECT_TRUE(std::filesystem::is_symlink(target)) << c.name << ", " << path.name;

@@ -86,8 +86,9 @@ TEST_F(WriteFaults, SaveTextThatCannotBeWrittenKeepsTheOldFile) {
     WriteAll(path, "old contents\r\n");
     auto doc = BigDocument();
     const int result = UnderSizeLimit([&] {
-        const bool ok = SaveText(path.c_str(), doc.get(), nullptr);
-        return ok ? 0 : 10 + LoadStatus;
+        FileOutcome outcome;
+        const bool ok = SaveText(path.c_str(), doc.get(), nullptr, LineEnd::CrLf, &outcome);
+        return ok ? 0 : 10 + outcome.status;
     });
     EXPECT_EQ(result, 10 + kLoadWriteFailed);
     EXPECT_EQ(ReadAll(path), "old contents\r\n");
@@ -105,8 +106,9 @@ TEST_F(WriteFaults, SaveTextOfANewFileThatCannotBeWrittenLeavesNoPartialFile) {
 TEST_F(WriteFaults, SaveTextIntoAVanishedDirectoryReportsCreateFailure) {
     auto doc = BigDocument();
     const std::string path = File("gone/notes.txt");
-    EXPECT_FALSE(SaveText(path.c_str(), doc.get(), nullptr));
-    EXPECT_EQ(LoadStatus, kLoadCannotOpen);
+    FileOutcome outcome;
+    EXPECT_FALSE(SaveText(path.c_str(), doc.get(), nullptr, LineEnd::CrLf, &outcome));
+    EXPECT_EQ(outcome.status, kLoadCannotOpen);
 }
 
 TEST_F(WriteFaults, CopiesThatCannotBeWrittenAreReportedAndRemoved) {

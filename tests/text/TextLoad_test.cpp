@@ -31,8 +31,9 @@ Loaded LoadBytes(const TempDir& dir, const std::string& bytes) {
     const std::string path = dir.File("in.txt");
     WriteFile(path, bytes);
     Loaded r;
-    r.ok = LoadText(path.c_str(), r.store, r.longest);
-    r.status = LoadStatus;
+    FileOutcome outcome;
+    r.ok = LoadText(path.c_str(), r.store, r.longest, nullptr, &outcome);
+    r.status = outcome.status;
     return r;
 }
 
@@ -339,7 +340,9 @@ TEST(LoadText, BlockEndsAnywhereGiveTheSameDocument) {
                 TextTraits traits;
                 const std::string path = dir.File("b.txt");
                 WriteFile(path, bytes);
-                ASSERT_TRUE(LoadText(path.c_str(), store, longest, &traits)) << LoadStatus;
+                FileOutcome outcome;
+                ASSERT_TRUE(LoadText(path.c_str(), store, longest, &traits, &outcome))
+                    << outcome.status;
                 const std::vector<std::string> expected = ReferenceLines(bytes);
                 ASSERT_EQ(LinesOf(*store), expected);
                 size_t expectedLongest = 0;
@@ -385,8 +388,9 @@ Outcome LoadChecked(const std::string& path) {
     Outcome out;
     {
         std::unique_ptr<LineStore> store;
-        out.ok = LoadText(path.c_str(), store, out.longest, &out.traits);
-        out.status = LoadStatus;
+        FileOutcome outcome;
+        out.ok = LoadText(path.c_str(), store, out.longest, &out.traits, &outcome);
+        out.status = outcome.status;
         EXPECT_EQ(out.ok, store != nullptr);
         if (store) {
             out.lines = LinesOf(*store);
@@ -556,14 +560,15 @@ TEST(LoadText, CannotOpen) {
     TempDir dir;
     std::unique_ptr<LineStore> store;
     int32_t longest = 0;
-    EXPECT_FALSE(LoadText(dir.File("missing").c_str(), store, longest));
-    EXPECT_EQ(LoadStatus, kLoadCannotOpen);
-    EXPECT_FALSE(LoadText(dir.Path().c_str(), store, longest));
-    EXPECT_EQ(LoadStatus, kLoadCannotOpen);
+    FileOutcome outcome;
+    EXPECT_FALSE(LoadText(dir.File("missing").c_str(), store, longest, nullptr, &outcome));
+    EXPECT_EQ(outcome.status, kLoadCannotOpen);
+    EXPECT_FALSE(LoadText(dir.Path().c_str(), store, longest, nullptr, &outcome));
+    EXPECT_EQ(outcome.status, kLoadCannotOpen);
     // A pipe without a writer: refused at once instead of waiting.
     ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
-    EXPECT_FALSE(LoadText(dir.File("fifo").c_str(), store, longest));
-    EXPECT_EQ(LoadStatus, kLoadCannotOpen);
+    EXPECT_FALSE(LoadText(dir.File("fifo").c_str(), store, longest, nullptr, &outcome));
+    EXPECT_EQ(outcome.status, kLoadCannotOpen);
 }
 
 TEST(LoadText, OldStoreIsReplacedOrDropped) {

@@ -19,6 +19,14 @@ using textfile_test::StoreOf;
 using textfile_test::TempDir;
 using textfile_test::WriteFile;
 
+// How a save of the whole store (or of range) into path ended.
+FileOutcome SaveOutcome(const std::string& path, const LineStore* store,
+                        const TextRange* range = nullptr) {
+    FileOutcome outcome;
+    SaveText(path.c_str(), store, range, LineEnd::CrLf, &outcome);
+    return outcome;
+}
+
 TEST(SaveText, RoundTrips) {
     struct Case {
         std::string in;
@@ -42,8 +50,9 @@ TEST(SaveText, RoundTrips) {
         std::unique_ptr<LineStore> store;
         int32_t longest = 0;
         ASSERT_TRUE(LoadText(in.c_str(), store, longest));
-        ASSERT_TRUE(SaveText(out.c_str(), store.get(), nullptr));
-        EXPECT_EQ(LoadStatus, kLoadOk);
+        const FileOutcome saved = SaveOutcome(out, store.get());
+        ASSERT_TRUE(saved.Ok());
+        EXPECT_EQ(saved.status, kLoadOk);
         EXPECT_EQ(ReadFile(out), c.out);
     }
 }
@@ -99,16 +108,18 @@ TEST(SaveText, LfBetweenLinesWhenAsked) {
 
 TEST(SaveText, NothingToSave) {
     TempDir dir;
-    LoadStatus = kLoadNotText;
-    EXPECT_FALSE(SaveText(dir.File("n").c_str(), nullptr, nullptr));
-    EXPECT_EQ(LoadStatus, kLoadOk);
+    const FileOutcome none = SaveOutcome(dir.File("n"), nullptr);
+    EXPECT_FALSE(none.Ok());
+    EXPECT_EQ(none.status, kLoadOk);
     auto empty = LineStore::Create(4, 4);
-    EXPECT_FALSE(SaveText(dir.File("n").c_str(), empty.get(), nullptr));
-    EXPECT_EQ(LoadStatus, kLoadOk);
+    const FileOutcome noLines = SaveOutcome(dir.File("n"), empty.get());
+    EXPECT_FALSE(noLines.Ok());
+    EXPECT_EQ(noLines.status, kLoadOk);
     const auto store = StoreOf({"abc", "def"});
     for (const TextRange backwards : {TextRange{1, 0, 0, 0}, TextRange{0, 0, 2, 1}}) {
-        EXPECT_FALSE(SaveText(dir.File("n").c_str(), store.get(), &backwards));
-        EXPECT_EQ(LoadStatus, kLoadOk);
+        const FileOutcome nothing = SaveOutcome(dir.File("n"), store.get(), &backwards);
+        EXPECT_FALSE(nothing.Ok());
+        EXPECT_EQ(nothing.status, kLoadOk);
     }
     EXPECT_TRUE(dir.Names().empty());
 }
@@ -170,8 +181,8 @@ TEST(SaveText, FailingWriteKeepsTheOldFile) {
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 return 90;
             }
-            const bool saved = SaveText(path.c_str(), store.get(), nullptr);
-            return saved ? 91 : LoadStatus;
+            const FileOutcome saved = SaveOutcome(path, store.get());
+            return saved.Ok() ? 91 : saved.status;
         },
         false);
     EXPECT_EQ(rc, kLoadWriteFailed);
@@ -212,8 +223,10 @@ protected:
 
 TEST_F(SaveInPlace, WritableFileInAReadOnlyDirectory) {
     const auto store = StoreOf({"new", "text"});
-    const int rc = Run(
-        0555, [&] { return SaveText(path_.c_str(), store.get(), nullptr) ? 0 : 90 + LoadStatus; });
+    const int rc = Run(0555, [&] {
+        const FileOutcome saved = SaveOutcome(path_, store.get());
+        return saved.Ok() ? 0 : 90 + saved.status;
+    });
     if (rc == kUnreachable) {
         GTEST_SKIP() << "the temporary directory is out of reach of an unprivileged user";
     }
@@ -232,7 +245,8 @@ TEST_F(SaveInPlace, AnotherUsersFileInAStickyDirectoryKeepsItsBackup) {
         if (!MakeBackup(path_.c_str(), false)) {
             return 80;
         }
-        return SaveText(path_.c_str(), store.get(), nullptr) ? 0 : 90 + LoadStatus;
+        const FileOutcome saved = SaveOutcome(path_, store.get());
+        return saved.Ok() ? 0 : 90 + saved.status;
     });
     if (rc == kUnreachable) {
         GTEST_SKIP() << "the temporary directory is out of reach of an unprivileged user";
@@ -251,7 +265,8 @@ TEST_F(SaveInPlace, AFailedWriteReportsStatus2) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return 70;
         }
-        return SaveText(path_.c_str(), store.get(), nullptr) ? 71 : LoadStatus;
+        const FileOutcome saved = SaveOutcome(path_, store.get());
+        return saved.Ok() ? 71 : saved.status;
     });
     if (rc == kUnreachable) {
         GTEST_SKIP() << "the temporary directory is out of reach of an unprivileged user";
@@ -267,7 +282,11 @@ TEST(SaveText, ReadOnlyFileIsNotReplaced) {
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
     const auto store = StoreOf({"new"});
     const int rc = RunInChild(
-        [&] { return SaveText(path.c_str(), store.get(), nullptr) ? 91 : LoadStatus; }, true);
+        [&] {
+            const FileOutcome saved = SaveOutcome(path, store.get());
+            return saved.Ok() ? 91 : saved.status;
+        },
+        true);
     EXPECT_EQ(rc, kLoadCannotOpen);
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"ro.txt"});
@@ -286,8 +305,9 @@ TEST(SaveText, TargetThatCannotBeCreated) {
     ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
     const auto store = StoreOf({"new"});
     for (const char* name : {"none/doc.txt", "sub"}) {
-        EXPECT_FALSE(SaveText(dir.File(name).c_str(), store.get(), nullptr)) << name;
-        EXPECT_EQ(LoadStatus, kLoadCannotOpen) << name;
+        const FileOutcome saved = SaveOutcome(dir.File(name), store.get());
+        EXPECT_FALSE(saved.Ok()) << name;
+        EXPECT_EQ(saved.status, kLoadCannotOpen) << name;
     }
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"sub"});
 }

@@ -38,10 +38,11 @@ QString CellText(char32_t codePoint) {
 
 }  // namespace
 
-HexEdit::HexEdit(QWidget* parent, const QRect& geometry, const QFont& font,
+HexEdit::HexEdit(QWidget* parent, const QRect& geometry, HexDoc& doc, const QFont& font,
                  const QColor& textColour, const QColor& addressColour, const QBrush& background,
                  HexNotifier notify)
     : QWidget(parent),
+      doc_(doc),
       notify_(std::move(notify)),
       textColour_(textColour),
       addressColour_(addressColour),
@@ -91,8 +92,8 @@ uint8_t HexEdit::StatusByteAt(int64_t offset) {
     return value;
 }
 
-HexOpenResult HexEdit::OpenFile(const char* path) {
-    const HexOpenResult result = doc_.Open(path);
+HexOpenResult HexEdit::OpenFile(const char* path, FileOutcome* outcome) {
+    const HexOpenResult result = doc_.Open(path, outcome);
     if (result != HexOpenResult::Ok) {
         return result;
     }
@@ -113,13 +114,13 @@ HexOpenResult HexEdit::OpenFile(const char* path) {
     return result;
 }
 
-bool HexEdit::SaveChanges(const char* path) {
+bool HexEdit::SaveChanges(const char* path, FileOutcome* outcome) {
     std::vector<int32_t> marked;
     marked.reserve(static_cast<size_t>(doc_.Changes().Count()));
     for (int32_t i = 0; i < doc_.Changes().Count(); ++i) {
         marked.push_back(doc_.Changes().At(i).Offset);
     }
-    if (!doc_.SaveChanges(path)) {
+    if (!doc_.SaveChanges(path, outcome)) {
         return false;
     }
     for (int32_t offset : marked) {

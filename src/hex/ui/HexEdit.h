@@ -3,7 +3,8 @@
 // either half, overwrite editing, selection, undo and copying.
 //
 // Invariants:
-//  1. The control owns its HexDoc and is its only writer.
+//  1. The document is its owner's (the document session), which keeps it
+//     while the control shows it; the control is its only writer.
 //  2. In edit mode the cursor is normalised (see HexLayout.h); in view mode
 //     the cursor offset is the first visible line's offset.
 //  3. SelStart <= SelEnd <= Size; an empty selection lies at the cursor.
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor/ui/DocumentView.h"
 #include "hex/HexDoc.h"
 #include "hex/HexLayout.h"
 #include "platform/ui/ViewNotify.h"
@@ -46,14 +48,16 @@ inline constexpr int64_t kHexNoByte = -1;
 
 enum class HexColour { Text, Address };
 
-class HexEdit : public QWidget {
+class HexEdit : public QWidget, public DocumentView {
     Q_OBJECT
 
 public:
     // Set-up: the font is measured, the ranges set, and 1016 is sent with
-    // the edit mode (off). The file is opened separately with OpenFile.
-    HexEdit(QWidget* parent, const QRect& geometry, const QFont& font, const QColor& textColour,
-            const QColor& addressColour, const QBrush& background, HexNotifier notify);
+    // the edit mode (off). The control shows doc, which must outlive it; a
+    // file is opened in it with OpenFile.
+    HexEdit(QWidget* parent, const QRect& geometry, HexDoc& doc, const QFont& font,
+            const QColor& textColour, const QColor& addressColour, const QBrush& background,
+            HexNotifier notify);
     ~HexEdit() override;
 
     void SetNotifier(HexNotifier notify) { notify_ = std::move(notify); }
@@ -61,13 +65,23 @@ public:
     // Opens path in the document. On success the view goes to the top with
     // the cursor on line 0, the selection is emptied, the kept hex search is
     // dropped and the control takes the focus; on failure nothing changes.
-    HexOpenResult OpenFile(const char* path);
+    HexOpenResult OpenFile(const char* path, FileOutcome* outcome = nullptr);
     HexDoc& Doc() { return doc_; }
     const HexDoc& Doc() const { return doc_; }
-    bool IsModified() const { return doc_.IsModified(); }
+    // The view as the main window sees it (see DocumentView).
+    QWidget* Widget() override { return this; }
+    bool IsModified() const override { return doc_.IsModified(); }
+    bool HasSelection() const override { return selStart_ != selEnd_; }
+    bool Can(ViewCapability capability) const override;
+    void ReportState() override;
+    void SetLook(const ViewLook& look) override;
+    ViewState State() const override;
+    void Run(ViewCommand command, bool extend) override;
+    void Search(SearchFlows& flows, SearchCommand command) override;
+    bool CanSearchNext(const SearchFlows& flows) override;
     // Writes the pending changes into path (see HexDoc::SaveChanges) and
     // repaints the bytes that were marked as changed.
-    bool SaveChanges(const char* path);
+    bool SaveChanges(const char* path, FileOutcome* outcome = nullptr);
 
     // Display.
     void SetFont(const QFont& font);
@@ -101,7 +115,6 @@ public:
     int64_t CursorOffset() const;
     int64_t SelStart() const { return selStart_; }
     int64_t SelEnd() const { return selEnd_; }
-    bool HasSelection() const { return selStart_ != selEnd_; }
     bool IsChangedAtCursor() const;
 
     void MoveBy(int32_t columns, int32_t lines, bool extend);
@@ -180,7 +193,7 @@ private:
     void HandleViewKey(int key);
     bool CellAt(const QPoint& point, int32_t* column, int32_t* line) const;
 
-    HexDoc doc_;
+    HexDoc& doc_;
     HexNotifier notify_;
     QFont font_;
     int charWidth_ = 8;

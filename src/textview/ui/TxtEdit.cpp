@@ -18,7 +18,6 @@
 #include "platform/ui/ScrollAction.h"
 #include "platform/ui/ViewNotify.h"
 #include "search/LineSearcher.h"
-#include "text/UndoRecorder.h"
 #include "text/Utf8Text.h"
 #include "textview/ViewGeometry.h"
 
@@ -36,15 +35,18 @@ constexpr int kMinTabSize = 1;
 
 }  // namespace
 
-TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, LineStore* lines, const QFont& font,
+TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, TextDocument* document, const QFont& font,
                  const QColor& textColor, const QBrush& background, EditNotifier notify)
     : QWidget(parent),
-      lines_(lines),
+      editor_(*this),
       font_(font),
       textColor_(textColor),
       background_(background),
-      recorder_(UndoRecorder::Create()),
       notify_(std::move(notify)) {
+    editor_.SetDocument(document);
+    if (document != nullptr) {
+        document->AddWatcher(this);
+    }
     setObjectName(QStringLiteral("TxtEdit"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -65,7 +67,10 @@ TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, LineStore* lines, const
     autoScrollTimer_->setInterval(kAutoScrollIntervalMs);
     connect(autoScrollTimer_, &QTimer::timeout, this, &TxtEdit::OnAutoScroll);
     blinkTimer_ = new QTimer(this);
-    connect(blinkTimer_, &QTimer::timeout, this, &TxtEdit::OnCaretBlink);
+    connect(blinkTimer_, &QTimer::timeout, this, [this] {
+        caretBlinkOn_ = !caretBlinkOn_;
+        update(drawnCaret_);
+    });
 
     scroller_.SetUnits(kInitialUnitX, kInitialUnitY);
     scroller_.SetRanges(0, 0);
@@ -79,76 +84,61 @@ TxtEdit::TxtEdit(QWidget* parent, const QRect& geometry, LineStore* lines, const
     Notify(kNotifyModified, 0);
 }
 
-TxtEdit::~TxtEdit() = default;
-
-// ---------------------------------------------------------------- document
-
-void TxtEdit::SetLines(LineStore* store, int32_t /*longest*/) {
-    // The searcher reads the old store; it must not outlive it here.
-    searcher_.reset();
-    lines_ = store;
-    caretLine_ = 0;
-    caretCol_ = 0;
-    selection_ = TextRange{};
-    UpdateScrollRanges();
-    update();
-    setFocus();
-    SetCaret(0, 0, false);
-    SetModified(false);
-    if (recorder_) {
-        recorder_->ForgetDeleted();
-        recorder_->ForgetInserted();
+TxtEdit::~TxtEdit() {
+    if (Document() != nullptr) {
+        Document()->RemoveWatcher(this);
     }
 }
 
-int32_t TxtEdit::LineCount() const {
-    return lines_ == nullptr ? 0 : lines_->Count();
+// ---------------------------------------------------------------- document
+
+void TxtEdit::SetDocument(TextDocument* document) {
+    if (Document() != nullptr) {
+        Document()->RemoveWatcher(this);
+    }
+    editor_.SetDocument(document);
+    if (document != nullptr) {
+        document->AddWatcher(this);
+    }
+    UpdateScrollRanges();
+    update();
+    setFocus();
+    editor_.SetCaret(0, 0, false);
+    Notify(kNotifyModified, 0);
 }
 
-const char* TxtEdit::GetLine(int32_t i) const {
-    if (lines_ == nullptr || i < 0 || i >= lines_->Count())
-        return nullptr;
-    return lines_->Get(i);
+void TxtEdit::ModifiedChanged(bool /*modified*/) {
+    Notify(kNotifyModified, 0);
 }
 
-int32_t TxtEdit::LineLength(int32_t i) const {
-    if (lines_ == nullptr || i < 0 || i >= lines_->Count())
-        return 0;
-    return static_cast<int32_t>(lines_->LengthAt(i));
-}
-
-bool TxtEdit::IsEmptyDoc() const {
-    // A store without lines shows nothing either; it counts as empty.
-    if (lines_ == nullptr || lines_->Count() == 0)
-        return true;
-    return lines_->Count() == 1 && lines_->Get(0) == nullptr;
-}
-
-bool TxtEdit::HasSelection() const {
-    return lines_ != nullptr && !selection_.Empty();
+void TxtEdit::TextChanged(const TextChange& change) {
+    // Only the lines the change put in can widen the view; measuring them
+    // alone keeps an edit independent of the document's size.
+    const int32_t first = change.FirstLine;
+    const int32_t last = first + change.LinesInserted - 1;
+    for (int32_t line = first; line <= last; ++line)
+        WidenForLine(line);
+    if (change.LinesRemoved != change.LinesInserted)
+        SetVerticalRange(static_cast<int64_t>(Document()->LineCount()) - 1);
+    // A batch repaints everything when it shows its state.
+    if (InBatch())
+        return;
+    const ViewGeometry geometry = Geometry();
+    if (change.LinesRemoved != change.LinesInserted) {
+        update(ToQRect(geometry.LineFromColumn(first, change.FirstCol)));
+        update(ToQRect(geometry.LinesDown(first + 1)));
+    } else if (change.LinesInserted == 1) {
+        update(ToQRect(geometry.LineFromColumn(first, change.FirstCol)));
+    } else if (change.LinesInserted > 1) {
+        update(ToQRect(geometry.LineRows(first, last)));
+    }
 }
 
 // ---------------------------------------------------------------- state
 
-void TxtEdit::SetModified(bool flag) {
-    modified_ = flag;
-    Notify(kNotifyModified, 0);
-}
-
-void TxtEdit::MarkModified() {
-    if (!modified_)
-        SetModified(true);
-}
-
-void TxtEdit::SetInsertMode(bool flag) {
-    insertMode_ = flag;
-    InvalidateCaret();
-    Notify(kNotifyInsertMode, 0);
-}
-
 bool TxtEdit::SetDosMode(bool flag) {
-    const bool previous = dosMode_;
-    dosMode_ = flag;
+    const bool previous = editor_.DosMode();
+    editor_.SetDosMode(flag);
     if (previous != flag) {
         // The bytes are shown through the other code page now.
         MeasureFont();
@@ -164,13 +154,11 @@ void TxtEdit::SetUtf8View(bool on) {
 }
 
 void TxtEdit::ApplyTextView() {
-    const bool utf8 = utf8View_ && !dosMode_;
+    const bool utf8 = utf8View_ && !editor_.DosMode();
     if (layout_.Utf8() == utf8)
         return;
     layout_.SetUtf8(utf8);
-    // Positions inside a character are no positions in the UTF-8 view.
-    CollapseSelection();
-    SetCaret(caretCol_, caretLine_, false);
+    editor_.SetUtf8(utf8);
     UpdateScrollRanges();
     InvalidateCaret();
     NotifyCaret();
@@ -186,109 +174,48 @@ void TxtEdit::NotifySelectionState() {
     if (InBatch())
         return;
     Notify(kNotifySelection, HasSelection() ? 1 : 0);
-    Notify(kNotifyEmptyDoc, IsEmptyDoc() ? 1 : 0);
+    Notify(kNotifyEmptyDoc, editor_.IsEmpty() ? 1 : 0);
     if (HasSelection())
         OfferPrimarySelection();
 }
 
+void TxtEdit::HandleEditorEvent(EditorEvent event) {
+    switch (event) {
+        case EditorEvent::Refused:
+            StandardBeep();
+            break;
+        case EditorEvent::CannotInsert:
+            Notify(kNotifyError, kErrorCannotInsert);
+            break;
+        case EditorEvent::InsertMode:
+            InvalidateCaret();
+            Notify(kNotifyInsertMode, 0);
+            break;
+        case EditorEvent::Busy:
+            busy_.emplace();
+            break;
+        case EditorEvent::Idle:
+            busy_.reset();
+            break;
+    }
+}
+
 // ---------------------------------------------------------------- caret
 
-int32_t TxtEdit::ClampCaretColumn(int32_t line, int32_t col) {
-    const size_t len = static_cast<size_t>(LineLength(line));
-    col = std::clamp<int32_t>(col, 0, static_cast<int32_t>(len));
-    // The UTF-8 view's caret stands between characters, never inside one.
-    if (layout_.Utf8())
-        col =
-            static_cast<int32_t>(CaretStopAtOrBefore(GetLine(line), len, static_cast<size_t>(col)));
-    return col;
-}
-
-int32_t TxtEdit::StepColumn(int32_t line, int32_t col, int32_t dCol) const {
-    if (!layout_.Utf8() || (dCol != 1 && dCol != -1))
-        return col + dCol;
-    const char* text = GetLine(line);
-    const size_t len = static_cast<size_t>(LineLength(line));
-    if (dCol < 0)
-        return col == 0 ? -1
-                        : static_cast<int32_t>(PrevCaretStop(text, len, static_cast<size_t>(col)));
-    return static_cast<size_t>(col) >= len
-               ? col + 1
-               : static_cast<int32_t>(NextCaretStop(text, len, static_cast<size_t>(col)));
-}
-
-void TxtEdit::SetCaret(int32_t col, int32_t line, bool extend) {
-    const TextPos oldCaret{caretLine_, caretCol_};
-    const int32_t count = LineCount();
-    caretLine_ = count == 0 ? 0 : std::clamp<int32_t>(line, 0, count - 1);
-    caretCol_ = ClampCaretColumn(caretLine_, col);
-    ApplyCaretMove(oldCaret, extend);
-}
-
-void TxtEdit::MoveCaret(int32_t dCol, int32_t dLine, bool extend) {
-    const TextPos oldCaret{caretLine_, caretCol_};
-    const int32_t count = LineCount();
-    int64_t col = StepColumn(caretLine_, caretCol_, dCol);
-    int64_t line = caretLine_;
-    int64_t lineStep = dLine;
-    if (col < 0) {
-        if (line > 0) {
-            lineStep = -1;
-            col = INT32_MAX;  // cut to the previous line's end below
-        } else {
-            col = 0;
-        }
-    } else if (col > LineLength(caretLine_)) {
-        if (line < count - 1) {
-            lineStep = 1;
-            col = 0;
-        } else {
-            col = LineLength(caretLine_);
-        }
-    }
-    line = count == 0 ? 0 : std::clamp<int64_t>(line + lineStep, 0, count - 1);
-    const auto newLine = static_cast<int32_t>(line);
-    col = std::min<int64_t>(col, LineLength(newLine));
-    const int32_t newCol = ClampCaretColumn(newLine, static_cast<int32_t>(col));
-    if (newLine == oldCaret.Line && newCol == oldCaret.Col)
-        return;
-    caretLine_ = newLine;
-    caretCol_ = newCol;
-    ApplyCaretMove(oldCaret, extend);
-}
-
-void TxtEdit::ApplyCaretMove(TextPos oldCaret, bool extend) {
-    KeepCaretInView();
-    const TextPos newCaret{caretLine_, caretCol_};
-    if (extend) {
-        const TextRange extended = ExtendSelection(selection_, oldCaret, newCaret);
-        InvalidateRange(RangeBetween(oldCaret, newCaret));
-        selection_ = extended;
-    } else {
-        CollapseSelection();
-    }
-    NotifySelectionState();
-}
-
-void TxtEdit::CollapseSelection() {
-    if (!selection_.Empty())
-        InvalidateRange(selection_);
-    selection_ = TextRange{caretLine_, caretLine_, caretCol_, caretCol_};
-}
-
-void TxtEdit::GoToStart(bool extend) {
-    SetCaret(0, 0, extend);
-}
-
-void TxtEdit::GoToEnd(bool extend) {
-    const int32_t count = LineCount();
-    SetCaret(count == 0 ? 0 : LineLength(count - 1), count, extend);
+void TxtEdit::CaretChanged(const CaretChange& change) {
+    if (change.caretMoved)
+        KeepCaretInView();
+    if (!change.repaint.Empty())
+        InvalidateRange(change.repaint);
+    if (change.reportSelection)
+        NotifySelectionState();
 }
 
 void TxtEdit::KeepCaretInView() {
-    const char* text = GetLine(caretLine_);
-    const size_t len = static_cast<size_t>(LineLength(caretLine_));
-    const int64_t x = layout_.TextWidth(text, len, static_cast<size_t>(caretCol_));
-    const ScrollTarget target = scroller_.CaretTarget(caretLine_, x, ClientRect().width());
+    const char* text = editor_.LineText(Caret().Line());
+    const size_t len = static_cast<size_t>(editor_.LineLength(Caret().Line()));
+    const int64_t x = layout_.TextWidth(text, len, static_cast<size_t>(Caret().Col()));
+    const ScrollTarget target = scroller_.CaretTarget(Caret().Line(), x, ClientRect().width());
     ScrollTo(target.XPos, target.YPos);
     if (InBatch())
         return;
@@ -297,10 +224,10 @@ void TxtEdit::KeepCaretInView() {
 }
 
 void TxtEdit::NotifyCaret() {
-    const char* text = GetLine(caretLine_);
-    const size_t len = static_cast<size_t>(LineLength(caretLine_));
-    const int64_t column = layout_.DisplayColumn(text, len, static_cast<size_t>(caretCol_));
-    Notify(kNotifyCaret, CaretNotifyValue(static_cast<int64_t>(caretLine_) + 1, column + 1));
+    const char* text = editor_.LineText(Caret().Line());
+    const size_t len = static_cast<size_t>(editor_.LineLength(Caret().Line()));
+    const int64_t column = layout_.DisplayColumn(text, len, static_cast<size_t>(Caret().Col()));
+    Notify(kNotifyCaret, CaretNotifyValue(static_cast<int64_t>(Caret().Line()) + 1, column + 1));
 }
 
 void TxtEdit::BeginBatch() {
@@ -343,7 +270,7 @@ void TxtEdit::MeasureFont() {
         TextLayout::WidthTable widths{};
         for (int b = 0; b < TextLayout::kByteValues; ++b) {
             const auto byte = static_cast<unsigned char>(b);
-            const char32_t code = dosMode_ ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+            const char32_t code = editor_.DosMode() ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
             widths[static_cast<size_t>(b)] = metrics.horizontalAdvance(QString::fromUcs4(&code, 1));
         }
         layout_.SetWidths(widths, charWidth, false);
@@ -371,14 +298,15 @@ void TxtEdit::SetTabSize(int n) {
     update();
 }
 
-void TxtEdit::SetTextColor(const QColor& color) {
-    textColor_ = color;
-    update();
-}
-
-void TxtEdit::SetBackground(const QBrush& brush) {
-    background_ = brush;
-    update();
+void TxtEdit::SetLook(const ViewLook& look) {
+    if (look.font != font_)
+        SetFont(look.font);
+    SetDosMode(look.dosMode);
+    if (look.textColour != textColor_ || look.background != background_) {
+        textColor_ = look.textColour;
+        background_ = look.background;
+        update();
+    }
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -401,19 +329,17 @@ QRect ToQRect(const PixelRect& area) {
 
 ViewGeometry TxtEdit::Geometry() const {
     const QRect client = ClientRect();
-    return ViewGeometry(layout_, scroller_, lines_, lineHeight_, client.width(), client.height());
-}
-
-int64_t TxtEdit::LineWidth(int32_t line) const {
-    const size_t len = static_cast<size_t>(LineLength(line));
-    return layout_.TextWidth(GetLine(line), len, len);
+    return ViewGeometry(layout_, scroller_, Document() != nullptr ? &Document()->Lines() : nullptr,
+                        lineHeight_, client.width(), client.height());
 }
 
 void TxtEdit::UpdateScrollRanges() {
-    const int32_t count = LineCount();
+    const int32_t count = editor_.LineCount();
     int64_t widest = 1;
     for (int32_t i = 0; i < count; ++i)
-        widest = std::max(widest, layout_.LineUnits(lines_->Get(i), lines_->LengthAt(i)));
+        widest = std::max(
+            widest,
+            layout_.LineUnits(Document()->Line(i), static_cast<size_t>(Document()->LineLength(i))));
     const int64_t oldX = scroller_.XPos();
     const int64_t oldY = scroller_.YPos();
     scroller_.SetRanges(widest, std::max<int64_t>(count, 2) - 1);
@@ -425,7 +351,8 @@ void TxtEdit::UpdateScrollRanges() {
 void TxtEdit::WidenForLine(int32_t line) {
     if (layout_.CharWidth() <= 0)
         return;
-    const int64_t units = LineWidth(line) / layout_.CharWidth();
+    const auto len = static_cast<size_t>(editor_.LineLength(line));
+    const int64_t units = layout_.TextWidth(editor_.LineText(line), len, len) / layout_.CharWidth();
     if (units > scroller_.XRange()) {
         scroller_.SetRanges(units + kRangeGrowth, scroller_.YRange());
         SyncScrollBars();
@@ -534,20 +461,15 @@ void TxtEdit::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------- caret display
 
 int TxtEdit::CaretWidth() const {
-    return !insertMode_ && layout_.FixedPitch() ? layout_.CharWidth() : kThinCaretWidth;
+    return !editor_.InsertMode() && layout_.FixedPitch() ? layout_.CharWidth() : kThinCaretWidth;
 }
 
 void TxtEdit::InvalidateCaret() {
     if (InBatch())
         return;
     update(drawnCaret_);
-    drawnCaret_ = ToQRect(Geometry().Caret(caretLine_, caretCol_, CaretWidth()));
+    drawnCaret_ = ToQRect(Geometry().Caret(Caret().Line(), Caret().Col(), CaretWidth()));
     caretBlinkOn_ = true;
-    update(drawnCaret_);
-}
-
-void TxtEdit::OnCaretBlink() {
-    caretBlinkOn_ = !caretBlinkOn_;
     update(drawnCaret_);
 }
 
@@ -581,22 +503,9 @@ void TxtEdit::InvalidateRange(const TextRange& range) {
         update(ToQRect(area));
 }
 
-void TxtEdit::RedrawLineFrom(int32_t line, int32_t col) {
-    if (InBatch())
-        return;
-    update(ToQRect(Geometry().LineFromColumn(line, col)));
-}
-
-void TxtEdit::RedrawLinesDown(int32_t line) {
-    if (InBatch())
-        return;
-    update(ToQRect(Geometry().LinesDown(line)));
-}
-
-void TxtEdit::RedrawLineRows(int32_t first, int32_t last) {
-    if (InBatch())
-        return;
-    update(ToQRect(Geometry().LineRows(first, last)));
+QPoint TxtEdit::CaretPoint() const {
+    const PixelRect caret = Geometry().Caret(Caret().Line(), Caret().Col(), CaretWidth());
+    return QPoint(caret.X, caret.Y);
 }
 
 void TxtEdit::OnAutoScroll() {
@@ -613,5 +522,5 @@ void TxtEdit::OnAutoScroll() {
     const int x = std::clamp(mouseX_, 0, std::max(0, client.width() - 1));
     const int y = std::clamp(mouseY_, 0, std::max(0, client.height() - 1));
     const TextPos pos = PositionAt(x, y);
-    SetCaret(pos.Col, pos.Line, true);
+    editor_.SetCaret(pos.Col, pos.Line, true);
 }

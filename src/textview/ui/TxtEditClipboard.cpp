@@ -1,5 +1,5 @@
-// TxtEdit and the clipboard: Copy, Paste, the primary selection and the
-// middle-button paste, each in the view's charset for other programs.
+// TxtEdit and the clipboard: Copy, Cut, Paste and the primary selection,
+// each in the view's charset for other programs.
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -30,10 +30,10 @@ protected:
     QVariant retrieveData(const QString& mime, QMetaType type) const override {
         if (!hasFormat(mime))
             return {};
-        const std::string bytes = view_->SelectionBytes();
+        const std::string bytes = view_->Editor().SelectionBytes();
         if (mime == QLatin1String(kPrivateBytesMime))
             return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        const std::string utf8 = ClipBytesToUtf8(bytes, view_->ViewCharset());
+        const std::string utf8 = ClipBytesToUtf8(bytes, view_->Editor().Charset());
         if (type.id() == QMetaType::QString)
             return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
         return QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -45,26 +45,12 @@ private:
 
 }  // namespace
 
-TextCharset TxtEdit::ViewCharset() const {
-    if (Utf8Active())
-        return TextCharset::Utf8;
-    return dosMode_ ? TextCharset::Dos : TextCharset::Ansi;
-}
-
-std::string TxtEdit::SelectionBytes() const {
-    std::string text;
-    if (HasSelection())
-        ClipTextFromStore(lines_, &selection_, text);
-    return text;
-}
-
 bool TxtEdit::CopySelection() {
     if (!HasSelection())
         return false;
     const bool hadText = ClipboardHasText();
-    std::string text;
-    if (!ClipTextFromStore(lines_, &selection_, text) ||
-        !PutClipboardBytes(std::move(text), ViewCharset())) {
+    std::string text = editor_.SelectionBytes();
+    if (text.empty() || !PutClipboardBytes(std::move(text), editor_.Charset())) {
         StandardBeep();
         return false;
     }
@@ -73,28 +59,22 @@ bool TxtEdit::CopySelection() {
     return true;
 }
 
+bool TxtEdit::CutSelection() {
+    return CopySelection() && editor_.DeleteSelection();
+}
+
 bool TxtEdit::PasteFrom(ClipboardMode mode, bool extend) {
-    if (!CanEdit() || !ClipboardHasText(mode))
+    if (Document() == nullptr || !ClipboardHasText(mode))
         return false;
     bool refused = false;
-    const std::optional<std::string> bytes = ReadClipboardBytes(ViewCharset(), mode, &refused);
+    const std::optional<std::string> bytes = ReadClipboardBytes(editor_.Charset(), mode, &refused);
     if (refused) {
         StandardBeep();
         return false;
     }
     if (!bytes || bytes->empty())
         return false;
-    return InsertBytes(*bytes, extend);
-}
-
-bool TxtEdit::InsertBytes(const std::string& bytes, bool extend) {
-    std::unique_ptr<LineStore> store = StoreFromClipText(bytes.data(), bytes.size());
-    if (!store) {
-        StandardBeep();
-        Notify(kNotifyError, kErrorCannotInsert);
-        return false;
-    }
-    return InsertStore(store.get(), extend);
+    return editor_.InsertBytes(*bytes, extend);
 }
 
 void TxtEdit::OfferPrimarySelection() {

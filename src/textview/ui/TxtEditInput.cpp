@@ -1,4 +1,5 @@
-// TxtEdit input: the key and character map, and the mouse.
+// TxtEdit input: keys to the key map's commands, typed text, the input
+// method and the mouse.
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,17 +10,11 @@
 
 #include "platform/Charset.h"
 #include "platform/ui/Beep.h"
-#include "text/EditCommands.h"
 #include "text/Utf8Text.h"
-#include "textview/CancelRequest.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
 
-constexpr unsigned char kCharBackspace = 8;
-constexpr unsigned char kCharTab = 9;
-constexpr unsigned char kCharEnter = 13;
-constexpr unsigned char kCharEscape = 27;
 constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kDelete = 0x7F;
 constexpr int kWheelStep = 120;     // one notch of a mouse wheel
@@ -34,118 +29,77 @@ std::optional<unsigned char> ToCp1252(char32_t code) {
     return UnicodeToCp1252(code);
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------- keys
 
+EditKey EditKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_PageUp:
+            return EditKey::PageUp;
+        case Qt::Key_PageDown:
+            return EditKey::PageDown;
+        case Qt::Key_Up:
+            return EditKey::Up;
+        case Qt::Key_Down:
+            return EditKey::Down;
+        case Qt::Key_Left:
+            return EditKey::Left;
+        case Qt::Key_Right:
+            return EditKey::Right;
+        case Qt::Key_Home:
+            return EditKey::Home;
+        case Qt::Key_End:
+            return EditKey::End;
+        case Qt::Key_Insert:
+            return EditKey::Insert;
+        case Qt::Key_Delete:
+            return EditKey::Delete;
+        case Qt::Key_Backspace:
+            return EditKey::Backspace;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return EditKey::Enter;
+        case Qt::Key_Escape:
+            return EditKey::Escape;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return EditKey::Tab;
+        case Qt::Key_N:
+            return EditKey::N;
+        case Qt::Key_Y:
+            return EditKey::Y;
+        case Qt::Key_T:
+            return EditKey::T;
+        case Qt::Key_I:
+            return EditKey::I;
+        case Qt::Key_U:
+            return EditKey::U;
+        default:
+            return EditKey::Other;
+    }
+}
+
+}  // namespace
+
 void TxtEdit::keyPressEvent(QKeyEvent* event) {
-    if (HandleKey(event))
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const KeyAction action =
+        MapKey(EditKeyOf(event->key()),
+               KeyModifiers{mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier),
+                            mods.testFlag(Qt::AltModifier)});
+    bool handled = true;
+    if (action.command == KeyCommand::Pass) {
+        handled = false;
+    } else if (action.command == KeyCommand::TypeText) {
+        handled = TypeText(event->text());
+    } else if (action.command == KeyCommand::Paste) {
+        PasteFrom(ClipboardMode::Clipboard, false);
+    } else {
+        editor_.Run(action, static_cast<int32_t>(std::max<int64_t>(1, scroller_.YPage())));
+    }
+    if (handled)
         event->accept();
     else
         event->ignore();
-}
-
-bool TxtEdit::HandleKey(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool shift = mods.testFlag(Qt::ShiftModifier);
-    const bool ctrl = mods.testFlag(Qt::ControlModifier);
-    const bool alt = mods.testFlag(Qt::AltModifier);
-    // Alt without Ctrl makes system keys: the menus and the main window's
-    // accelerators take them, never the text.
-    if (alt && !ctrl)
-        return false;
-    const int32_t page = static_cast<int32_t>(std::max<int64_t>(1, scroller_.YPage()));
-    switch (event->key()) {
-        case Qt::Key_PageUp:
-            MoveCaret(0, -page, shift);
-            return true;
-        case Qt::Key_PageDown:
-            MoveCaret(0, page, shift);
-            return true;
-        case Qt::Key_Up:
-            MoveCaret(0, -1, shift);
-            return true;
-        case Qt::Key_Down:
-            MoveCaret(0, 1, shift);
-            return true;
-        case Qt::Key_Left:
-            if (ctrl)
-                MoveCaret(WordLeftStart(GetLine(caretLine_), LineLength(caretLine_), caretCol_) -
-                              caretCol_,
-                          0, shift);
-            else
-                MoveCaret(-1, 0, shift);
-            return true;
-        case Qt::Key_Right:
-            if (ctrl)
-                MoveCaret(WordRightEnd(GetLine(caretLine_), LineLength(caretLine_), caretCol_) -
-                              caretCol_,
-                          0, shift);
-            else
-                MoveCaret(1, 0, shift);
-            return true;
-        case Qt::Key_Home:
-            if (ctrl)
-                GoToStart(shift);
-            else
-                SetCaret(0, caretLine_, shift);
-            return true;
-        case Qt::Key_End:
-            if (ctrl)
-                GoToEnd(shift);
-            else
-                SetCaret(LineLength(caretLine_), caretLine_, shift);
-            return true;
-        case Qt::Key_Insert:
-            if (shift)
-                InsertStore(nullptr, false);
-            else
-                SetInsertMode(!insertMode_);
-            return true;
-        case Qt::Key_Delete:
-            DeleteForward(ctrl);
-            return true;
-        case Qt::Key_Backspace:
-            if (ctrl)
-                DeleteWordLeft();
-            else
-                HandleChar(kCharBackspace);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Ctrl+Enter types a line feed with Ctrl held, which does nothing.
-            if (!ctrl)
-                HandleChar(kCharEnter);
-            return true;
-        case Qt::Key_Escape:
-            if (ctrl || alt)
-                return false;
-            HandleChar(kCharEscape);
-            return true;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            if (ctrl || alt)
-                return false;
-            HandleChar(kCharTab);
-            return true;
-        default:
-            break;
-    }
-    if (ctrl && !alt) {
-        switch (event->key()) {
-            case Qt::Key_N:
-            case Qt::Key_Y:
-            case Qt::Key_T:
-            case Qt::Key_I:
-            case Qt::Key_U:
-                HandleCtrlChar(event->key(), shift);
-                return true;
-            default:
-                return false;
-        }
-    }
-    // Ctrl and Alt together (AltGr) type an ordinary character.
-    return TypeText(event->text());
 }
 
 bool TxtEdit::TypeText(const QString& text) {
@@ -154,13 +108,13 @@ bool TxtEdit::TypeText(const QString& text) {
         if (code < kFirstPrintable || code == kDelete)
             continue;
         handled = true;
-        if (Utf8Active()) {
+        if (editor_.Utf8()) {
             char bytes[kUtf8MaxBytes + 1] = {};
             if (EncodeUtf8(code, bytes) == 0) {
                 StandardBeep();
                 continue;
             }
-            TypeUtf8(bytes);
+            editor_.TypeUtf8(bytes);
             continue;
         }
         const std::optional<unsigned char> byte = ToCp1252(code);
@@ -168,7 +122,7 @@ bool TxtEdit::TypeText(const QString& text) {
             StandardBeep();
             continue;
         }
-        HandleChar(*byte);
+        editor_.TypeByte(*byte);
     }
     return handled;
 }
@@ -191,100 +145,36 @@ QVariant TxtEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
-void TxtEdit::HandleCtrlChar(int key, bool shift) {
-    switch (key) {
-        case Qt::Key_N: {
-            // A line break after the caret; the caret stays where it was.
-            DeleteSelection();
-            const TextPos keep{caretLine_, caretCol_};
-            if (SplitLine())
-                SetCaret(keep.Col, keep.Line, false);
-            break;
-        }
-        case Qt::Key_Y:
-            DeleteCaretLine();
-            break;
-        case Qt::Key_T:
-            DeleteWordRight();
-            break;
-        case Qt::Key_I:
-            if (shift)
-                IndentBlock(false);
-            break;
-        case Qt::Key_U:
-            if (shift)
-                IndentBlock(true);
-            break;
-        default:
-            break;
-    }
-}
-
-void TxtEdit::HandleChar(unsigned char ch) {
-    if (lines_ == nullptr)
-        return;
-    switch (ch) {
-        case kCharEscape:
-            CancelRequested = true;
-            return;
-        case kCharEnter:
-            if (insertMode_) {
-                DeleteSelection();
-                SplitLine();
-            } else {
-                EnterOverwrite();
-            }
-            return;
-        case kCharBackspace:
-            Backspace();
-            return;
-        default:
-            break;
-    }
-    if (Utf8Active()) {
-        const char bytes[] = {static_cast<char>(ch), '\0'};
-        TypeUtf8(bytes);
-        return;
-    }
-    DeleteSelection();
-    if (dosMode_)
-        ch = AnsiToOem(ch);
-    if (insertMode_)
-        TypeChar(ch);
-    else
-        OverwriteChar(ch);
-}
-
 // ---------------------------------------------------------------- mouse
 
 TextPos TxtEdit::PositionAt(int x, int y) const {
     const int64_t line64 = (lineHeight_ > 0 ? y / lineHeight_ : 0) + scroller_.YPos();
-    const int32_t count = LineCount();
+    const int32_t count = editor_.LineCount();
     const int32_t line =
         count == 0 ? 0 : static_cast<int32_t>(std::clamp<int64_t>(line64, 0, count - 1));
     const int64_t px =
         static_cast<int64_t>(layout_.CharWidth()) * scroller_.XPos() + std::max(x, 0);
-    const size_t col =
-        layout_.CharsFitting(GetLine(line), static_cast<size_t>(LineLength(line)), px);
+    const size_t col = layout_.CharsFitting(editor_.LineText(line),
+                                            static_cast<size_t>(editor_.LineLength(line)), px);
     return TextPos{line, static_cast<int32_t>(col)};
 }
 
 void TxtEdit::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::MiddleButton && lines_ != nullptr) {
+    if (event->button() == Qt::MiddleButton && Document() != nullptr) {
         // The primary selection is read before the click moves the caret,
         // which may end this view's own selection.
         bool refused = false;
         const std::optional<std::string> bytes =
-            ReadClipboardBytes(ViewCharset(), ClipboardMode::Primary, &refused);
+            ReadClipboardBytes(editor_.Charset(), ClipboardMode::Primary, &refused);
         const QPoint pos = event->position().toPoint();
         if (!ClientRect().contains(pos))
             return;
         const TextPos target = PositionAt(pos.x(), pos.y());
-        SetCaret(target.Col, target.Line, false);
+        editor_.SetCaret(target.Col, target.Line, false);
         if (refused)
             StandardBeep();
         else if (bytes && !bytes->empty())
-            InsertBytes(*bytes, false);
+            editor_.InsertBytes(*bytes, false);
         event->accept();
         return;
     }
@@ -305,7 +195,7 @@ void TxtEdit::mousePressEvent(QMouseEvent* event) {
         x -= half;
     x = std::max(x, 0);
     const TextPos target = PositionAt(x, mouseY_);
-    SetCaret(target.Col, target.Line, event->modifiers().testFlag(Qt::ShiftModifier));
+    editor_.SetCaret(target.Col, target.Line, event->modifiers().testFlag(Qt::ShiftModifier));
     autoScrollTimer_->start();
 }
 
@@ -328,7 +218,7 @@ void TxtEdit::mouseMoveEvent(QMouseEvent* event) {
         y = 0;
     }
     const TextPos target = PositionAt(x, y);
-    SetCaret(target.Col, target.Line, true);
+    editor_.SetCaret(target.Col, target.Line, true);
 }
 
 void TxtEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -341,15 +231,12 @@ void TxtEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TxtEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || lines_ == nullptr) {
+    if (event->button() != Qt::LeftButton || Document() == nullptr) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
     // The first click placed the caret: word left, then to the word's end.
-    const char* text = GetLine(caretLine_);
-    const int32_t len = LineLength(caretLine_);
-    MoveCaret(WordLeftStart(text, len, caretCol_) - caretCol_, 0, false);
-    MoveCaret(WordEnd(text, len, caretCol_) - caretCol_, 0, true);
+    editor_.SelectWord();
 }
 
 void TxtEdit::wheelEvent(QWheelEvent* event) {

@@ -29,7 +29,7 @@ void TxtEdit::RebuildGlyphs() {
     rawFont_ = QRawFont::fromFont(font_);
     for (int b = 0; b < TextLayout::kByteValues; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        const char32_t code = dosMode_ ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+        const char32_t code = editor_.DosMode() ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
         quint32 glyph = 0;
         if (rawFont_.isValid()) {
             const QList<quint32> indexes =
@@ -58,10 +58,10 @@ quint32 TxtEdit::CharGlyph(char32_t code) {
 }
 
 void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
-    const char* text = lines_->Get(line);
+    const char* text = Document()->Line(line);
     if (text == nullptr)
         return;
-    const size_t len = lines_->LengthAt(line);
+    const size_t len = static_cast<size_t>(Document()->LineLength(line));
     const int clientWidth = ClientRect().width();
     const int baseline = y + ascent_;
     std::vector<quint32> glyphs;
@@ -110,7 +110,8 @@ void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
                 positions.emplace_back(static_cast<qreal>(x), 0.0);
             } else {
                 // The font lacks the glyph: let text drawing pick a fallback font.
-                const char32_t code = dosMode_ ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+                const char32_t code =
+                    editor_.DosMode() ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
                 painter.drawText(QPointF(static_cast<qreal>(x), baseline),
                                  QString::fromUcs4(&code, 1));
             }
@@ -139,7 +140,7 @@ void TxtEdit::paintEvent(QPaintEvent* event) {
         return;
     painter.setClipRect(area);
     painter.fillRect(area, background_);
-    if (lines_ == nullptr)
+    if (Document() == nullptr)
         return;
 
     painter.setFont(font_);
@@ -147,7 +148,7 @@ void TxtEdit::paintEvent(QPaintEvent* event) {
     int64_t firstRow = 0;
     int64_t lastRow = -1;
     ViewGeometry::RowsToPaint(area.top(), area.bottom() + 1, lineHeight_, firstRow, lastRow);
-    const int64_t count = lines_->Count();
+    const int64_t count = Document()->LineCount();
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         const int64_t line = scroller_.YPos() + row;
         if (line >= count)
@@ -164,7 +165,7 @@ void TxtEdit::paintEvent(QPaintEvent* event) {
     }
 
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    for (const PixelRect& highlight : Geometry().Highlight(selection_))
+    for (const PixelRect& highlight : Geometry().Highlight(Caret().Selection()))
         Invert(painter, ToQRect(highlight));
     if (caretShown_ && caretBlinkOn_ && hasFocus())
         Invert(painter, drawnCaret_);

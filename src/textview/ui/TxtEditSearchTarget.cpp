@@ -52,48 +52,48 @@ TxtEditSearchTarget::~TxtEditSearchTarget() {
 }
 
 const LineStore* TxtEditSearchTarget::Lines() const {
-    return edit_.Lines();
+    return edit_.Document() != nullptr ? &edit_.Document()->Lines() : nullptr;
 }
 
 bool TxtEditSearchTarget::DosMode() const {
-    return edit_.DosMode();
+    return edit_.Editor().DosMode();
 }
 
 int32_t TxtEditSearchTarget::CaretLine() const {
-    return edit_.CaretLine();
+    return edit_.Caret().Line();
 }
 
 int32_t TxtEditSearchTarget::CaretCol() const {
-    return edit_.CaretCol();
+    return edit_.Caret().Col();
 }
 
 void TxtEditSearchTarget::SetCaret(int32_t col, int32_t line, bool extend) {
-    edit_.SetCaret(col, line, extend);
+    edit_.Editor().SetCaret(col, line, extend);
 }
 
 void TxtEditSearchTarget::MoveCaret(int32_t dCol, int32_t dLine, bool extend) {
-    edit_.MoveCaret(dCol, dLine, extend);
+    edit_.Editor().MoveCaret(dCol, dLine, extend);
 }
 
 size_t TxtEditSearchTarget::WordAtCaret(char* buffer) {
-    return edit_.WordAtCaret(buffer);
+    return edit_.Editor().WordAtCaret(buffer);
 }
 
 bool TxtEditSearchTarget::FindMatch(SearchOpts& opts) {
-    return edit_.FindMatch(opts);
+    return edit_.Editor().FindMatch(opts);
 }
 
 bool TxtEditSearchTarget::FindNextMatch() {
-    return edit_.FindNextMatch();
+    return edit_.Editor().FindNextMatch();
 }
 
 LineSearcher* TxtEditSearchTarget::Searcher() const {
-    return edit_.Searcher();
+    return edit_.Editor().Searcher();
 }
 
 bool TxtEditSearchTarget::ReplaceTextAt(int32_t line, int32_t col, const char* oldText,
                                         const char* newText) {
-    return edit_.ReplaceTextAt(line, col, oldText, newText);
+    return edit_.Editor().ReplaceTextAt(line, col, oldText, newText);
 }
 
 QWidget* TxtEditSearchTarget::ViewWidget() {

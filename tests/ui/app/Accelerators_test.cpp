@@ -95,10 +95,10 @@ protected:
             }};
             win->Command(kCmdSearch);
             TxtEdit* view = win->TextView();
-            view->SetCaret(7, 0, false);
+            view->Editor().SetCaret(7, 0, false);
             ui::Key(view, 0, kNone, QStringLiteral("!"));
-            view->SetCaret(0, 0, false);
-            view->SetCaret(2, 0, true);
+            view->Editor().SetCaret(0, 0, false);
+            view->Editor().SetCaret(2, 0, true);
             EXPECT_TRUE(PutClipboardBytes("x"));
         }
         if (state != State::ReadyText) {
@@ -144,8 +144,8 @@ TEST_F(AcceleratorTest, PasteKeysWithAnEmptyClipboardKeepTheSelection) {
     Activate(win);
     TxtEdit* view = win->TextView();
     for (const Qt::KeyboardModifiers mods : {kCtrl, kShift}) {
-        view->SetCaret(0, 0, false);
-        view->SetCaret(2, 0, true);
+        view->Editor().SetCaret(0, 0, false);
+        view->Editor().SetCaret(2, 0, true);
         QGuiApplication::clipboard()->clear();
         ui::Key(view, mods == kCtrl ? Qt::Key_V : Qt::Key_Insert, mods);
         EXPECT_EQ(Line(win, 0), "abc");
@@ -171,7 +171,7 @@ TEST_F(AcceleratorTest, SearchReplaceGoToAndExitKeysReachNoView) {
             ui::Key(win->HexView(), Qt::Key_Insert);
             ASSERT_TRUE(win->HexView()->EditMode());
         } else {
-            win->TextView()->SetCaret(3, 0, false);
+            win->TextView()->Editor().SetCaret(3, 0, false);
         }
         dialogTitles.clear();
         for (const int key : {Qt::Key_F, Qt::Key_H, Qt::Key_G}) {

@@ -174,7 +174,7 @@ protected:
     }
 
     static std::string Line(MainWin* win, int32_t i) {
-        const char* text = win->TextView()->GetLine(i);
+        const char* text = win->TextView()->Editor().LineText(i);
         return text != nullptr ? text : "";
     }
 

@@ -36,8 +36,8 @@ ViewLook Look() {
 
 std::vector<std::string> ViewLines(const TxtEdit& view) {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < view.LineCount(); ++i) {
-        const char* text = view.GetLine(i);
+    for (int32_t i = 0; i < view.Editor().LineCount(); ++i) {
+        const char* text = view.Editor().LineText(i);
         out.emplace_back(text != nullptr ? text : "");
     }
     return out;
@@ -78,7 +78,7 @@ protected:
         const std::string path = WriteFile("start.txt", bytes);
         session_->NewDocument();
         ASSERT_NE(session_->ShowTextView(kViewRect, Look()), nullptr);
-        ASSERT_EQ(session_->LoadText(path), FileResult::Ok);
+        ASSERT_TRUE(session_->LoadText(path).Ok());
         session_->SetCurrentFileName(path);
     }
 
@@ -87,7 +87,7 @@ protected:
         const std::string path = WriteFile("start.bin", bytes);
         session_->SetCurrentFileName(path);
         ASSERT_NE(session_->ShowHexView(kViewRect, Look()), nullptr);
-        ASSERT_EQ(session_->OpenInHexView(path), FileResult::Ok);
+        ASSERT_TRUE(session_->OpenInHexView(path).Ok());
     }
 
     std::string dir_;
@@ -103,7 +103,7 @@ TEST_F(DocumentSessionTest, StartsWithoutViewOrNameAndANewDocumentIsOneEmptyLine
     EXPECT_FALSE(session_->CanSave());
     session_->NewDocument();
     ASSERT_NE(session_->Document(), nullptr);
-    EXPECT_EQ(session_->Document()->Count(), 1);
+    EXPECT_EQ(session_->Document()->LineCount(), 1);
     EXPECT_EQ(session_->LongestLine(), 0);
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::Lf);
 }
@@ -113,7 +113,7 @@ TEST_F(DocumentSessionTest, OpenTextShowsTheLinesWithLongestLineAndTraits) {
     TxtEdit* view = session_->TextView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->parentWidget(), parent_.get());
-    EXPECT_EQ(view->Lines(), session_->Document());
+    EXPECT_EQ(view->Document(), session_->Document());
     EXPECT_EQ(ViewLines(*view), (std::vector<std::string>{"first", "the longest", "x"}));
     EXPECT_EQ(session_->LongestLine(), 11);
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf);
@@ -122,8 +122,8 @@ TEST_F(DocumentSessionTest, OpenTextShowsTheLinesWithLongestLineAndTraits) {
 
     // A second load replaces the lines; the view shows the new ones.
     const std::string other = WriteFile("other.txt", "a\nb\n");
-    ASSERT_EQ(session_->LoadText(other), FileResult::Ok);
-    EXPECT_EQ(view->Lines(), session_->Document());
+    ASSERT_TRUE(session_->LoadText(other).Ok());
+    EXPECT_EQ(view->Document(), session_->Document());
     EXPECT_EQ(ViewLines(*view), (std::vector<std::string>{"a", "b", ""}));
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::Lf);
 }
@@ -149,26 +149,26 @@ TEST_F(DocumentSessionTest, SwitchingModesBothWaysLetsTheOldViewAndLinesGo) {
     EXPECT_EQ(session_->Document(), nullptr) << "leaving text mode drops the lines";
     EXPECT_TRUE(session_->HexMode());
     EXPECT_EQ(session_->HexView(), hex);
-    ASSERT_EQ(session_->OpenInHexView(session_->CurrentFileName()), FileResult::Ok);
+    ASSERT_TRUE(session_->OpenInHexView(session_->CurrentFileName()).Ok());
     EXPECT_EQ(hex->Doc().Size(), 8);
 
     QPointer<HexEdit> oldHex = hex;
-    ASSERT_EQ(session_->LoadText(session_->CurrentFileName()), FileResult::Ok);
+    ASSERT_TRUE(session_->LoadText(session_->CurrentFileName()).Ok());
     TxtEdit* text = session_->ShowTextView(kViewRect, Look());
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(oldHex.isNull()) << "the hex view is deleted";
     EXPECT_EQ(session_->HexView(), nullptr);
     EXPECT_FALSE(session_->HexMode());
-    EXPECT_EQ(text->Lines(), session_->Document());
+    EXPECT_EQ(text->Document(), session_->Document());
     EXPECT_EQ(ViewLines(*text), (std::vector<std::string>{"one", "two", ""}));
 
     // A text view replacing a text view keeps the lines.
-    LineStore* lines = session_->Document();
+    TextDocument* lines = session_->Document();
     QPointer<TxtEdit> first = text;
     TxtEdit* second = session_->ShowTextView(kViewRect, Look());
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(session_->Document(), lines);
-    EXPECT_EQ(second->Lines(), lines);
+    EXPECT_EQ(second->Document(), lines);
 }
 
 TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
@@ -176,19 +176,19 @@ TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
     struct Case {
         const char* name;
         std::string path;
-        FileResult expected;
+        int expected;  // what failed
     };
     const Case cases[] = {
-        {"missing", dir_ + "/nothing-here.txt", FileResult::CannotOpen},
-        {"binary", WriteFile("binary.dat", std::string("ab\0cd", 5)), FileResult::NotText},
+        {"missing", dir_ + "/nothing-here.txt", kLoadCannotOpen},
+        {"binary", WriteFile("binary.dat", std::string("ab\0cd", 5)), kLoadNotText},
     };
-    LineStore* lines = session_->Document();
+    TextDocument* lines = session_->Document();
     const std::string name = session_->CurrentFileName();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(session_->LoadText(c.path), c.expected);
+        EXPECT_EQ(session_->LoadText(c.path).status, c.expected);
         EXPECT_EQ(session_->Document(), lines);
-        EXPECT_EQ(session_->TextView()->Lines(), lines);
+        EXPECT_EQ(session_->TextView()->Document(), lines);
         EXPECT_EQ(ViewLines(*session_->TextView()),
                   (std::vector<std::string>{"kept", "lines", ""}));
         EXPECT_EQ(session_->LongestLine(), 5);
@@ -198,7 +198,7 @@ TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
     }
     // Reading for an insertion never touches the document.
     const LoadedText loaded = DocumentSession::ReadText(WriteFile("insert.txt", "new\n"));
-    EXPECT_EQ(loaded.result, FileResult::Ok);
+    EXPECT_TRUE(loaded.outcome.Ok());
     ASSERT_NE(loaded.lines, nullptr);
     EXPECT_EQ(session_->Document(), lines);
 }
@@ -207,7 +207,7 @@ TEST_F(DocumentSessionTest, FailedHexOpenLeavesTheHexDocumentAsItWas) {
     StartHex("abc");
     HexEdit* hex = session_->HexView();
     const std::string path = hex->Doc().Path();
-    EXPECT_EQ(session_->OpenInHexView(dir_ + "/nothing-here.bin"), FileResult::CannotOpen);
+    EXPECT_EQ(session_->OpenInHexView(dir_ + "/nothing-here.bin").status, kLoadCannotOpen);
     EXPECT_EQ(session_->HexView(), hex);
     EXPECT_EQ(hex->Doc().Path(), path);
     EXPECT_EQ(hex->Doc().Size(), 3);
@@ -216,23 +216,23 @@ TEST_F(DocumentSessionTest, FailedHexOpenLeavesTheHexDocumentAsItWas) {
 
 TEST_F(DocumentSessionTest, SaveInTextModeWritesTheLineEndAndClearsTheChange) {
     StartText("a\nb");
-    session_->TextView()->SetModified(true);
+    session_->TextView()->Document()->SetModified(true);
     const std::string target = dir_ + "/saved.txt";
-    ASSERT_EQ(session_->Save(target, LineEnd::CrLf, false), FileResult::Ok);
+    ASSERT_TRUE(session_->Save(target, LineEnd::CrLf, false).Ok());
     EXPECT_EQ(ReadFile(target), "a\r\nb");
     EXPECT_FALSE(session_->IsModified());
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf) << "what a reload would find";
 
     // The selection alone, with its own line end.
-    session_->TextView()->SetCaret(0, 0, false);
-    session_->TextView()->SetCaret(1, 1, true);
+    session_->TextView()->Editor().SetCaret(0, 0, false);
+    session_->TextView()->Editor().SetCaret(1, 1, true);
     const std::string block = dir_ + "/block.txt";
-    ASSERT_EQ(session_->SaveSelection(block, LineEnd::Lf), FileResult::Ok);
+    ASSERT_TRUE(session_->SaveSelection(block, LineEnd::Lf).Ok());
     EXPECT_EQ(ReadFile(block), "a\nb");
 
     // A directory that does not exist refuses the file; nothing changes.
-    session_->TextView()->SetModified(true);
-    EXPECT_NE(session_->Save(dir_ + "/no/such/dir.txt", LineEnd::Lf, false), FileResult::Ok);
+    session_->TextView()->Document()->SetModified(true);
+    EXPECT_FALSE(session_->Save(dir_ + "/no/such/dir.txt", LineEnd::Lf, false).Ok());
     EXPECT_TRUE(session_->IsModified());
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::CrLf);
 }
@@ -245,12 +245,12 @@ TEST_F(DocumentSessionTest, SaveInHexModeWritesThePendingChangesIntoACopy) {
     EXPECT_TRUE(session_->IsModified());
 
     const std::string copy = dir_ + "/copy.bin";
-    ASSERT_EQ(session_->CopyHexFile(copy), FileResult::Ok);
-    ASSERT_EQ(session_->Save(copy, LineEnd::Lf, false), FileResult::Ok);
+    ASSERT_TRUE(session_->CopyHexFile(copy).Ok());
+    ASSERT_TRUE(session_->Save(copy, LineEnd::Lf, false).Ok());
     EXPECT_EQ(ReadFile(copy), "aXcd");
     EXPECT_EQ(ReadFile(original), "abcd") << "the old file keeps its bytes";
 
-    EXPECT_NE(session_->CopyHexFile(dir_ + "/no/such/dir.bin"), FileResult::Ok);
+    EXPECT_FALSE(session_->CopyHexFile(dir_ + "/no/such/dir.bin").Ok());
 }
 
 }  // namespace
@@ -262,18 +262,18 @@ TEST_F(DocumentSessionTest, PrintingReadsTheTextDocumentSelectionAndView) {
     PrintSource& source = *session_;
     EXPECT_FALSE(source.HexMode());
     EXPECT_EQ(source.DocumentName(), session_->CurrentFileName());
-    EXPECT_EQ(source.Lines(), session_->Document());
+    EXPECT_EQ(source.Lines(), &session_->Document()->Lines());
     EXPECT_EQ(source.Hex(), nullptr);
     EXPECT_FALSE(source.TextSelection().has_value());
     EXPECT_EQ(source.FirstVisibleRow(), 0);
     EXPECT_GT(source.VisibleRows(), 0);
-    EXPECT_EQ(source.TabSize(), session_->TextView()->TabSize());
+    EXPECT_EQ(source.TabSize(), session_->TextView()->Layout().TabSize());
     EXPECT_EQ(source.ScreenFont().family(), Look().font.family());
     EXPECT_FALSE(source.DosMode());
     EXPECT_EQ(source.OwnerWindow(), parent_.get());
 
-    session_->TextView()->SetCaret(0, 1, false);
-    session_->TextView()->SetCaret(1, 2, true);
+    session_->TextView()->Editor().SetCaret(0, 1, false);
+    session_->TextView()->Editor().SetCaret(1, 2, true);
     ASSERT_TRUE(source.TextSelection().has_value());
     EXPECT_EQ(*source.TextSelection(), (TextRange{1, 2, 0, 1}));
 }

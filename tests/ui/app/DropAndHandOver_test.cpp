@@ -74,7 +74,7 @@ TEST_F(DropTest, ShiftInsertsAtTheCaret) {
     const std::string file = WriteFile("main.txt", "top\r\nbottom\r\n");
     const std::string part = WriteFile("part.txt", "mid1\r\nmid2\r\n");
     MainWin* win = Start({file});
-    win->TextView()->SetCaret(0, 1, false);
+    win->TextView()->Editor().SetCaret(0, 1, false);
     Drop(win, {part}, Qt::ShiftModifier);
     EXPECT_EQ(win->CurrentFileName(), file);
     EXPECT_EQ(Line(win, 0), "top");
@@ -94,7 +94,7 @@ TEST_F(DropTest, ShiftWithABinaryFileCannotInsert) {
     EXPECT_EQ(boxes[0].text, "b.bin\ncannot be inserted !\n\nFile is not a text file.");
     EXPECT_EQ(boxes[0].caption, "Tarn Quillet: Insert file ...");
     EXPECT_EQ(boxes[0].Icon(), kMbIconStop);
-    EXPECT_EQ(win->TextView()->LineCount(), 2);
+    EXPECT_EQ(win->TextView()->Editor().LineCount(), 2);
 }
 
 TEST_F(DropTest, ChangedDocumentAsksFirst) {
@@ -185,7 +185,7 @@ TEST_F(HandOverTest, SecondStartHandsItsFileToTheRunningInstance) {
     EXPECT_EQ(Line(running, 0), "second");
     EXPECT_FALSE(running->isMinimized());
     // The start line is not passed on.
-    EXPECT_EQ(running->TextView()->CaretLine(), 0);
+    EXPECT_EQ(running->TextView()->Caret().Line(), 0);
 }
 
 TEST_F(HandOverTest, SameFileIsNotReopenedAndPrintFollows) {
@@ -252,7 +252,7 @@ TEST_F(DropTest, TooLittleMemoryToInsertOrOpen) {
     Drop(win, {part}, Qt::ShiftModifier);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "\nCannot insert more text !");
-    EXPECT_EQ(win->TextView()->LineCount(), 2);
+    EXPECT_EQ(win->TextView()->Editor().LineCount(), 2);
 
     answers = {kIdNo};
     Drop(win, {part});
@@ -314,7 +314,7 @@ TEST_F(CtrlDropTest, CtrlDropOfABinaryFileInHexModeLeavesAnEmptyText) {
     EXPECT_FALSE(win->HexMode());
     EXPECT_EQ(win->CurrentFileName(), "[noname]");
     ASSERT_NE(win->TextView(), nullptr);
-    EXPECT_TRUE(win->TextView()->IsEmptyDoc());
+    EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
     ui::Key(win->TextView(), 0, Qt::NoModifier, "k");
     EXPECT_EQ(Line(win, 0), "k");
 }
@@ -380,7 +380,7 @@ TEST_F(DropTest, InsertBeyondTheControlGroupsLimitIsRefused) {
     SetFreeMemoryForTesting(-1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "\nCannot insert more text !");
-    EXPECT_EQ(win->TextView()->LineCount(), 2);
+    EXPECT_EQ(win->TextView()->Editor().LineCount(), 2);
     EXPECT_EQ(Line(win, 0), "top");
 }
 

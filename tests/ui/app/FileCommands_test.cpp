@@ -122,7 +122,8 @@ TEST_F(FileCommandsTest, FileErrorsAddTheSystemsReason) {
     };
     for (const Case& c : cases) {
         boxes.clear();
-        ShowFileError(nullptr, dir_ + "/full.txt", c.kind, c.lastError);
+        ShowFileError(nullptr, dir_ + "/full.txt", c.kind,
+                      FileOutcome::Failed(kLoadWriteFailed, FileStep::Write, c.lastError));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text.toStdString(), c.text);
     }
@@ -199,7 +200,7 @@ TEST_F(FileCommandsTest, NewAsksFirstAndGivesAnEmptyNoname) {
     win->Command(kCmdNew);
     EXPECT_EQ(win->CurrentFileName(), "[noname]");
     EXPECT_EQ(win->windowTitle(), "Tarn Quillet:  [noname]");
-    EXPECT_TRUE(win->TextView()->IsEmptyDoc());
+    EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
     EXPECT_FALSE(win->TextView()->IsModified());
     EXPECT_TRUE(win->FileInfoText().isEmpty());
     EXPECT_EQ(win->RecentFiles(), std::vector<std::string>{path});
@@ -247,7 +248,7 @@ TEST_F(FileCommandsTest, OpenOfAMissingNameCreatesAnEmptyFile) {
     EXPECT_TRUE(Exists(fresh));
     EXPECT_EQ(ReadAll(fresh), "");
     EXPECT_EQ(win->CurrentFileName(), fresh);
-    EXPECT_TRUE(win->TextView()->IsEmptyDoc());
+    EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
 }
 
 TEST_F(FileCommandsTest, OpenWithHexBoxCheckedShowsTheFileInHexMode) {
@@ -298,8 +299,8 @@ TEST_F(FileCommandsTest, BlockSaveAsWritesTheSelectionOnly) {
     EXPECT_TRUE(dialogTitles.empty());
     EXPECT_EQ(BeepCount(), beeps);
 
-    win->TextView()->SetCaret(2, 0, false);
-    win->TextView()->SetCaret(2, 1, true);
+    win->TextView()->Editor().SetCaret(2, 0, false);
+    win->TextView()->Editor().SetCaret(2, 1, true);
     const std::string block = dir_ + "/block.txt";
     dialogAnswers = {ChooseFile(block)};
     win->Command(kCmdBlockSaveAs);
@@ -345,10 +346,10 @@ TEST_F(FileCommandsTest, ReopeningARecentFileMovesItFrontAndKeepsTheLines) {
     const std::string b = WriteFile("b.txt", "0\r\n1\r\n2\r\n");
     const std::string c = WriteFile("c.txt", "c\r\n");
     MainWin* win = StartOn({a});
-    win->TextView()->SetCaret(0, 3, false);
+    win->TextView()->Editor().SetCaret(0, 3, false);
     dialogAnswers = {ChooseFile(b)};
     win->Command(kCmdOpen);
-    win->TextView()->SetCaret(0, 2, false);
+    win->TextView()->Editor().SetCaret(0, 2, false);
     dialogAnswers = {ChooseFile(c)};
     win->Command(kCmdOpen);
     EXPECT_EQ(win->RecentFiles(), (std::vector<std::string>{b, a}));
@@ -356,13 +357,13 @@ TEST_F(FileCommandsTest, ReopeningARecentFileMovesItFrontAndKeepsTheLines) {
 
     win->Command(kCmdRecentFirst + 1);  // a
     EXPECT_EQ(win->CurrentFileName(), a);
-    EXPECT_EQ(win->TextView()->CaretLine(), 3);
+    EXPECT_EQ(win->TextView()->Caret().Line(), 3);
     // The file closed goes in front; the others keep their lines.
     EXPECT_EQ(win->RecentFiles(), (std::vector<std::string>{c, b, a}));
     EXPECT_EQ(win->RecentLines(), (std::vector<int32_t>{0, 2, 3}));
 
     // Closing the reopened file moves it to the front with its new line.
-    win->TextView()->SetCaret(0, 1, false);
+    win->TextView()->Editor().SetCaret(0, 1, false);
     win->Command(kCmdRecentFirst);  // c
     EXPECT_EQ(win->CurrentFileName(), c);
     EXPECT_EQ(win->RecentFiles(), (std::vector<std::string>{a, c, b}));

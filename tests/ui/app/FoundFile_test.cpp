@@ -33,19 +33,19 @@ TEST_F(FoundFileTest, TextMatchSelectsTheWholeLineWithTheCaretAtItsStart) {
     ASSERT_TRUE(target.OpenFound(Found(file, 1)));
     EXPECT_EQ(win->CurrentFileName(), file);
     EXPECT_FALSE(win->HexMode());
-    EXPECT_EQ(win->TextView()->SelectionRange(), (TextRange{1, 2, 0, 0}));
-    EXPECT_EQ(win->TextView()->CaretLine(), 1);
-    EXPECT_EQ(win->TextView()->CaretCol(), 0);
+    EXPECT_EQ(win->TextView()->Caret().Selection(), (TextRange{1, 2, 0, 0}));
+    EXPECT_EQ(win->TextView()->Caret().Line(), 1);
+    EXPECT_EQ(win->TextView()->Caret().Col(), 0);
 
     // The same file again: nothing is loaded, only the selection moves; the
     // last line is selected from its end back to column 0.
-    win->TextView()->SetModified(true);
+    win->TextView()->Document()->SetModified(true);
     const size_t asked = boxes.size();
     ASSERT_TRUE(target.OpenFound(Found(file, 2)));
     EXPECT_EQ(boxes.size(), asked);
     EXPECT_TRUE(win->TextView()->IsModified());
-    EXPECT_EQ(win->TextView()->SelectionRange(), (TextRange{2, 2, 0, 4}));
-    EXPECT_EQ(win->TextView()->CaretCol(), 0);
+    EXPECT_EQ(win->TextView()->Caret().Selection(), (TextRange{2, 2, 0, 4}));
+    EXPECT_EQ(win->TextView()->Caret().Col(), 0);
 
     EXPECT_FALSE(target.OpenFound(Found(file, 99))) << "a line the file does not have";
     EXPECT_TRUE(target.OpenFound(Found(file, GrepOpenRequest::kNoPosition)));

@@ -63,7 +63,7 @@ TEST_F(HexModeTest, SwitchingModesKeepsTheFileAndSwapsTheViews) {
     win->Command(kCmdTextModeNew);
     EXPECT_FALSE(win->HexMode());
     EXPECT_EQ(win->CurrentFileName(), "[noname]");
-    EXPECT_TRUE(win->TextView()->IsEmptyDoc());
+    EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -249,7 +249,7 @@ TEST_F(HexModeTest, EditAndViewCommandsOfTheHexMenu) {
     answers = {kIdYes};  // a new text file
     win->Command(kCmdTextMode);
     ASSERT_FALSE(win->HexMode());
-    EXPECT_FALSE(win->TextView()->DosMode());
+    EXPECT_FALSE(win->TextView()->Editor().DosMode());
     EXPECT_FALSE(ActionOf(win, kCmdDosMode)->isChecked());
 }
 

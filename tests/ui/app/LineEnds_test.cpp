@@ -33,8 +33,8 @@ TEST_F(LineEndsTest, SavesKeepTheFilesLineEnd) {
     dialogAnswers = {ChooseFile(other)};
     win->Command(kCmdSaveAs);
     EXPECT_EQ(ReadAll(other), "x\none\ntwo\n");
-    win->TextView()->SetCaret(0, 0, false);
-    win->TextView()->SetCaret(1, 1, true);
+    win->TextView()->Editor().SetCaret(0, 0, false);
+    win->TextView()->Editor().SetCaret(1, 1, true);
     const std::string block = dir_ + "/block.txt";
     dialogAnswers = {ChooseFile(block)};
     win->Command(kCmdBlockSaveAs);

@@ -100,32 +100,32 @@ TEST_F(MainWinTest, MenuItemsAndAcceleratorsRunTheirCommands) {
     TxtEdit* view = win->TextView();
     ActionOf(win, kCmdSelectAll)->trigger();
     ASSERT_TRUE(view->HasSelection());
-    EXPECT_EQ(view->SelectionRange(), (TextRange{0, 2, 0, 0}));
+    EXPECT_EQ(view->Caret().Selection(), (TextRange{0, 2, 0, 0}));
 
     ui::Key(view, Qt::Key_Up, Qt::ControlModifier);  // 220: upper case
     EXPECT_EQ(Line(win, 0), "HELLO WORLD");
     ui::Key(view, Qt::Key_Z, Qt::ControlModifier);  // 128: undo
     EXPECT_EQ(Line(win, 0), "Hello world");
 
-    view->SetCaret(0, 0, false);
-    view->SetCaret(5, 0, true);
+    view->Editor().SetCaret(0, 0, false);
+    view->Editor().SetCaret(5, 0, true);
     QGuiApplication::clipboard()->clear();
     ui::Key(view, Qt::Key_C, Qt::ControlModifier);  // 130: copy
     EXPECT_EQ(ReadClipboardBytes().value_or(""), "Hello");
     ui::Key(view, Qt::Key_X, Qt::ControlModifier);  // 129: cut
     EXPECT_EQ(Line(win, 0), " world");
-    view->SetCaret(6, 0, false);
+    view->Editor().SetCaret(6, 0, false);
     ui::Key(view, Qt::Key_V, Qt::ControlModifier);  // 132: paste
     EXPECT_EQ(Line(win, 0), " worldHello");
 
     ActionOf(win, kCmdEndOfFile)->trigger();
-    EXPECT_EQ(view->CaretLine(), 2);
+    EXPECT_EQ(view->Caret().Line(), 2);
     ActionOf(win, kCmdBeginOfFile)->trigger();
-    EXPECT_EQ(view->CaretLine(), 0);
-    EXPECT_EQ(view->CaretCol(), 0);
+    EXPECT_EQ(view->Caret().Line(), 0);
+    EXPECT_EQ(view->Caret().Col(), 0);
 
-    view->SetCaret(0, 0, false);
-    view->SetCaret(3, 0, true);
+    view->Editor().SetCaret(0, 0, false);
+    view->Editor().SetCaret(3, 0, true);
     ActionOf(win, kCmdDelete)->trigger();
     EXPECT_EQ(Line(win, 0), "rldHello");
 
@@ -136,14 +136,14 @@ TEST_F(MainWinTest, MenuItemsAndAcceleratorsRunTheirCommands) {
 
 TEST_F(MainWinTest, OptionsCommandsChangeTheView) {
     MainWin* win = StartWith("a\tb\r\n");
-    const bool indent = win->TextView()->AutoIndent();
+    const bool indent = win->TextView()->Editor().AutoIndent();
     ActionOf(win, kCmdAutoIndent)->trigger();
-    EXPECT_NE(win->TextView()->AutoIndent(), indent);
+    EXPECT_NE(win->TextView()->Editor().AutoIndent(), indent);
     EXPECT_EQ(ActionOf(win, kCmdAutoIndent)->isChecked(), !indent);
 
     ActionOf(win, kCmdTabLast)->trigger();
     EXPECT_EQ(win->TabWidth(), 16);
-    EXPECT_EQ(win->TextView()->TabSize(), 16);
+    EXPECT_EQ(win->TextView()->Layout().TabSize(), 16);
     EXPECT_TRUE(ActionOf(win, kCmdTabLast)->isChecked());
     EXPECT_FALSE(ActionOf(win, kCmdTabBase + 8)->isChecked());
 }
@@ -347,8 +347,8 @@ TEST_F(MainWinTest, ToolbarButtonsShowHintsAndRunOnRelease) {
     EXPECT_EQ(copy->objectName(), "BMButtonN");
     EXPECT_EQ(copy->geometry(), QRect(147, 1, 24, 22));
 
-    win->TextView()->SetCaret(0, 0, false);
-    win->TextView()->SetCaret(5, 0, true);
+    win->TextView()->Editor().SetCaret(0, 0, false);
+    win->TextView()->Editor().SetCaret(5, 0, true);
     ASSERT_TRUE(copy->IsEnabled());
     QGuiApplication::clipboard()->clear();
     ui::Press(copy, QPoint(5, 5));
@@ -366,7 +366,7 @@ TEST_F(MainWinTest, ToolbarButtonsShowHintsAndRunOnRelease) {
     EXPECT_EQ(ReadClipboardBytes().value_or(""), "Hello");
 
     // Selection state grays Cut and Copy; a gray button only hints.
-    win->TextView()->SetCaret(0, 0, false);
+    win->TextView()->Editor().SetCaret(0, 0, false);
     ui::Settle();
     EXPECT_FALSE(copy->IsEnabled());
     EXPECT_FALSE(win->Button(kCutButton)->IsEnabled());
@@ -380,7 +380,7 @@ TEST_F(MainWinTest, ToolbarButtonsShowHintsAndRunOnRelease) {
 
     // Copying makes Paste available.
     QGuiApplication::clipboard()->clear();
-    win->TextView()->SetCaret(3, 0, true);
+    win->TextView()->Editor().SetCaret(3, 0, true);
     win->Command(kCmdCopy);
     EXPECT_TRUE(win->Button(kPasteButton)->IsEnabled());
 }
@@ -391,7 +391,7 @@ TEST_F(MainWinTest, EmptyDocumentGraysPrintAndSearchButtons) {
     win->Command(kCmdSelectAll);
     win->Command(kCmdDelete);
     ui::Settle();
-    EXPECT_TRUE(win->TextView()->IsEmptyDoc());
+    EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
     EXPECT_FALSE(win->Button(kPrintButton)->IsEnabled());
     const int beeps = BeepCount();
     ui::Click(win->Button(kPrintButton), QPoint(5, 5));
@@ -560,15 +560,15 @@ namespace {
 TEST_F(MainWinTest, SecondAcceleratorsOfTheClipboardAndUndo) {
     MainWin* win = StartWith("abcdef\r\n");
     TxtEdit* view = win->TextView();
-    view->SetCaret(0, 0, false);
-    view->SetCaret(2, 0, true);
+    view->Editor().SetCaret(0, 0, false);
+    view->Editor().SetCaret(2, 0, true);
     QGuiApplication::clipboard()->clear();
     ui::Key(view, Qt::Key_Insert, Qt::ControlModifier);  // copy
     EXPECT_EQ(ReadClipboardBytes().value_or(""), "ab");
-    EXPECT_TRUE(view->InsertMode());                   // the key did not reach the view
+    EXPECT_TRUE(view->Editor().InsertMode());          // the key did not reach the view
     ui::Key(view, Qt::Key_Delete, Qt::ShiftModifier);  // cut
     EXPECT_EQ(Line(win, 0), "cdef");
-    view->SetCaret(4, 0, false);
+    view->Editor().SetCaret(4, 0, false);
     ui::Key(view, Qt::Key_Insert, Qt::ShiftModifier);  // paste
     EXPECT_EQ(Line(win, 0), "cdefab");
     ui::Key(view, Qt::Key_Backspace, Qt::AltModifier);  // undo

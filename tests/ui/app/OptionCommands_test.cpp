@@ -60,8 +60,8 @@ TEST_F(OptionCommandsTest, ConvertOnTheWholeTextOrTheSelection) {
     EXPECT_TRUE(win->TextView()->IsModified());
 
     // Back to Windows on the first line only.
-    win->TextView()->SetCaret(0, 0, false);
-    win->TextView()->SetCaret(1, 0, true);
+    win->TextView()->Editor().SetCaret(0, 0, false);
+    win->TextView()->Editor().SetCaret(1, 0, true);
     dialogAnswers = {[&selectedShown](QDialog& dialog) {
         auto* selected = dialog.findChild<QAbstractButton*>(ControlName(kCtlSelectedOnly));
         selectedShown = selected != nullptr && selected->isChecked();
@@ -110,7 +110,7 @@ TEST_F(OptionCommandsTest, ChooseFontKeepsTheChosenDescription) {
     MainWin* win = StartWithText("text\r\n");
     dialogAnswers = {Cancel()};
     win->Command(kCmdChooseFont);
-    const QFont unchanged = win->TextView()->Font();
+    const QFont unchanged = win->TextView()->State().font;
 
     QFont wanted = SystemFixedFont();
     wanted.setPointSize(20);
@@ -119,7 +119,7 @@ TEST_F(OptionCommandsTest, ChooseFontKeepsTheChosenDescription) {
         return Press(dialog, kCtlOk);
     }};
     win->Command(kCmdChooseFont);
-    EXPECT_NE(win->TextView()->Font(), unchanged);
+    EXPECT_NE(win->TextView()->State().font, unchanged);
     win->close();
     StopLast();
     ASSERT_TRUE(store.written.textFont.has_value());

@@ -56,15 +56,15 @@ TEST_F(SearchCommandsTest, SearchSelectsAndSearchNextGoesOn) {
     dialogAnswers = {Enter(kFindCombo, "fox")};
     win->Command(kCmdSearch);
     ASSERT_TRUE(win->TextView()->HasSelection());
-    EXPECT_EQ(win->TextView()->CaretLine(), 0);
-    EXPECT_EQ(win->TextView()->CaretCol(), 7);
+    EXPECT_EQ(win->TextView()->Caret().Line(), 0);
+    EXPECT_EQ(win->TextView()->Caret().Col(), 7);
 
     search = ShowPopup(win, kSearchPopup);
     EXPECT_TRUE(FindCommandAction(*search, kCmdSearchNext)->isEnabled());
     search->close();
     win->Command(kCmdSearchNext);
-    EXPECT_EQ(win->TextView()->CaretLine(), 1);
-    EXPECT_EQ(win->TextView()->CaretCol(), 7);
+    EXPECT_EQ(win->TextView()->Caret().Line(), 1);
+    EXPECT_EQ(win->TextView()->Caret().Col(), 7);
 
     win->Command(kCmdSearchNext);  // no further match
     ASSERT_FALSE(boxes.empty());
@@ -90,7 +90,7 @@ TEST_F(SearchCommandsTest, GoToLineAndAddress) {
     MainWin* win = StartWithText("1\r\n2\r\n3\r\n4\r\n");
     dialogAnswers = {Enter(kGoToCombo, "3")};
     win->Command(kCmdGoTo);
-    EXPECT_EQ(win->TextView()->CaretLine(), 2);
+    EXPECT_EQ(win->TextView()->Caret().Line(), 2);
 
     const std::string data = WriteFile("data.bin", std::string(64, 'x') + "needle");
     dialogAnswers = {ChooseFile(data, true)};

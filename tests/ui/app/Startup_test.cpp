@@ -29,10 +29,10 @@ TEST_F(StartupTest, FileAndStartLinePlaceTheCaret) {
         EXPECT_EQ(win->windowTitle(), QString::fromStdString("Tarn Quillet:  " + path));
         ASSERT_NE(win->TextView(), nullptr);
         EXPECT_EQ(win->TextView()->objectName(), "TxtEdit");
-        EXPECT_EQ(win->TextView()->CaretLine(), 24);
-        EXPECT_EQ(win->TextView()->CaretCol(), 0);
+        EXPECT_EQ(win->TextView()->Caret().Line(), 24);
+        EXPECT_EQ(win->TextView()->Caret().Col(), 0);
         EXPECT_EQ(win->Status().caret.Text(), "    25:1");
-        EXPECT_EQ(win->TextView()->LineCount(), 31);
+        EXPECT_EQ(win->TextView()->Editor().LineCount(), 31);
         EXPECT_TRUE(win->FileInfoText().startsWith(
             QString::number(Lines(30).size()).rightJustified(8) + " Bytes"))
             << win->FileInfoText().toStdString();
@@ -46,7 +46,7 @@ TEST_F(StartupTest, BadStartLinesAreIgnored) {
     for (const char* option : {"-L0", "-L-3", "-L12x", "-L"}) {
         MainWin* win = Start({option, path});
         ASSERT_NE(win, nullptr);
-        EXPECT_EQ(win->TextView()->CaretLine(), 0) << option;
+        EXPECT_EQ(win->TextView()->Caret().Line(), 0) << option;
         StopLast();
     }
 }
@@ -54,7 +54,7 @@ TEST_F(StartupTest, BadStartLinesAreIgnored) {
 TEST_F(StartupTest, NoCaretMoveWhenEveryLineIsEmpty) {
     const std::string path = WriteFile("blank.txt", "\r\n\r\n\r\n");
     MainWin* win = Start({"-L2", path});
-    EXPECT_EQ(win->TextView()->CaretLine(), 0);
+    EXPECT_EQ(win->TextView()->Caret().Line(), 0);
 }
 
 TEST_F(StartupTest, MissingOrUnreadableFileGivesNonameSilently) {
@@ -64,8 +64,8 @@ TEST_F(StartupTest, MissingOrUnreadableFileGivesNonameSilently) {
         ASSERT_NE(win, nullptr);
         EXPECT_EQ(win->CurrentFileName(), "[noname]");
         EXPECT_EQ(win->windowTitle(), "Tarn Quillet:  [noname]");
-        EXPECT_TRUE(win->TextView()->IsEmptyDoc());
-        EXPECT_EQ(win->TextView()->LineCount(), 1);
+        EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
+        EXPECT_EQ(win->TextView()->Editor().LineCount(), 1);
         EXPECT_TRUE(win->FileInfoText().isEmpty());
         StopLast();
     }
@@ -76,7 +76,7 @@ TEST_F(StartupTest, EmptyFileKeepsItsName) {
     const std::string path = WriteFile("empty.txt", "");
     MainWin* win = Start({path});
     EXPECT_EQ(win->CurrentFileName(), path);
-    EXPECT_TRUE(win->TextView()->IsEmptyDoc());
+    EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
 }
 
 TEST_F(StartupTest, EmptyTokenEndsTheCommandLine) {
@@ -128,10 +128,10 @@ TEST_F(StartupTest, SettingsAreReadOnceAndWrittenAtDestruction) {
     EXPECT_EQ(store.reads, 1);
     EXPECT_EQ(win->TabWidth(), 16);
     EXPECT_TRUE(ActionOf(win, kCmdTabBase + 16)->isChecked());
-    EXPECT_FALSE(win->TextView()->AutoIndent());
+    EXPECT_FALSE(win->TextView()->Editor().AutoIndent());
     EXPECT_FALSE(ActionOf(win, kCmdAutoIndent)->isChecked());
     win->Command(kCmdTabBase + 4);
-    EXPECT_EQ(win->TextView()->TabSize(), 4);
+    EXPECT_EQ(win->TextView()->Layout().TabSize(), 4);
     EXPECT_EQ(store.writes, 0);
     StopLast();
     EXPECT_EQ(store.writes, 1);

@@ -36,13 +36,13 @@ TEST_F(Utf8ViewTest, TheFilesBytesChooseTheViewAndTheMenuSwitchesIt) {
         {"bad.txt", "ab\xE2\x82\n", false, "   ANSI   LF"},
     };
     MainWin* win = StartOn({});
-    EXPECT_TRUE(win->TextView()->Utf8Active());  // a new document
+    EXPECT_TRUE(win->TextView()->Editor().Utf8());  // a new document
     EXPECT_TRUE(Checked(win));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogAnswers = {ChooseFile(WriteFile(c.name, c.bytes))};
         win->Command(kCmdOpen);
-        EXPECT_EQ(win->TextView()->Utf8Active(), c.utf8);
+        EXPECT_EQ(win->TextView()->Editor().Utf8(), c.utf8);
         EXPECT_EQ(Checked(win), c.utf8);
         EXPECT_TRUE(win->FileInfoText().endsWith(QString::fromLatin1(c.infoEnd)))
             << win->FileInfoText().toStdString();
@@ -51,7 +51,7 @@ TEST_F(Utf8ViewTest, TheFilesBytesChooseTheViewAndTheMenuSwitchesIt) {
     dialogAnswers = {ChooseFile(dir_ + "/utf8.txt")};
     win->Command(kCmdOpen);
     win->Command(kCmdUtf8View);
-    EXPECT_FALSE(win->TextView()->Utf8Active());
+    EXPECT_FALSE(win->TextView()->Editor().Utf8());
     EXPECT_FALSE(Checked(win));
     EXPECT_EQ(Line(win, 0),
               "gr\xC3\xBC\xC3\x9F"
@@ -59,13 +59,13 @@ TEST_F(Utf8ViewTest, TheFilesBytesChooseTheViewAndTheMenuSwitchesIt) {
     EXPECT_TRUE(win->FileInfoText().endsWith(QStringLiteral("   ANSI   LF")));
     dialogAnswers = {ChooseFile(dir_ + "/copy.txt")};
     win->Command(kCmdSaveAs);
-    EXPECT_FALSE(win->TextView()->Utf8Active());
+    EXPECT_FALSE(win->TextView()->Editor().Utf8());
     win->Command(kCmdUtf8View);
-    EXPECT_TRUE(win->TextView()->Utf8Active());
+    EXPECT_TRUE(win->TextView()->Editor().Utf8());
     // Hexadecimal mode and back reads the file again with the same result.
     win->Command(kCmdHexMode);
     win->Command(kCmdTextMode);
-    EXPECT_TRUE(win->TextView()->Utf8Active());
+    EXPECT_TRUE(win->TextView()->Editor().Utf8());
     EXPECT_TRUE(Checked(win));
 }
 
@@ -74,7 +74,7 @@ TEST_F(Utf8ViewTest, TheFilesBytesChooseTheViewAndTheMenuSwitchesIt) {
 TEST_F(Utf8ViewTest, APureAsciiFileTakesWhatIsTypedAsUtf8) {
     const std::string path = WriteFile("hello.txt", "Hello world\n");
     MainWin* win = StartOn({path});
-    EXPECT_TRUE(win->TextView()->Utf8Active());
+    EXPECT_TRUE(win->TextView()->Editor().Utf8());
     EXPECT_TRUE(Checked(win));
     EXPECT_TRUE(win->FileInfoText().endsWith(QStringLiteral("   UTF-8   LF")))
         << win->FileInfoText().toStdString();
@@ -93,7 +93,7 @@ TEST_F(Utf8ViewTest, TheSearchDialogTakesTheViewsEncoding) {
     constexpr int kDialogOk = 1;
     const std::string path = WriteFile("u.txt", "x \xE6\x97\xA5\xC3\xA9 y\n");
     MainWin* win = StartOn({path});
-    ASSERT_TRUE(win->TextView()->Utf8Active());
+    ASSERT_TRUE(win->TextView()->Editor().Utf8());
     QString shown;
     bool takesCjk = false;
     const auto enter = [&](const QString& text) {
@@ -113,7 +113,7 @@ TEST_F(Utf8ViewTest, TheSearchDialogTakesTheViewsEncoding) {
     win->Command(kCmdSearch);
     EXPECT_TRUE(takesCjk);
     ASSERT_TRUE(win->TextView()->HasSelection());
-    EXPECT_EQ(win->TextView()->SelectionRange(), (TextRange{0, 0, 2, 7}));
+    EXPECT_EQ(win->TextView()->Caret().Selection(), (TextRange{0, 0, 2, 7}));
     // The history shows the text as typed.
     dialogAnswers = {enter(QString::fromUtf8("\xE6\x97\xA5\xC3\x89"))};
     win->Command(kCmdSearch);

@@ -74,21 +74,21 @@ TEST_F(GrepCommandsTest, FoundFilesOpenAtTheirMatches) {
     OpenRow(win, 3);
     EXPECT_EQ(win->CurrentFileName(), text_);
     EXPECT_FALSE(win->HexMode());
-    const TextRange line2 = win->TextView()->SelectionRange();
+    const TextRange line2 = win->TextView()->Caret().Selection();
     EXPECT_EQ(line2.FromLine, 1);
     EXPECT_EQ(line2.FromCol, 0);
     EXPECT_EQ(line2.ToLine, 2);
     EXPECT_EQ(line2.ToCol, 0);
-    EXPECT_EQ(win->TextView()->CaretLine(), 1);
+    EXPECT_EQ(win->TextView()->Caret().Line(), 1);
 
     // The same file again asks nothing and only moves the selection; on the
     // last line the selection runs to its end.
     OpenRow(win, 4);
-    const TextRange last = win->TextView()->SelectionRange();
+    const TextRange last = win->TextView()->Caret().Selection();
     EXPECT_EQ(last.FromLine, 3);
     EXPECT_EQ(last.ToLine, 3);
     EXPECT_EQ(last.ToCol, 11);
-    EXPECT_EQ(win->TextView()->CaretCol(), 0);
+    EXPECT_EQ(win->TextView()->Caret().Col(), 0);
 
     OpenRow(win, 1);
     EXPECT_EQ(win->CurrentFileName(), bin_);

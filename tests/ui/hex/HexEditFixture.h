@@ -68,8 +68,10 @@ protected:
     }
     void Make(const QBrush& background) {
         const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        edit_ = std::make_unique<HexEdit>(nullptr, QRect(0, 0, 100, 100), font, QColor(Qt::black),
-                                          QColor(Qt::darkBlue), background,
+        edit_.reset();
+        doc_ = std::make_unique<HexDoc>();
+        edit_ = std::make_unique<HexEdit>(nullptr, QRect(0, 0, 100, 100), *doc_, font,
+                                          QColor(Qt::black), QColor(Qt::darkBlue), background,
                                           [this](int code, int64_t value) {
                                               notes_.push_back({code, value});
                                           });
@@ -130,6 +132,7 @@ protected:
     }
 
     std::string dir_;
+    std::unique_ptr<HexDoc> doc_;  // shown by edit_, which goes first
     std::unique_ptr<HexEdit> edit_;
     std::vector<HexNote> notes_;
 };

@@ -87,8 +87,8 @@ TEST_F(PrintCommandsTest, TextModePrintsTheSelectedLinesAfterTheDialog) {
     const std::string file = WriteFile("notes.txt", "alpha\nbeta\ngamma\ndelta\n");
     MainWin* win = Start({file});
     ASSERT_NE(win, nullptr);
-    win->TextView()->SetCaret(2, 1, false);
-    win->TextView()->SetCaret(1, 2, true);  // "ta\nga" of lines 2 and 3
+    win->TextView()->Editor().SetCaret(2, 1, false);
+    win->TextView()->Editor().SetCaret(1, 2, true);  // "ta\nga" of lines 2 and 3
     dialogAnswers.push_back(PrintOk());
     const int beeps = BeepCount();
     win->Command(kCmdPrint);
@@ -99,7 +99,7 @@ TEST_F(PrintCommandsTest, TextModePrintsTheSelectedLinesAfterTheDialog) {
               (QStringList{QStringLiteral("beta"), QStringLiteral("gamma")}));
 
     // Without a selection the earlier "Selected lines" becomes the whole file.
-    win->TextView()->SetCaret(0, 0, false);
+    win->TextView()->Editor().SetCaret(0, 0, false);
     dialogAnswers.push_back(PrintOk());
     win->Command(kCmdPrint);
     EXPECT_EQ(checkedRange, kCtlRangeWhole);

@@ -228,7 +228,8 @@ TEST_F(HexFlowTest, ANewSearchDropsTheOldScanner) {
 
 // The flows against the real hex control through its adapter.
 TEST_F(HexFlowTest, TheHexControlShowsMatchesAndGoesToAddresses) {
-    HexEdit edit(nullptr, QRect(0, 0, 600, 400),
+    HexDoc doc;
+    HexEdit edit(nullptr, QRect(0, 0, 600, 400), doc,
                  QFontDatabase::systemFont(QFontDatabase::FixedFont), QColor(Qt::black),
                  QColor(Qt::darkBlue), QBrush(Qt::white), {});
     ASSERT_EQ(edit.OpenFile(file.Path().c_str()), HexOpenResult::Ok);

@@ -11,6 +11,7 @@
 #include "search/ui/SearchDialog.h"
 #include "search/ui/SearchFlows.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "textview/CancelRequest.h"
 #include "textview/ui/TxtEdit.h"
 #include "textview/ui/TxtEditSearchTarget.h"
@@ -50,8 +51,9 @@ DialogScript::Step Fill(const char* find, const char* repl, bool confirm) {
 class TxtEditFlowTest : public ::testing::Test {
 protected:
     void Make(const std::vector<std::string>& lines) {
-        store = Store(lines);
-        edit = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, 400, 300), store.get(),
+        doc = TextDocument::Create(Store(lines), 0, TextTraits{});
+        store = &doc->Lines();
+        edit = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, 400, 300), doc.get(),
                                          QFontDatabase::systemFont(QFontDatabase::FixedFont),
                                          QColor(Qt::black), QBrush(Qt::white), EditNotifier{});
         target = std::make_unique<TxtEditSearchTarget>(*edit);
@@ -63,7 +65,8 @@ protected:
     SearchHistories histories;
     SearchFlows flows{opts, histories, nullptr, {}};
     DialogScript script;
-    std::unique_ptr<LineStore> store;
+    std::unique_ptr<TextDocument> doc;
+    const LineStore* store = nullptr;
     std::unique_ptr<TxtEdit> edit;
     std::unique_ptr<TxtEditSearchTarget> target;
 };
@@ -73,11 +76,11 @@ TEST_F(TxtEditFlowTest, SearchSelectsTheMatchesInTheControl) {
     script.Then(Fill("me", nullptr, false));
     EXPECT_EQ(flows.Search(*target), FlowResult::Done);
     EXPECT_TRUE(edit->HasSelection());
-    EXPECT_EQ(edit->SelectionRange().FromCol, 5);
-    EXPECT_EQ(edit->CaretCol(), 7);
+    EXPECT_EQ(edit->Caret().Selection().FromCol, 5);
+    EXPECT_EQ(edit->Caret().Col(), 7);
     EXPECT_EQ(flows.SearchNext(*target), FlowResult::Done);
-    EXPECT_EQ(edit->CaretLine(), 1);
-    EXPECT_EQ(edit->SelectionRange().FromCol, 9);
+    EXPECT_EQ(edit->Caret().Line(), 1);
+    EXPECT_EQ(edit->Caret().Selection().FromCol, 9);
     EXPECT_EQ(flows.SearchNext(*target), FlowResult::NotFound);
     EXPECT_EQ(script.boxes.size(), 1u);
 }
@@ -154,8 +157,8 @@ TEST_F(TxtEditFlowTest, LargeReplaceAllEqualsAPlainReplacementAndShowsTheEnd) {
     EXPECT_EQ(wrong, 0);
     EXPECT_FALSE(edit->InBatch());
     EXPECT_TRUE(edit->IsModified());
-    EXPECT_EQ(edit->CaretLine(), kLines - 1);
-    EXPECT_EQ(lastCaret, CaretNotifyValue(kLines, edit->CaretCol() + 1));
+    EXPECT_EQ(edit->Caret().Line(), kLines - 1);
+    EXPECT_EQ(lastCaret, CaretNotifyValue(kLines, edit->Caret().Col() + 1));
     EXPECT_LT(caretNotes, matches);  // not one per replacement
     // The scroll bar was brought to the caret near the end.
     for (QScrollBar* bar : edit->findChildren<QScrollBar*>()) {
@@ -175,7 +178,7 @@ TEST_F(TxtEditFlowTest, EscapeTypedDuringALongReplaceAllStopsIt) {
     edit->SetNotifier([&](int code, int64_t) {
         // The control reports the caret before each round of messages; the
         // key is typed in a round well into the loop, past the first line.
-        if (code == kNotifyCaret && edit->CaretLine() > 0 && !typed) {
+        if (code == kNotifyCaret && edit->Caret().Line() > 0 && !typed) {
             typed = true;
             SendKey(edit.get(), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
         }
@@ -210,7 +213,7 @@ TEST_F(TxtEditFlowTest, KeysTypedDuringReplaceAllDoNotReachTheText) {
     int typed = 0;
     edit->SetNotifier([&](int code, int64_t) {
         // Rounds of messages inside the loop, past its start and before its end.
-        const int32_t line = edit->CaretLine();
+        const int32_t line = edit->Caret().Line();
         if (code == kNotifyCaret && line > 0 && line < kLines - 1 && typed < 3) {
             ++typed;
             SendKey(edit.get(), Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
@@ -228,7 +231,7 @@ TEST_F(TxtEditFlowTest, KeysTypedDuringReplaceAllDoNotReachTheText) {
     EXPECT_EQ(wrong, 0);
     // Once the loop is over the keys reach the control again.
     edit->SetNotifier(EditNotifier{});
-    edit->SetCaret(0, 0, false);
+    edit->Editor().SetCaret(0, 0, false);
     SendKey(edit.get(), Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
     EXPECT_EQ(TextOf(*store, 0), "zyy yy yy yy");
 }

@@ -105,26 +105,26 @@ TEST_F(TxtEditTest, KeyMovesTable) {
     };
     for (const MoveCase& c : cases) {
         Open(kTenLines);
-        edit_->SetCaret(c.Start.Col, c.Start.Line, false);
+        edit_->Editor().SetCaret(c.Start.Col, c.Start.Line, false);
         Keys(c.Key, c.Times, c.Mods);
         EXPECT_EQ(Caret(), c.Caret) << c.Name;
-        EXPECT_EQ(edit_->SelectionRange(), c.Selection) << c.Name;
+        EXPECT_EQ(edit_->Caret().Selection(), c.Selection) << c.Name;
         EXPECT_FALSE(edit_->IsModified()) << c.Name;
     }
 }
 
 TEST_F(TxtEditTest, ShiftArrowsExtendAndCrossTheAnchor) {
     Open({"first", "second line"});
-    edit_->SetCaret(1, 1, false);
+    edit_->Editor().SetCaret(1, 1, false);
     Keys(Qt::Key_Right, 3, Qt::ShiftModifier);
-    EXPECT_EQ(edit_->SelectionRange(), Range(1, 1, 1, 4));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(1, 1, 1, 4));
     EXPECT_TRUE(edit_->HasSelection());
     EXPECT_EQ(LastValue(kNotifySelection), 1);
     Keys(Qt::Key_Left, 4, Qt::ShiftModifier);
-    EXPECT_EQ(edit_->SelectionRange(), Range(1, 0, 1, 1));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(1, 0, 1, 1));
     EXPECT_EQ(Caret(), (TextPos{1, 0}));
     Key(Qt::Key_Left, Qt::ShiftModifier);
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 5, 1, 1));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 5, 1, 1));
     EXPECT_EQ(Caret(), (TextPos{0, 5}));
     // A plain move collapses the selection at the caret.
     Key(Qt::Key_Right);
@@ -134,29 +134,29 @@ TEST_F(TxtEditTest, ShiftArrowsExtendAndCrossTheAnchor) {
 
 TEST_F(TxtEditTest, RightAtTheEndOfTheLastLineKeepsCaretAndSelection) {
     Open({"ab", "cd"});
-    edit_->SetCaret(0, 1, false);
+    edit_->Editor().SetCaret(0, 1, false);
     Keys(Qt::Key_Right, 2, Qt::ShiftModifier);
     notices_.clear();
     Key(Qt::Key_Right);
     EXPECT_EQ(Caret(), (TextPos{1, 2}));
-    EXPECT_EQ(edit_->SelectionRange(), Range(1, 0, 1, 2));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(1, 0, 1, 2));
     EXPECT_EQ(Count(kNotifyCaret), 0);
 }
 
 TEST_F(TxtEditTest, SetCaretClampsLineAndColumn) {
     Open(kTenLines);
-    edit_->SetCaret(5, 1000, false);
+    edit_->Editor().SetCaret(5, 1000, false);
     EXPECT_EQ(Caret(), (TextPos{9, 4}));
-    edit_->SetCaret(-3, -2, false);
+    edit_->Editor().SetCaret(-3, -2, false);
     EXPECT_EQ(Caret(), (TextPos{0, 0}));
-    edit_->SetCaret(99, 2, false);
+    edit_->Editor().SetCaret(99, 2, false);
     EXPECT_EQ(Caret(), (TextPos{2, 14}));
 }
 
 TEST_F(TxtEditTest, CaretNotificationCountsFromOneWithTabsExpanded) {
     Open({"x", "\tab"});
     edit_->SetTabSize(4);
-    edit_->SetCaret(2, 1, false);
+    edit_->Editor().SetCaret(2, 1, false);
     EXPECT_EQ(CaretNotifyLine(LastValue(kNotifyCaret)), 2);
     EXPECT_EQ(CaretNotifyColumn(LastValue(kNotifyCaret)), 6);
     EXPECT_EQ(LastValue(kNotifyEmptyDoc), 0);
@@ -166,57 +166,57 @@ TEST_F(TxtEditTest, TheCaretStandsAnywhereOnAWhole32000CharacterLine) {
     const std::string wide(static_cast<size_t>(MaxLineLength), 'w');  // 256,000 pixels wide
     Open({wide, "x"});
     const int beeps = BeepCount();
-    edit_->SetCaret(static_cast<int32_t>(wide.size()), 0, false);
+    edit_->Editor().SetCaret(static_cast<int32_t>(wide.size()), 0, false);
     EXPECT_EQ(BeepCount(), beeps);
-    EXPECT_EQ(edit_->CaretCol(), MaxLineLength);
+    EXPECT_EQ(edit_->Caret().Col(), MaxLineLength);
     EXPECT_EQ(CaretNotifyColumn(LastValue(kNotifyCaret)), MaxLineLength + 1);
     // The view follows the caret, and Shift+Home selects the whole line.
     EXPECT_GT(edit_->Scroller().XPos(), 0);
     Key(Qt::Key_Home, Qt::ShiftModifier);
-    EXPECT_EQ(edit_->SelectionRange(), (TextRange{0, 0, 0, MaxLineLength}));
+    EXPECT_EQ(edit_->Caret().Selection(), (TextRange{0, 0, 0, MaxLineLength}));
     Key(Qt::Key_Down);
     Key(Qt::Key_Up);
     Key(Qt::Key_End);
-    EXPECT_EQ(edit_->CaretCol(), MaxLineLength);
+    EXPECT_EQ(edit_->Caret().Col(), MaxLineLength);
 }
 
 TEST_F(TxtEditTest, InsertTogglesOverwriteAndNotifies) {
     Open({"abc"});
-    EXPECT_TRUE(edit_->InsertMode());
+    EXPECT_TRUE(edit_->Editor().InsertMode());
     Key(Qt::Key_Insert);
-    EXPECT_FALSE(edit_->InsertMode());
+    EXPECT_FALSE(edit_->Editor().InsertMode());
     EXPECT_EQ(Count(kNotifyInsertMode), 1);
     Key(Qt::Key_Insert);
-    EXPECT_TRUE(edit_->InsertMode());
+    EXPECT_TRUE(edit_->Editor().InsertMode());
     EXPECT_EQ(Count(kNotifyInsertMode), 2);
 }
 
 TEST_F(TxtEditTest, SetLinesResetsCaretSelectionUndoAndModified) {
     Open({"abc", "def"});
-    edit_->SetCaret(1, 1, false);
+    edit_->Editor().SetCaret(1, 1, false);
     Type("xy");
     Key(Qt::Key_Left, Qt::ShiftModifier);
     ASSERT_TRUE(edit_->IsModified());
-    ASSERT_TRUE(edit_->CanUndo());
-    auto other = MakeStore({"new", "document", "here"});
+    ASSERT_TRUE(edit_->Editor().CanUndo());
+    auto other = MakeDocument({"new", "document", "here"});
     notices_.clear();
-    edit_->SetLines(other.get());
+    edit_->SetDocument(other.get());
     EXPECT_EQ(Caret(), (TextPos{0, 0}));
     EXPECT_FALSE(edit_->HasSelection());
-    EXPECT_FALSE(edit_->CanUndo());
+    EXPECT_FALSE(edit_->Editor().CanUndo());
     EXPECT_FALSE(edit_->IsModified());
     EXPECT_EQ(Count(kNotifyModified), 1);
-    EXPECT_EQ(edit_->LineCount(), 3);
-    edit_->SetLines(store_.get());  // give the fixture's store back before `other` goes
+    EXPECT_EQ(edit_->Editor().LineCount(), 3);
+    edit_->SetDocument(doc_.get());  // give the fixture's document back before `other` goes
 }
 
 TEST_F(TxtEditTest, EmptyDocumentAndScrollRanges) {
     Open({""});
-    EXPECT_TRUE(edit_->IsEmptyDoc());
+    EXPECT_TRUE(edit_->Editor().IsEmpty());
     EXPECT_EQ(edit_->Scroller().YRange(), 1);
     EXPECT_EQ(edit_->Scroller().XRange(), 1);
     Open({"a", std::string(10, '\t')});
-    EXPECT_FALSE(edit_->IsEmptyDoc());
+    EXPECT_FALSE(edit_->Editor().IsEmpty());
     EXPECT_EQ(edit_->Scroller().YRange(), 1);
     EXPECT_EQ(edit_->Scroller().XRange(), 10);  // fixed pitch: a tab counts as one unit
     Type("x");
@@ -225,25 +225,26 @@ TEST_F(TxtEditTest, EmptyDocumentAndScrollRanges) {
 
 TEST_F(TxtEditTest, ChangingTheTabSizeKeepsTheCaretOnItsCharacter) {
     Open({"\t\tx"});
-    edit_->SetCaret(2, 0, false);
+    edit_->Editor().SetCaret(2, 0, false);
     edit_->SetTabSize(4);
-    edit_->SetCaret(edit_->CaretCol(), edit_->CaretLine(), false);
+    edit_->Editor().SetCaret(edit_->Caret().Col(), edit_->Caret().Line(), false);
     EXPECT_EQ(Caret(), (TextPos{0, 2}));
-    EXPECT_EQ(edit_->Layout().TabPixels(), 4 * edit_->CharWidth());
+    EXPECT_EQ(edit_->Layout().TabPixels(), 4 * edit_->Layout().CharWidth());
     EXPECT_EQ(CaretNotifyColumn(LastValue(kNotifyCaret)), 9);
 }
 
 TEST_F(TxtEditTest, WithoutADocumentEverythingIsRefusedQuietly) {
-    store_.reset();
+    edit_.reset();
+    doc_.reset();
     edit_ = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, kWidth, kHeight), nullptr, TestFont(),
                                       QColor(Qt::black), QBrush(Qt::white),
                                       [this](int code, int64_t value) {
                                           notices_.push_back({code, value});
                                       });
     edit_->show();
-    EXPECT_TRUE(edit_->IsEmptyDoc());
-    EXPECT_EQ(edit_->LineCount(), 0);
-    EXPECT_EQ(edit_->GetLine(0), nullptr);
+    EXPECT_TRUE(edit_->Editor().IsEmpty());
+    EXPECT_EQ(edit_->Editor().LineCount(), 0);
+    EXPECT_EQ(edit_->Editor().LineText(0), nullptr);
     Type("abc");
     Key(Qt::Key_Return);
     Key(Qt::Key_Backspace);
@@ -253,9 +254,9 @@ TEST_F(TxtEditTest, WithoutADocumentEverythingIsRefusedQuietly) {
     Click(Cell(2, 2));
     EXPECT_FALSE(edit_->HasSelection());
     EXPECT_FALSE(edit_->CopySelection());
-    EXPECT_FALSE(edit_->Undo());
-    EXPECT_FALSE(edit_->ConvertText(3, false));
-    EXPECT_FALSE(edit_->InsertStore(nullptr, false));
+    EXPECT_FALSE(edit_->Editor().Undo());
+    EXPECT_FALSE(edit_->Editor().ConvertText(3, false));
+    EXPECT_FALSE(edit_->PasteFrom(ClipboardMode::Clipboard, false));
     EXPECT_FALSE(edit_->IsModified());
     EXPECT_EQ(Caret(), (TextPos{0, 0}));
     EXPECT_FALSE(edit_->grab().isNull());
@@ -269,11 +270,11 @@ TEST_F(TxtEditTest, SetFontMeasuresAndKeepsTheTabWidthInCharacters) {
     const int oldHeight = edit_->LineHeight();
     edit_->SetFont(big);
     EXPECT_GT(edit_->LineHeight(), oldHeight);
-    EXPECT_TRUE(edit_->FixedPitch());
-    EXPECT_EQ(edit_->TabSize(), 4);
-    EXPECT_EQ(edit_->Layout().TabPixels(), 4 * edit_->CharWidth());
+    EXPECT_TRUE(edit_->Layout().FixedPitch());
+    EXPECT_EQ(edit_->Layout().TabSize(), 4);
+    EXPECT_EQ(edit_->Layout().TabPixels(), 4 * edit_->Layout().CharWidth());
     EXPECT_EQ(edit_->Scroller().YUnit(), edit_->LineHeight());
-    EXPECT_EQ(edit_->Scroller().XUnit(), edit_->CharWidth());
+    EXPECT_EQ(edit_->Scroller().XUnit(), edit_->Layout().CharWidth());
 }
 
 TEST_F(TxtEditTest, ProportionalFontMeasuresEachByte) {
@@ -281,26 +282,28 @@ TEST_F(TxtEditTest, ProportionalFontMeasuresEachByte) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(13);
     edit_->SetFont(font);
-    ASSERT_FALSE(edit_->FixedPitch());
+    ASSERT_FALSE(edit_->Layout().FixedPitch());
     const TextLayout& layout = edit_->Layout();
     ASSERT_LT(layout.ByteWidth('i'), layout.ByteWidth('W'));
     // A click lands on the boundary nearest to it, measured with the real widths.
     const int x = static_cast<int>(layout.TextWidth("iiiiWWWW", 8, 5)) + 1;
     Click(QPoint(x, 2));
     EXPECT_EQ(Caret(), (TextPos{0, 5}));
-    EXPECT_EQ(edit_->Scroller().XRange(),
-              std::max<int64_t>(1, layout.TextWidth("iiiiWWWW", 8, 8) / edit_->CharWidth()));
+    EXPECT_EQ(edit_->Scroller().XRange(), std::max<int64_t>(1, layout.TextWidth("iiiiWWWW", 8, 8) /
+                                                                   edit_->Layout().CharWidth()));
 }
 
 TEST_F(TxtEditTest, CaretFarRightScrollsToAQuarterPageFromTheEdge) {
     Open({std::string(400, 'a')});
-    edit_->SetCaret(200, 0, false);
+    edit_->Editor().SetCaret(200, 0, false);
     const ViewScroller& s = edit_->Scroller();
-    const int64_t caretX = 200 * edit_->CharWidth() - s.XPos() * edit_->CharWidth();
+    const int64_t caretX =
+        200 * edit_->Layout().CharWidth() - s.XPos() * edit_->Layout().CharWidth();
     const int64_t fromRight = edit_->ClientRect().width() - caretX;
     EXPECT_GT(s.XPos(), 0);
     EXPECT_NEAR(static_cast<double>(fromRight),
-                static_cast<double>(s.XPage() / 4 * edit_->CharWidth()), edit_->CharWidth());
+                static_cast<double>(s.XPage() / 4 * edit_->Layout().CharWidth()),
+                edit_->Layout().CharWidth());
     Key(Qt::Key_Home);
     EXPECT_EQ(s.XPos(), 0);
 }
@@ -309,7 +312,7 @@ TEST_F(TxtEditTest, CaretFarRightScrollsToAQuarterPageFromTheEdge) {
 
 TEST_F(TxtEditTest, ClickGoesToTheNearerCharacterBoundary) {
     Open(kTenLines);
-    const int cw = edit_->CharWidth();
+    const int cw = edit_->Layout().CharWidth();
     Click(QPoint(3 * cw + 1, edit_->LineHeight() * 2 + 2));
     EXPECT_EQ(Caret(), (TextPos{2, 3}));
     Click(QPoint(3 * cw + cw - 1, edit_->LineHeight() * 2 + 2));
@@ -326,9 +329,9 @@ TEST_F(TxtEditTest, ShiftClickExtendsFromTheAnchor) {
     Open(kTenLines);
     Click(Cell(1, 2));
     Click(Cell(3, 4), Qt::ShiftModifier);
-    EXPECT_EQ(edit_->SelectionRange(), Range(1, 2, 3, 4));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(1, 2, 3, 4));
     Click(Cell(0, 1), Qt::ShiftModifier);  // crosses the anchor
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 1, 1, 2));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 1, 1, 2));
     Click(Cell(2, 2));
     EXPECT_FALSE(edit_->HasSelection());
 }
@@ -336,13 +339,13 @@ TEST_F(TxtEditTest, ShiftClickExtendsFromTheAnchor) {
 TEST_F(TxtEditTest, DragSelectsAndEndsWithTheButton) {
     Open(kTenLines);
     Mouse(QEvent::MouseButtonPress, Cell(2, 0));
-    Mouse(QEvent::MouseMove, Cell(2, 5, edit_->CharWidth() / 2 + 1));
-    EXPECT_EQ(edit_->SelectionRange(), Range(2, 0, 2, 6));  // no rounding while dragging
+    Mouse(QEvent::MouseMove, Cell(2, 5, edit_->Layout().CharWidth() / 2 + 1));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(2, 0, 2, 6));  // no rounding while dragging
     Mouse(QEvent::MouseMove, Cell(4, 2, 0));
-    EXPECT_EQ(edit_->SelectionRange(), Range(2, 0, 4, 2));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(2, 0, 4, 2));
     Mouse(QEvent::MouseButtonRelease, Cell(4, 2, 0));
     Mouse(QEvent::MouseMove, Cell(6, 1));  // no button: no selecting
-    EXPECT_EQ(edit_->SelectionRange(), Range(2, 0, 4, 2));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(2, 0, 4, 2));
 }
 
 TEST_F(TxtEditTest, DoubleClickSelectsTheWord) {
@@ -361,13 +364,13 @@ TEST_F(TxtEditTest, DoubleClickSelectsTheWord) {
     };
     for (const Case& c : cases) {
         Open(kTenLines);
-        ASSERT_EQ(edit_->CharWidth(), cw);
+        ASSERT_EQ(edit_->Layout().CharWidth(), cw);
         const QPoint at = Cell(2, c.Col, c.IntoCell);
         Mouse(QEvent::MouseButtonPress, at);
         Mouse(QEvent::MouseButtonRelease, at);
         Mouse(QEvent::MouseButtonDblClick, at);
         Mouse(QEvent::MouseButtonRelease, at);
-        EXPECT_EQ(edit_->SelectionRange(), c.Word) << c.Col;
+        EXPECT_EQ(edit_->Caret().Selection(), c.Word) << c.Col;
         EXPECT_EQ(Caret(), (TextPos{c.Word.ToLine, c.Word.ToCol})) << c.Col;
     }
 }
@@ -386,8 +389,8 @@ TEST_F(TxtEditTest, HoldingTheButtonBelowTheViewScrollsAndExtends) {
         QApplication::processEvents();
     Mouse(QEvent::MouseButtonRelease, QPoint(20, edit_->ClientRect().height() + 40));
     EXPECT_GE(edit_->Scroller().YPos(), startY + 10);
-    EXPECT_EQ(edit_->SelectionRange().FromLine, 1);
-    EXPECT_GT(edit_->SelectionRange().ToLine, 20);
+    EXPECT_EQ(edit_->Caret().Selection().FromLine, 1);
+    EXPECT_GT(edit_->Caret().Selection().ToLine, 20);
     const int64_t stoppedAt = edit_->Scroller().YPos();
     timer.restart();
     while (timer.elapsed() < 150)
@@ -397,14 +400,14 @@ TEST_F(TxtEditTest, HoldingTheButtonBelowTheViewScrollsAndExtends) {
 
 TEST_F(TxtEditTest, DraggingLeftOfTheViewScrollsLeft) {
     Open({std::string(300, 'a') + "end"});
-    edit_->SetCaret(250, 0, false);
+    edit_->Editor().SetCaret(250, 0, false);
     const int64_t x = edit_->Scroller().XPos();
     ASSERT_GT(x, 100);
     Mouse(QEvent::MouseButtonPress, Cell(0, 3));
-    Mouse(QEvent::MouseMove, QPoint(-5 * edit_->CharWidth(), 5));
-    Mouse(QEvent::MouseButtonRelease, QPoint(-5 * edit_->CharWidth(), 5));
+    Mouse(QEvent::MouseMove, QPoint(-5 * edit_->Layout().CharWidth(), 5));
+    Mouse(QEvent::MouseButtonRelease, QPoint(-5 * edit_->Layout().CharWidth(), 5));
     EXPECT_EQ(edit_->Scroller().XPos(), x - 5);
-    EXPECT_EQ(edit_->SelectionRange().FromCol, x - 5);
+    EXPECT_EQ(edit_->Caret().Selection().FromCol, x - 5);
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -413,7 +416,7 @@ TEST_F(TxtEditTest, CaretOnTheLastFullRowDoesNotScroll) {
     std::vector<std::string> lines(100, "text");
     Open(lines);
     const int64_t page = edit_->Scroller().YPage();
-    edit_->SetCaret(0, static_cast<int32_t>(page), false);
+    edit_->Editor().SetCaret(0, static_cast<int32_t>(page), false);
     EXPECT_EQ(edit_->Scroller().YPos(), 0);
     Key(Qt::Key_Down);
     EXPECT_EQ(edit_->Scroller().YPos(), 1);

@@ -53,8 +53,8 @@ TEST_F(TxtEditTest, CopyPutsTheSelectedBytesWithCrLf) {
     for (const Case& c : cases) {
         Open(c.Lines);
         PutClipboardNothing();
-        edit_->SetCaret(c.Sel.FromCol, c.Sel.FromLine, false);
-        edit_->SetCaret(c.Sel.ToCol, c.Sel.ToLine, true);
+        edit_->Editor().SetCaret(c.Sel.FromCol, c.Sel.FromLine, false);
+        edit_->Editor().SetCaret(c.Sel.ToCol, c.Sel.ToLine, true);
         EXPECT_TRUE(edit_->CopySelection());
         EXPECT_EQ(ClipboardBytes(), c.Clip);
         EXPECT_EQ(ClipboardText(), c.Text);
@@ -70,7 +70,7 @@ TEST_F(TxtEditTest, CopyWithoutASelectionLeavesTheClipboard) {
     SetClipboardBytes("keep");
     EXPECT_FALSE(edit_->CopySelection());
     EXPECT_EQ(ClipboardBytes(), "keep");
-    edit_->SetCaret(1, 0, true);
+    edit_->Editor().SetCaret(1, 0, true);
     EXPECT_TRUE(edit_->CopySelection());
     EXPECT_EQ(ClipboardBytes(), "a");
     EXPECT_EQ(Count(kNotifyClipboardText), 0);  // it held text already
@@ -78,14 +78,14 @@ TEST_F(TxtEditTest, CopyWithoutASelectionLeavesTheClipboard) {
 
 TEST_F(TxtEditTest, CutCopiesAndDeletes) {
     Open({"hello", "world"});
-    edit_->SetCaret(3, 0, false);
-    edit_->SetCaret(2, 1, true);
+    edit_->Editor().SetCaret(3, 0, false);
+    edit_->Editor().SetCaret(2, 1, true);
     EXPECT_TRUE(edit_->CutSelection());
     EXPECT_EQ(ClipboardBytes(), "lo\r\nwo");
     EXPECT_EQ(Doc(), (Doc_t{"helrld"}));
     EXPECT_EQ(Caret(), (TextPos{0, 3}));
     EXPECT_TRUE(edit_->IsModified());
-    EXPECT_TRUE(edit_->Undo());
+    EXPECT_TRUE(edit_->Editor().Undo());
     EXPECT_EQ(Doc(), (Doc_t{"hello", "world"}));
 }
 
@@ -108,9 +108,9 @@ TEST_F(TxtEditTest, PasteTable) {
     };
     for (const Case& c : cases) {
         Open({"abc"});
-        edit_->SetCaret(1, 0, false);
+        edit_->Editor().SetCaret(1, 0, false);
         SetClipboardBytes(c.Clip);
-        EXPECT_TRUE(edit_->InsertStore(nullptr, false)) << c.Name;
+        EXPECT_TRUE(edit_->PasteFrom(ClipboardMode::Clipboard, false)) << c.Name;
         EXPECT_EQ(Doc(), c.Doc) << c.Name;
         EXPECT_EQ(Caret(), c.Caret) << c.Name;
         EXPECT_FALSE(edit_->HasSelection()) << c.Name;
@@ -125,22 +125,22 @@ TEST_F(TxtEditTest, PasteTable) {
 TEST_F(TxtEditTest, PasteByShiftInsertAndUndo) {
     Open({"abc"});
     SetClipboardBytes("one\r\ntwo");
-    edit_->SetCaret(3, 0, false);
+    edit_->Editor().SetCaret(3, 0, false);
     Key(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(Doc(), (Doc_t{"abcone", "two"}));
-    EXPECT_TRUE(edit_->InsertMode());  // Shift+Insert pastes and keeps the mode
-    EXPECT_TRUE(edit_->Undo());
+    EXPECT_TRUE(edit_->Editor().InsertMode());  // Shift+Insert pastes and keeps the mode
+    EXPECT_TRUE(edit_->Editor().Undo());
     EXPECT_EQ(Doc(), (Doc_t{"abc"}));
 }
 
 TEST_F(TxtEditTest, CopyAndPasteRoundTripTheBytes) {
     Open({"\x01\x7f\x80\x9f\xa0\xff", "\t tab", ""});
-    edit_->SetCaret(0, 0, false);
-    edit_->GoToEnd(true);
+    edit_->Editor().SetCaret(0, 0, false);
+    edit_->Editor().GoToEnd(true);
     ASSERT_TRUE(edit_->CopySelection());
     EXPECT_EQ(ClipboardBytes(), std::string("\x01\x7f\x80\x9f\xa0\xff\r\n\t tab\r\n"));
-    edit_->GoToEnd(false);
-    ASSERT_TRUE(edit_->InsertStore(nullptr, false));
+    edit_->Editor().GoToEnd(false);
+    ASSERT_TRUE(edit_->PasteFrom(ClipboardMode::Clipboard, false));
     EXPECT_EQ(Doc(), (Doc_t{"\x01\x7f\x80\x9f\xa0\xff", "\t tab", "\x01\x7f\x80\x9f\xa0\xff",
                             "\t tab", ""}));
 }
@@ -149,7 +149,7 @@ TEST_F(TxtEditTest, PasteOfAnUnreadableTextBeepsAndReportsCannotInsert) {
     Open({"abc"});
     SetClipboardBytes(std::string(MaxLineLength + 1, 'x'));  // one line over the length limit
     const int beeps = BeepCount();
-    EXPECT_FALSE(edit_->InsertStore(nullptr, false));
+    EXPECT_FALSE(edit_->PasteFrom(ClipboardMode::Clipboard, false));
     EXPECT_EQ(BeepCount(), beeps + 1);
     EXPECT_EQ(LastValue(kNotifyError), kErrorCannotInsert);
     EXPECT_EQ(Doc(), (Doc_t{"abc"}));
@@ -160,7 +160,7 @@ TEST_F(TxtEditTest, PasteFromAnEmptyClipboardDoesNothing) {
     Open({"abc"});
     PutClipboardNothing();
     const int beeps = BeepCount();
-    EXPECT_FALSE(edit_->InsertStore(nullptr, false));
+    EXPECT_FALSE(edit_->PasteFrom(ClipboardMode::Clipboard, false));
     EXPECT_EQ(BeepCount(), beeps);
     EXPECT_EQ(Count(kNotifyError), 0);
 }
@@ -168,21 +168,21 @@ TEST_F(TxtEditTest, PasteFromAnEmptyClipboardDoesNothing) {
 TEST_F(TxtEditTest, InsertStoreTakesTheLinesAndCanSelectThem) {
     Open({"abc", "def"});
     auto block = MakeStore({"12", "34", "5"});
-    edit_->SetCaret(1, 1, false);
-    EXPECT_TRUE(edit_->InsertStore(block.get(), true));
+    edit_->Editor().SetCaret(1, 1, false);
+    EXPECT_TRUE(edit_->Editor().InsertStore(*block, true));
     EXPECT_EQ(Doc(), (Doc_t{"abc", "d12", "34", "5ef"}));
     EXPECT_EQ(block->Count(), 0);  // the view took the lines over
-    EXPECT_EQ(edit_->SelectionRange(), Range(1, 1, 3, 1));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(1, 1, 3, 1));
     EXPECT_EQ(Caret(), (TextPos{3, 1}));
 }
 
 TEST_F(TxtEditTest, InsertStoreRefusedBeepsAndLeavesTheCaret) {
     Open({"abc"});
     auto block = MakeStore({"12", "34"});
-    edit_->SetCaret(2, 0, false);
+    edit_->Editor().SetCaret(2, 0, false);
     SetFreeMemoryForTesting(100);
     const int beeps = BeepCount();
-    EXPECT_FALSE(edit_->InsertStore(block.get(), false));
+    EXPECT_FALSE(edit_->Editor().InsertStore(*block, false));
     SetFreeMemoryForTesting(-1);
     EXPECT_EQ(BeepCount(), beeps + 1);
     EXPECT_EQ(LastValue(kNotifyError), kErrorCannotInsert);
@@ -193,10 +193,10 @@ TEST_F(TxtEditTest, InsertStoreRefusedBeepsAndLeavesTheCaret) {
 
 TEST_F(TxtEditTest, DeleteSelectionCommand) {
     Open({"abc", "def"});
-    EXPECT_FALSE(edit_->DeleteSelection());
-    edit_->SetCaret(1, 0, false);
-    edit_->SetCaret(1, 1, true);
-    EXPECT_TRUE(edit_->DeleteSelection());
+    EXPECT_FALSE(edit_->Editor().DeleteSelection());
+    edit_->Editor().SetCaret(1, 0, false);
+    edit_->Editor().SetCaret(1, 1, true);
+    EXPECT_TRUE(edit_->Editor().DeleteSelection());
     EXPECT_EQ(Doc(), (Doc_t{"aef"}));
     EXPECT_EQ(Caret(), (TextPos{0, 1}));
     EXPECT_EQ(edit_->Scroller().YRange(), 1);
@@ -239,7 +239,7 @@ TEST_F(TxtEditTest, TextOfOtherProgramsIsPastedInTheViewsCharset) {
         edit_->SetDosMode(c.dos);
         SetOtherProgramsText(c.text);
         const int beeps = BeepCount();
-        const bool pasted = edit_->InsertStore(nullptr, false);
+        const bool pasted = edit_->PasteFrom(ClipboardMode::Clipboard, false);
         EXPECT_EQ(pasted, !c.result.empty());
         EXPECT_EQ(Doc(), c.result.empty() ? Doc_t{""} : c.result);
         EXPECT_EQ(BeepCount(), beeps + (c.result.empty() ? 1 : 0));
@@ -249,12 +249,12 @@ TEST_F(TxtEditTest, TextOfOtherProgramsIsPastedInTheViewsCharset) {
 TEST_F(TxtEditTest, TheProgramsOwnBytesWinOverItsText) {
     // A copy from a code page view pasted into the UTF-8 view keeps its bytes.
     Open({"caf\xE9", "x"});
-    edit_->SetCaret(0, 0, false);
-    edit_->SetCaret(0, 1, true);
+    edit_->Editor().SetCaret(0, 0, false);
+    edit_->Editor().SetCaret(0, 1, true);
     ASSERT_TRUE(edit_->CopySelection());
     Open({""});
     edit_->SetUtf8View(true);
-    ASSERT_TRUE(edit_->InsertStore(nullptr, false));
+    ASSERT_TRUE(edit_->PasteFrom(ClipboardMode::Clipboard, false));
     EXPECT_EQ(Doc(), (Doc_t{"caf\xE9", ""}));
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/ViewNotify.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 #include "textview/ui/TxtEdit.h"
 
 inline std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& lines) {
@@ -30,6 +31,10 @@ inline std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& line
         store->Append(line);
     }
     return store;
+}
+
+inline std::unique_ptr<TextDocument> MakeDocument(const std::vector<std::string>& lines) {
+    return TextDocument::Create(MakeStore(lines), 0, TextTraits{});
 }
 
 inline std::vector<std::string> StoreLines(const LineStore& store) {
@@ -63,24 +68,24 @@ protected:
 
     void Open(const std::vector<std::string>& lines) {
         edit_.reset();
-        store_ = MakeStore(lines);
-        edit_ = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, kWidth, kHeight), store_.get(),
+        doc_ = MakeDocument(lines);
+        edit_ = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, kWidth, kHeight), doc_.get(),
                                           TestFont(), QColor(Qt::black), QBrush(Qt::white),
                                           [this](int code, int64_t value) {
                                               notices_.push_back({code, value});
                                           });
         edit_->show();
-        edit_->SetLines(store_.get());
+        edit_->SetDocument(doc_.get());
         notices_.clear();
     }
 
     void TearDown() override {
         edit_.reset();
-        store_.reset();
+        doc_.reset();
     }
 
-    std::vector<std::string> Doc() const { return StoreLines(*store_); }
-    TextPos Caret() const { return {edit_->CaretLine(), edit_->CaretCol()}; }
+    std::vector<std::string> Doc() const { return StoreLines(doc_->Lines()); }
+    TextPos Caret() const { return {edit_->Caret().Line(), edit_->Caret().Col()}; }
 
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
              const QString& text = QString()) {
@@ -114,7 +119,7 @@ protected:
     }
     // The pixel point inside the cell of column col on the visible row.
     QPoint Cell(int row, int col, int intoCell = 1) const {
-        return QPoint(col * edit_->CharWidth() + intoCell,
+        return QPoint(col * edit_->Layout().CharWidth() + intoCell,
                       row * edit_->LineHeight() + edit_->LineHeight() / 2);
     }
 
@@ -139,7 +144,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<LineStore> store_;
+    std::unique_ptr<TextDocument> doc_;
     std::unique_ptr<TxtEdit> edit_;
     std::vector<Notice> notices_;
 };

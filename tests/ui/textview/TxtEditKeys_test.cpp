@@ -174,7 +174,7 @@ TEST_F(TxtEditTest, EditingKeysTable) {
     };
     for (const EditCase& c : cases) {
         Open(c.Lines);
-        edit_->SetCaret(c.Start.Col, c.Start.Line, false);
+        edit_->Editor().SetCaret(c.Start.Col, c.Start.Line, false);
         PutClipboardNothing();
         c.Act();
         EXPECT_EQ(Doc(), c.Doc) << c.Name;
@@ -223,10 +223,10 @@ TEST_F(TxtEditTest, OverwriteModeTable) {
     };
     for (const Case& c : cases) {
         Open(c.Lines);
-        edit_->SetAutoIndent(c.AutoIndent);
-        edit_->SetCaret(c.Start.Col, c.Start.Line, false);
+        edit_->Editor().SetAutoIndent(c.AutoIndent);
+        edit_->Editor().SetCaret(c.Start.Col, c.Start.Line, false);
         Key(Qt::Key_Insert);
-        ASSERT_FALSE(edit_->InsertMode());
+        ASSERT_FALSE(edit_->Editor().InsertMode());
         Key(c.Key, Qt::NoModifier, QString::fromLatin1(c.Text));
         EXPECT_EQ(Doc(), c.Doc) << c.Name;
         EXPECT_EQ(Caret(), c.Caret) << c.Name;
@@ -236,16 +236,16 @@ TEST_F(TxtEditTest, OverwriteModeTable) {
 TEST_F(TxtEditTest, OverwriteTypingEndsTheUndoGroups) {
     Open({"abc"});
     Type("xy");
-    ASSERT_TRUE(edit_->CanUndo());
+    ASSERT_TRUE(edit_->Editor().CanUndo());
     Key(Qt::Key_Insert);
     Type("Z");
     EXPECT_EQ(Doc(), (std::vector<std::string>{"xyZbc"}));
-    EXPECT_FALSE(edit_->CanUndo());
+    EXPECT_FALSE(edit_->Editor().CanUndo());
 }
 
 TEST_F(TxtEditTest, TypingReplacesTheSelection) {
     Open({"hello world"});
-    edit_->SetCaret(0, 0, false);
+    edit_->Editor().SetCaret(0, 0, false);
     Keys(Qt::Key_Right, 5, Qt::ShiftModifier);
     Type("J");
     EXPECT_EQ(Doc(), (std::vector<std::string>{"J world"}));
@@ -255,7 +255,7 @@ TEST_F(TxtEditTest, TypingReplacesTheSelection) {
 
 TEST_F(TxtEditTest, EnterAndBackspaceDeleteASelectionFirst) {
     Open({"abcdef"});
-    edit_->SetCaret(1, 0, false);
+    edit_->Editor().SetCaret(1, 0, false);
     Keys(Qt::Key_Right, 3, Qt::ShiftModifier);
     Key(Qt::Key_Return);
     EXPECT_EQ(Doc(), (std::vector<std::string>{"a", "ef"}));
@@ -267,21 +267,21 @@ TEST_F(TxtEditTest, EnterAndBackspaceDeleteASelectionFirst) {
 
 TEST_F(TxtEditTest, BlockIndentShiftsTheSelectedLines) {
     Open({"one", "\ttwo", "three", "four"});
-    edit_->SetCaret(1, 0, false);
+    edit_->Editor().SetCaret(1, 0, false);
     Keys(Qt::Key_Down, 2, Qt::ShiftModifier);
     Key(Qt::Key_Left, Qt::ShiftModifier);
     Key(Qt::Key_Right, Qt::ShiftModifier);  // selection (0,1)-(2,1)
-    ASSERT_EQ(edit_->SelectionRange(), Range(0, 1, 2, 1));
+    ASSERT_EQ(edit_->Caret().Selection(), Range(0, 1, 2, 1));
     Key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(9)));
     EXPECT_EQ(Doc(), (std::vector<std::string>{" one", " \ttwo", " three", "four"}));
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 2, 2, 2));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 2, 2, 2));
     EXPECT_EQ(Caret(), (TextPos{2, 2}));
     EXPECT_TRUE(edit_->IsModified());
     Key(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
     Key(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Doc(), (std::vector<std::string>{"one", "two", "three", "four"}));
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 1, 2, 1));
-    EXPECT_FALSE(edit_->CanUndo());  // indenting makes no undo note
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 1, 2, 1));
+    EXPECT_FALSE(edit_->Editor().CanUndo());  // indenting makes no undo note
 }
 
 TEST_F(TxtEditTest, BlockIndentWithoutASelectionDoesNothing) {
@@ -332,7 +332,7 @@ TEST_F(TxtEditTest, TypingAtTheEndOfALineWiderThan32000PixelsWorks) {
 TEST_F(TxtEditTest, TypingWidensTheHorizontalRangeByFifty) {
     Open({std::string(30, 'a'), std::string(40, 'b')});
     ASSERT_EQ(edit_->Scroller().XRange(), 40);
-    edit_->SetCaret(30, 0, false);
+    edit_->Editor().SetCaret(30, 0, false);
     Type("0123456789a");  // line 0 becomes 41 wide
     EXPECT_EQ(edit_->Scroller().XRange(), 41 + 50);
 }
@@ -342,7 +342,7 @@ TEST_F(TxtEditTest, ModifiedIsNotifiedOnceOnTheFirstChange) {
     Type("xyz");
     EXPECT_TRUE(edit_->IsModified());
     EXPECT_EQ(Count(kNotifyModified), 1);
-    edit_->SetModified(false);
+    edit_->Document()->SetModified(false);
     EXPECT_EQ(Count(kNotifyModified), 2);
     Key(Qt::Key_Delete);
     EXPECT_TRUE(edit_->IsModified());
@@ -355,7 +355,7 @@ TEST_F(TxtEditTest, EmptyDocumentNotificationFollowsTheText) {
     EXPECT_EQ(LastValue(kNotifyEmptyDoc), 0);
     Key(Qt::Key_Backspace);
     EXPECT_EQ(LastValue(kNotifyEmptyDoc), 1);
-    EXPECT_TRUE(edit_->IsEmptyDoc());
+    EXPECT_TRUE(edit_->Editor().IsEmpty());
 }
 
 TEST_F(TxtEditTest, SplitRefusedAtTheLineLimitReportsCannotInsert) {
@@ -370,24 +370,24 @@ TEST_F(TxtEditTest, SplitRefusedAtTheLineLimitReportsCannotInsert) {
 
 TEST_F(TxtEditTest, InsertTextAtCaretIsOneUndoableInsertion) {
     Open({"abef"});
-    edit_->SetCaret(2, 0, false);
-    EXPECT_TRUE(edit_->InsertTextAtCaret("cd"));
+    edit_->Editor().SetCaret(2, 0, false);
+    EXPECT_TRUE(edit_->Editor().InsertTextAtCaret("cd"));
     EXPECT_EQ(Doc(), (std::vector<std::string>{"abcdef"}));
     EXPECT_EQ(Caret(), (TextPos{0, 4}));
     EXPECT_TRUE(edit_->IsModified());
-    EXPECT_TRUE(edit_->Undo());
+    EXPECT_TRUE(edit_->Editor().Undo());
     EXPECT_EQ(Doc(), (std::vector<std::string>{"abef"}));
     // Far along a line wider than 32,000 pixels as well.
     const std::string wide(static_cast<size_t>(MaxLineLength) / 2, 'w');
     Open({wide});
     Key(Qt::Key_End);
-    EXPECT_TRUE(edit_->InsertTextAtCaret("xy"));
+    EXPECT_TRUE(edit_->Editor().InsertTextAtCaret("xy"));
     EXPECT_EQ(Doc(), (std::vector<std::string>{wide + "xy"}));
 }
 
 TEST_F(TxtEditTest, InputMethodCommitsAreTyped) {
     Open({"ab"});
-    edit_->SetCaret(1, 0, false);
+    edit_->Editor().SetCaret(1, 0, false);
     QInputMethodEvent preedit(QStringLiteral("e"), {});
     QApplication::sendEvent(edit_.get(), &preedit);
     EXPECT_EQ(Doc(), (std::vector<std::string>{"ab"}));
@@ -421,13 +421,13 @@ TEST_F(TxtEditTest, KeysThatWouldBuildATooLongLineBeepAndChangeNothing) {
          {2, 5},
          [this] {
              ASSERT_TRUE(PutClipboardBytes("xy"));
-             edit_->InsertStore(nullptr, false);
+             edit_->PasteFrom(ClipboardMode::Clipboard, false);
          },
          true},
         {"block indent",
          {1, 1},
          [this] {
-             edit_->SetCaret(1, 2, true);
+             edit_->Editor().SetCaret(1, 2, true);
              Key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
          },
          false},
@@ -435,7 +435,7 @@ TEST_F(TxtEditTest, KeysThatWouldBuildATooLongLineBeepAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Open(doc);
-        edit_->SetCaret(c.Start.Col, c.Start.Line, false);
+        edit_->Editor().SetCaret(c.Start.Col, c.Start.Line, false);
         const int beeps = BeepCount();
         c.Act();
         EXPECT_EQ(BeepCount(), beeps + 1);

@@ -58,11 +58,11 @@ protected:
 TEST_F(TxtEditPaintTest, SelectionIsInvertedOverExactlyItsColumns) {
     OpenUnfocused({"abcdefgh", "second"});
     const QImage plain = Grab();
-    edit_->SetCaret(2, 0, false);
-    edit_->SetCaret(5, 0, true);
+    edit_->Editor().SetCaret(2, 0, false);
+    edit_->Editor().SetCaret(5, 0, true);
     edit_->clearFocus();
     const QImage selected = Grab();
-    const int cw = edit_->CharWidth();
+    const int cw = edit_->Layout().CharWidth();
     const int lh = edit_->LineHeight();
     for (int y = 0; y < lh; ++y) {
         for (int x = 0; x < 10 * cw; ++x) {
@@ -74,18 +74,18 @@ TEST_F(TxtEditPaintTest, SelectionIsInvertedOverExactlyItsColumns) {
     }
     EXPECT_EQ(Differences(selected.copy(Row(1)), plain.copy(Row(1))), 0);  // other rows untouched
     // Collapsing the selection gives the plain picture back.
-    edit_->SetCaret(5, 0, false);
+    edit_->Editor().SetCaret(5, 0, false);
     edit_->clearFocus();
     EXPECT_EQ(Differences(Grab(), plain), 0);
 }
 
 TEST_F(TxtEditPaintTest, MultiLineSelectionRunsToTheRightEdge) {
     OpenUnfocused({"abc", "", "defgh"});
-    edit_->SetCaret(1, 0, false);
-    edit_->SetCaret(2, 2, true);
+    edit_->Editor().SetCaret(1, 0, false);
+    edit_->Editor().SetCaret(2, 2, true);
     edit_->clearFocus();
     const QImage image = Grab();
-    const int cw = edit_->CharWidth();
+    const int cw = edit_->Layout().CharWidth();
     const int lh = edit_->LineHeight();
     const int right = edit_->ClientRect().width() - 1;
     EXPECT_EQ(image.pixel(0, 0), kWhite);
@@ -100,7 +100,7 @@ TEST_F(TxtEditPaintTest, MultiLineSelectionRunsToTheRightEdge) {
 TEST_F(TxtEditPaintTest, EndMarkShowsJustUnderTheLastLine) {
     OpenUnfocused({"xyz", "abc"});
     const QImage image = Grab();
-    const int cw = edit_->CharWidth();
+    const int cw = edit_->Layout().CharWidth();
     const int lh = edit_->LineHeight();
     const QRect under(0, 2 * lh, 3 * cw, lh);
     EXPECT_GT(Dark(image, under), 0);
@@ -140,7 +140,7 @@ TEST_F(TxtEditPaintTest, EveryByteHasAVisibleCell) {
         edit_->SetDosMode(dos);
         const QImage image = Grab();
         const int lh = edit_->LineHeight();
-        const int cw = edit_->CharWidth();
+        const int cw = edit_->Layout().CharWidth();
         for (size_t i = 0; i < bytes.size(); ++i) {
             const int row = static_cast<int>(i / kPerLine);
             const int col = static_cast<int>(i % kPerLine) * 2;
@@ -165,7 +165,8 @@ TEST_F(TxtEditPaintTest, PartialRedrawsAddUpToAFullRepaint) {
         {"type", [this] { Type("hello"); }},
         {"scroll one line",
          [this] {
-             edit_->SetCaret(0, static_cast<int32_t>(edit_->Scroller().YPage() + 1), false);
+             edit_->Editor().SetCaret(0, static_cast<int32_t>(edit_->Scroller().YPage() + 1),
+                                      false);
          }},
         {"scroll a few lines", [this] { Keys(Qt::Key_Down, 3); }},
         {"select across the scroll", [this] { Keys(Qt::Key_Up, 6, Qt::ShiftModifier); }},
@@ -179,7 +180,7 @@ TEST_F(TxtEditPaintTest, PartialRedrawsAddUpToAFullRepaint) {
          }},
         {"home scrolls back", [this] { Key(Qt::Key_Home); }},
         {"ctrl y", [this] { Key(Qt::Key_Y, Qt::ControlModifier); }},
-        {"undo", [this] { edit_->Undo(); }},
+        {"undo", [this] { edit_->Editor().Undo(); }},
         {"ctrl end", [this] { Key(Qt::Key_End, Qt::ControlModifier); }},
         {"mouse selection",
          [this] {
@@ -192,9 +193,9 @@ TEST_F(TxtEditPaintTest, PartialRedrawsAddUpToAFullRepaint) {
          [this] {
              edit_->CopySelection();
              Key(Qt::Key_Down);
-             edit_->InsertStore(nullptr, true);
+             edit_->PasteFrom(ClipboardMode::Clipboard, true);
          }},
-        {"upper case", [this] { edit_->ConvertText(3, true); }},
+        {"upper case", [this] { edit_->Editor().ConvertText(3, true); }},
         {"indent", [this] { Key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier); }},
         {"scroll bar line down", [this] { edit_->ScrollBy(0, 1); }},
         {"scroll bar right", [this] { edit_->ScrollBy(3, 0); }},
@@ -220,15 +221,15 @@ TEST_F(TxtEditTest, CaretShapeFollowsTheMode) {
     QApplication::processEvents();
     if (!edit_->hasFocus())
         GTEST_SKIP() << "the platform gives no focus";
-    const int cw = edit_->CharWidth();
+    const int cw = edit_->Layout().CharWidth();
     const int y = edit_->LineHeight() + edit_->LineHeight() / 2;
     struct Case {
         bool Insert;
         int Width;
     } cases[] = {{true, 2}, {false, cw}};
     for (const Case& c : cases) {
-        edit_->SetInsertMode(c.Insert);
-        edit_->SetCaret(3, 1, false);
+        edit_->Editor().SetInsertMode(c.Insert);
+        edit_->Editor().SetCaret(3, 1, false);
         const QImage image = edit_->grab().toImage();
         EXPECT_EQ(image.pixel(3 * cw - 1, y), kWhite) << c.Insert;
         EXPECT_EQ(image.pixel(3 * cw, y), kBlack) << c.Insert;
@@ -267,7 +268,7 @@ TEST_F(TxtEditPaintTest, RandomEditsAndMovesKeepTheScreenExact) {
         const Step& s = steps[(seed >> 16) % (sizeof(steps) / sizeof(steps[0]))];
         Key(s.Key, s.Mods, QString::fromLatin1(s.Text));
         if (i % 25 == 24)
-            edit_->Undo();
+            edit_->Editor().Undo();
         ASSERT_EQ(Differences(Screen(), Grab()), 0) << "step " << i;
     }
 }

@@ -55,7 +55,7 @@ protected:
                 }
                 if (qobject_cast<ConfirmReplaceDialog*>(&dialog) != nullptr &&
                     confirm < script.Confirms.size()) {
-                    shown_.AskedAbout.push_back(edit_->SelectionRange());
+                    shown_.AskedAbout.push_back(edit_->Caret().Selection());
                     return script.Confirms[confirm++];
                 }
                 ADD_FAILURE() << "unexpected dialog";
@@ -96,12 +96,12 @@ TEST_F(TxtEditSearchTargetTest, SearchThenReplaceWithConfirmation) {
     ASSERT_EQ(Run(search, &SearchFlows::Search), FlowResult::Done);
     ASSERT_EQ(shown_.Find.size(), 1u);
     EXPECT_EQ(shown_.Find[0], "dog");
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 0, 0, 3));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 0, 0, 3));
     EXPECT_EQ(Caret(), (TextPos{0, 3}));
     EXPECT_EQ(Run(search, &SearchFlows::SearchNext), FlowResult::Done);
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 8, 0, 11));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 8, 0, 11));
     EXPECT_EQ(Run(search, &SearchFlows::SearchNext), FlowResult::Done);
-    EXPECT_EQ(edit_->SelectionRange(), Range(2, 2, 2, 5));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(2, 2, 2, 5));
     EXPECT_EQ(Run(search, &SearchFlows::SearchNext), FlowResult::NotFound);
     ASSERT_EQ(shown_.Boxes.size(), 1u);
     EXPECT_EQ(shown_.Boxes[0].caption, OperationCaption(kStrCapSearch));
@@ -117,7 +117,7 @@ TEST_F(TxtEditSearchTargetTest, SearchThenReplaceWithConfirmation) {
     EXPECT_TRUE(edit_->IsModified());
     EXPECT_TRUE(shown_.Boxes.empty());
     // The last replacement is undone.
-    ASSERT_TRUE(edit_->Undo());
+    ASSERT_TRUE(edit_->Editor().Undo());
     EXPECT_EQ(Doc()[2], "a cat");
     EXPECT_EQ(Doc()[0], "cow and cat");
 }

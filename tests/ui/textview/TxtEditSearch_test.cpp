@@ -28,14 +28,14 @@ protected:
     // The caret stands inside the visible part of the view.
     void ExpectCaretVisible() const {
         const ViewScroller& s = edit_->Scroller();
-        EXPECT_GE(edit_->CaretLine(), s.YPos());
-        EXPECT_LE(edit_->CaretLine(), s.YPos() + s.YPage());
-        const int64_t x =
-            edit_->Layout().TextWidth(edit_->GetLine(edit_->CaretLine()),
-                                      static_cast<size_t>(edit_->LineLength(edit_->CaretLine())),
-                                      static_cast<size_t>(edit_->CaretCol()));
-        EXPECT_GE(x, s.XPos() * edit_->CharWidth());
-        EXPECT_LE(x, (s.XPos() + s.XPage()) * edit_->CharWidth());
+        EXPECT_GE(edit_->Caret().Line(), s.YPos());
+        EXPECT_LE(edit_->Caret().Line(), s.YPos() + s.YPage());
+        const int64_t x = edit_->Layout().TextWidth(
+            edit_->Editor().LineText(edit_->Caret().Line()),
+            static_cast<size_t>(edit_->Editor().LineLength(edit_->Caret().Line())),
+            static_cast<size_t>(edit_->Caret().Col()));
+        EXPECT_GE(x, s.XPos() * edit_->Layout().CharWidth());
+        EXPECT_LE(x, (s.XPos() + s.XPage()) * edit_->Layout().CharWidth());
     }
     // Enough 'x' characters to make a line far wider than 32,000 pixels.
     static constexpr size_t kWide = 20000;
@@ -46,19 +46,19 @@ const std::vector<std::string> kCats = {"a cat sat", "no", "the cat"};
 TEST_F(TxtEditSearchTest, ForwardSearchSelectsEachMatchWithTheCaretBehindIt) {
     Open(kCats);
     SearchOpts opts = Options("cat");
-    ASSERT_TRUE(edit_->FindMatch(opts));
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 2, 0, 5));
+    ASSERT_TRUE(edit_->Editor().FindMatch(opts));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 2, 0, 5));
     EXPECT_EQ(Caret(), (TextPos{0, 5}));
-    EXPECT_NE(edit_->Searcher(), nullptr);
+    EXPECT_NE(edit_->Editor().Searcher(), nullptr);
     EXPECT_EQ(LastValue(kNotifySelection), 1);
     EXPECT_EQ(LastValue(kNotifyCaret), CaretNotifyValue(1, 6));
 
-    ASSERT_TRUE(edit_->FindNextMatch());
-    EXPECT_EQ(edit_->SelectionRange(), Range(2, 4, 2, 7));
+    ASSERT_TRUE(edit_->Editor().FindNextMatch());
+    EXPECT_EQ(edit_->Caret().Selection(), Range(2, 4, 2, 7));
     EXPECT_EQ(Caret(), (TextPos{2, 7}));
     // No wrap-around; the searcher stays for another try.
-    EXPECT_FALSE(edit_->FindNextMatch());
-    EXPECT_NE(edit_->Searcher(), nullptr);
+    EXPECT_FALSE(edit_->Editor().FindNextMatch());
+    EXPECT_NE(edit_->Editor().Searcher(), nullptr);
     // The selection is the match: typing replaces it.
     Type("dog");
     EXPECT_EQ(Doc()[2], "the dog");
@@ -67,16 +67,16 @@ TEST_F(TxtEditSearchTest, ForwardSearchSelectsEachMatchWithTheCaretBehindIt) {
 TEST_F(TxtEditSearchTest, BackwardSearchPutsTheCaretOnTheMatchStart) {
     Open(kCats);
     SearchOpts opts = Options("cat", kOptBackward);
-    ASSERT_TRUE(edit_->FindMatch(opts));
-    EXPECT_EQ(edit_->SelectionRange(), Range(2, 4, 2, 7));
+    ASSERT_TRUE(edit_->Editor().FindMatch(opts));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(2, 4, 2, 7));
     EXPECT_EQ(Caret(), (TextPos{2, 4}));
-    ASSERT_TRUE(edit_->FindNextMatch());
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 2, 0, 5));
+    ASSERT_TRUE(edit_->Editor().FindNextMatch());
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 2, 0, 5));
     EXPECT_EQ(Caret(), (TextPos{0, 2}));
-    EXPECT_FALSE(edit_->FindNextMatch());
+    EXPECT_FALSE(edit_->Editor().FindNextMatch());
     // The anchor is the match's end: Shift+Right shrinks the selection.
     Key(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 3, 0, 5));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 3, 0, 5));
 }
 
 TEST_F(TxtEditSearchTest, FromCursorStartsAtTheCaret) {
@@ -99,8 +99,8 @@ TEST_F(TxtEditSearchTest, FromCursorStartsAtTheCaret) {
         Open(kCats);
         CaretByKeys(c.Start.Line, c.Start.Col);
         SearchOpts opts = Options("cat", c.Flags);
-        ASSERT_TRUE(edit_->FindMatch(opts)) << c.Name;
-        EXPECT_EQ(edit_->SelectionRange(), c.Found) << c.Name;
+        ASSERT_TRUE(edit_->Editor().FindMatch(opts)) << c.Name;
+        EXPECT_EQ(edit_->Caret().Selection(), c.Found) << c.Name;
     }
 }
 
@@ -115,11 +115,11 @@ TEST_F(TxtEditSearchTest, AMatchOutOfSightIsScrolledIntoView) {
         // From the start forward the first needle is on line 20; scroll away first.
         Key(Qt::Key_End, Qt::ControlModifier);
         SearchOpts opts = Options("needle", flags);
-        ASSERT_TRUE(edit_->FindMatch(opts));
-        ASSERT_EQ(edit_->CaretLine(), flags == 0 ? 20 : 250);
+        ASSERT_TRUE(edit_->Editor().FindMatch(opts));
+        ASSERT_EQ(edit_->Caret().Line(), flags == 0 ? 20 : 250);
         ExpectCaretVisible();
-        ASSERT_TRUE(edit_->FindNextMatch());
-        ASSERT_EQ(edit_->CaretLine(), flags == 0 ? 250 : 20);
+        ASSERT_TRUE(edit_->Editor().FindNextMatch());
+        ASSERT_EQ(edit_->Caret().Line(), flags == 0 ? 250 : 20);
         ExpectCaretVisible();
         if (flags == 0)
             EXPECT_GT(edit_->Scroller().XPos(), 0);
@@ -134,21 +134,21 @@ TEST_F(TxtEditSearchTest, SelectedTextLimitsTheSearchAndRemovesTheSelection) {
         Open(lines);
         CaretByKeys(3, 0);
         Keys(Qt::Key_Down, 3, Qt::ShiftModifier);
-        ASSERT_EQ(edit_->SelectionRange(), Range(3, 0, 6, 0));
+        ASSERT_EQ(edit_->Caret().Selection(), Range(3, 0, 6, 0));
         SearchOpts opts = Options("key", kOptSelectedText | backward);
-        ASSERT_TRUE(edit_->FindMatch(opts));
-        EXPECT_EQ(edit_->SelectionRange(), backward ? Range(5, 0, 5, 3) : Range(3, 2, 3, 5));
-        ASSERT_TRUE(edit_->FindNextMatch());
-        EXPECT_EQ(edit_->SelectionRange(), backward ? Range(3, 2, 3, 5) : Range(5, 0, 5, 3));
+        ASSERT_TRUE(edit_->Editor().FindMatch(opts));
+        EXPECT_EQ(edit_->Caret().Selection(), backward ? Range(5, 0, 5, 3) : Range(3, 2, 3, 5));
+        ASSERT_TRUE(edit_->Editor().FindNextMatch());
+        EXPECT_EQ(edit_->Caret().Selection(), backward ? Range(3, 2, 3, 5) : Range(5, 0, 5, 3));
         // Lines 0 and 7 lie outside the selection that was searched.
-        EXPECT_FALSE(edit_->FindNextMatch());
+        EXPECT_FALSE(edit_->Editor().FindNextMatch());
     }
     // A selection that holds no match: it is removed all the same.
     Open(lines);
     CaretByKeys(1, 0);
     Keys(Qt::Key_Down, 2, Qt::ShiftModifier);
     SearchOpts opts = Options("key", kOptSelectedText);
-    EXPECT_FALSE(edit_->FindMatch(opts));
+    EXPECT_FALSE(edit_->Editor().FindMatch(opts));
     EXPECT_FALSE(edit_->HasSelection());
     EXPECT_EQ(LastValue(kNotifySelection), 0);
 }
@@ -156,23 +156,23 @@ TEST_F(TxtEditSearchTest, SelectedTextLimitsTheSearchAndRemovesTheSelection) {
 TEST_F(TxtEditSearchTest, ASearchThatFindsNothingDropsTheSearcher) {
     Open(kCats);
     SearchOpts found = Options("cat");
-    ASSERT_TRUE(edit_->FindMatch(found));
+    ASSERT_TRUE(edit_->Editor().FindMatch(found));
     SearchOpts missing = Options("dog");
-    EXPECT_FALSE(edit_->FindMatch(missing));
-    EXPECT_EQ(edit_->Searcher(), nullptr);
-    EXPECT_FALSE(edit_->FindNextMatch());
+    EXPECT_FALSE(edit_->Editor().FindMatch(missing));
+    EXPECT_EQ(edit_->Editor().Searcher(), nullptr);
+    EXPECT_FALSE(edit_->Editor().FindNextMatch());
     // Selected text without a selection finds nothing and ends the old search too.
-    ASSERT_TRUE(edit_->FindMatch(found));
-    edit_->SetCaret(0, 0, false);
+    ASSERT_TRUE(edit_->Editor().FindMatch(found));
+    edit_->Editor().SetCaret(0, 0, false);
     SearchOpts inSelection = Options("cat", kOptSelectedText);
-    EXPECT_FALSE(edit_->FindMatch(inSelection));
-    EXPECT_EQ(edit_->Searcher(), nullptr);
+    EXPECT_FALSE(edit_->Editor().FindMatch(inSelection));
+    EXPECT_EQ(edit_->Editor().Searcher(), nullptr);
     // So does an empty text, and a new document.
     SearchOpts empty = Options("");
-    EXPECT_FALSE(edit_->FindMatch(empty));
-    ASSERT_TRUE(edit_->FindMatch(found));
-    edit_->SetLines(store_.get());
-    EXPECT_EQ(edit_->Searcher(), nullptr);
+    EXPECT_FALSE(edit_->Editor().FindMatch(empty));
+    ASSERT_TRUE(edit_->Editor().FindMatch(found));
+    edit_->SetDocument(doc_.get());
+    EXPECT_EQ(edit_->Editor().Searcher(), nullptr);
 }
 
 TEST_F(TxtEditSearchTest, TheOptionsReachTheSearcher) {
@@ -193,9 +193,9 @@ TEST_F(TxtEditSearchTest, TheOptionsReachTheSearcher) {
     for (const Case& c : cases) {
         Open({"Cat concat cat", "x\x84"});
         SearchOpts opts = Options(c.Find, c.Flags);
-        ASSERT_EQ(edit_->FindMatch(opts), c.Found) << c.Name;
+        ASSERT_EQ(edit_->Editor().FindMatch(opts), c.Found) << c.Name;
         if (c.Found) {
-            EXPECT_EQ(edit_->SelectionRange(), c.Match) << c.Name;
+            EXPECT_EQ(edit_->Caret().Selection(), c.Match) << c.Name;
         }
     }
 }
@@ -205,15 +205,15 @@ TEST_F(TxtEditSearchTest, MatchesFarAlongALongLineAreSelected) {
     Open({far, "cat"});
     const auto farCol = static_cast<int32_t>(far.size() - 3);
     SearchOpts forward = Options("cat", kOptFromCursor);
-    edit_->SetCaret(1, 0, false);
-    ASSERT_TRUE(edit_->FindMatch(forward));
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, farCol, 0, farCol + 3));
+    edit_->Editor().SetCaret(1, 0, false);
+    ASSERT_TRUE(edit_->Editor().FindMatch(forward));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, farCol, 0, farCol + 3));
     EXPECT_EQ(Caret(), (TextPos{0, farCol + 3}));
     SearchOpts backward = Options("cat", kOptBackward);
-    ASSERT_TRUE(edit_->FindMatch(backward));
-    EXPECT_EQ(edit_->SelectionRange(), Range(1, 0, 1, 3));
-    ASSERT_TRUE(edit_->FindNextMatch());
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, farCol, 0, farCol + 3));
+    ASSERT_TRUE(edit_->Editor().FindMatch(backward));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(1, 0, 1, 3));
+    ASSERT_TRUE(edit_->Editor().FindNextMatch());
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, farCol, 0, farCol + 3));
 }
 
 TEST_F(TxtEditSearchTest, ReplaceTextAtIsUndoneAsOneChange) {
@@ -226,15 +226,15 @@ TEST_F(TxtEditSearchTest, ReplaceTextAtIsUndoneAsOneChange) {
         {"2", "one 2 three", 5}, {"", "one  three", 4}, {"TWO-2", "one TWO-2 three", 9}};
     for (const Case& c : cases) {
         Open({"zero", "one two three"});
-        ASSERT_TRUE(edit_->ReplaceTextAt(1, 4, "two", c.NewText)) << c.NewText;
+        ASSERT_TRUE(edit_->Editor().ReplaceTextAt(1, 4, "two", c.NewText)) << c.NewText;
         EXPECT_EQ(Doc()[1], c.Line);
         EXPECT_EQ(Caret(), (TextPos{1, c.CaretCol}));
         EXPECT_FALSE(edit_->HasSelection());
         EXPECT_TRUE(edit_->IsModified());
-        ASSERT_TRUE(edit_->Undo());
+        ASSERT_TRUE(edit_->Editor().Undo());
         EXPECT_EQ(Doc()[1], "one two three") << c.NewText;
-        EXPECT_EQ(edit_->SelectionRange(), Range(1, 4, 1, 7)) << c.NewText;
-        ASSERT_TRUE(edit_->Undo());
+        EXPECT_EQ(edit_->Caret().Selection(), Range(1, 4, 1, 7)) << c.NewText;
+        ASSERT_TRUE(edit_->Editor().Undo());
         EXPECT_EQ(Doc()[1], c.Line) << c.NewText;
     }
 }
@@ -253,7 +253,7 @@ TEST_F(TxtEditSearchTest, ReplaceTextAtRefusesWhatItCannotDo) {
     };
     for (const Case& c : cases) {
         Open({"one two"});
-        EXPECT_FALSE(edit_->ReplaceTextAt(c.Line, c.Col, c.Old, "x")) << c.Name;
+        EXPECT_FALSE(edit_->Editor().ReplaceTextAt(c.Line, c.Col, c.Old, "x")) << c.Name;
         EXPECT_EQ(Doc()[0], "one two") << c.Name;
         EXPECT_FALSE(edit_->IsModified()) << c.Name;
     }
@@ -262,7 +262,7 @@ TEST_F(TxtEditSearchTest, ReplaceTextAtRefusesWhatItCannotDo) {
 TEST_F(TxtEditSearchTest, AReplacementFarAlongALongLineIsMade) {
     const std::string wide = std::string(kWide, 'x') + "cat";
     Open({wide});
-    EXPECT_TRUE(edit_->ReplaceTextAt(0, static_cast<int32_t>(kWide), "cat", "dog"));
+    EXPECT_TRUE(edit_->Editor().ReplaceTextAt(0, static_cast<int32_t>(kWide), "cat", "dog"));
     EXPECT_EQ(Doc()[0], std::string(kWide, 'x') + "dog");
     EXPECT_EQ(Caret(), (TextPos{0, static_cast<int32_t>(kWide) + 3}));
 }
@@ -302,7 +302,7 @@ TEST_F(TxtEditSearchTest, WordAtCaretTakesTheWordAroundTheCaret) {
         }
         char buffer[kSearchTextSize];
         std::strcpy(buffer, "keep");
-        const size_t length = edit_->WordAtCaret(buffer);
+        const size_t length = edit_->Editor().WordAtCaret(buffer);
         if (c.Word == "keep") {
             EXPECT_EQ(length, 0u) << c.Name;
             EXPECT_STREQ(buffer, "keep") << c.Name;

@@ -33,40 +33,40 @@ TEST_F(TxtEditUtf8Test, CaretBackspaceAndDeleteTakeWholeCharacters) {
     OpenUtf8({line});
     for (size_t i = 1; i < stops.size(); ++i) {
         Key(Qt::Key_Right);
-        EXPECT_EQ(edit_->CaretCol(), stops[i]);
+        EXPECT_EQ(edit_->Caret().Col(), stops[i]);
         EXPECT_EQ(CaretNotifyColumn(LastValue(kNotifyCaret)), static_cast<int32_t>(i) + 1);
     }
     for (size_t i = stops.size() - 1; i > 0; --i) {
         Key(Qt::Key_Left);
-        EXPECT_EQ(edit_->CaretCol(), stops[i - 1]);
+        EXPECT_EQ(edit_->Caret().Col(), stops[i - 1]);
     }
     // Delete from the start and Backspace from the end each take one
     // character, whatever its length; nothing is ever cut in two.
     for (size_t i = 1; i + 1 < stops.size(); i += 2) {
-        edit_->SetCaret(stops[i], 0, false);
+        edit_->Editor().SetCaret(stops[i], 0, false);
         Key(Qt::Key_Delete);
         EXPECT_EQ(Doc()[0], line.substr(0, stops[i]) + line.substr(stops[i + 1])) << i;
-        ASSERT_TRUE(edit_->Undo());
+        ASSERT_TRUE(edit_->Editor().Undo());
         EXPECT_EQ(Doc()[0], line);
-        edit_->SetCaret(stops[i + 1], 0, false);
+        edit_->Editor().SetCaret(stops[i + 1], 0, false);
         Key(Qt::Key_Backspace);
         EXPECT_EQ(Doc()[0], line.substr(0, stops[i]) + line.substr(stops[i + 1])) << i;
-        ASSERT_TRUE(edit_->Undo());
+        ASSERT_TRUE(edit_->Editor().Undo());
         EXPECT_EQ(Doc()[0], line);
     }
     // A column inside a character is put at its start.
-    edit_->SetCaret(8, 0, false);
-    EXPECT_EQ(edit_->CaretCol(), 6);
+    edit_->Editor().SetCaret(8, 0, false);
+    EXPECT_EQ(edit_->Caret().Col(), 6);
 }
 
 TEST_F(TxtEditUtf8Test, TypingStoresUtf8BytesInBothModes) {
     OpenUtf8({"ab"});
-    edit_->SetCaret(1, 0, false);
+    edit_->Editor().SetCaret(1, 0, false);
     Type(QString::fromUtf8("é€日"));
     Key(0, Qt::NoModifier, QString::fromUtf8("🙂"));  // one key, two UTF-16 units
     EXPECT_EQ(Doc()[0], "a" + kEAcute + kEuro + kSun + kSmile + "b");
     EXPECT_EQ(Caret(), (TextPos{0, 13}));
-    ASSERT_TRUE(edit_->Undo());
+    ASSERT_TRUE(edit_->Editor().Undo());
     EXPECT_EQ(Doc()[0], "ab");
     // Overwrite puts the new character in place of the whole old one.
     OpenUtf8({kSun + kEAcute + "x"});
@@ -92,18 +92,18 @@ TEST_F(TxtEditUtf8Test, TypingStoresUtf8BytesInBothModes) {
 
 TEST_F(TxtEditUtf8Test, WideCharactersTakeTwoCellsAndTheMouseSelectsWholeOnes) {
     OpenUtf8({kSun + kSun + "ab", "x"});
-    const int cell = edit_->CharWidth();
-    EXPECT_EQ(edit_->Layout().TextWidth(edit_->GetLine(0), 8, 6), 4 * cell);
+    const int cell = edit_->Layout().CharWidth();
+    EXPECT_EQ(edit_->Layout().TextWidth(edit_->Editor().LineText(0), 8, 6), 4 * cell);
     EXPECT_EQ(edit_->Scroller().XRange(), 6);
     // A click on either half of the second wide character goes to a boundary.
     Click(Cell(0, 3, cell - 1));
-    EXPECT_EQ(edit_->CaretCol(), 6);
+    EXPECT_EQ(edit_->Caret().Col(), 6);
     Click(Cell(0, 2, 1));
-    EXPECT_EQ(edit_->CaretCol(), 3);
+    EXPECT_EQ(edit_->Caret().Col(), 3);
     Mouse(QEvent::MouseButtonPress, Cell(0, 0, 0));
     Mouse(QEvent::MouseMove, Cell(0, 3, 1));
     Mouse(QEvent::MouseButtonRelease, Cell(0, 3, 1));
-    const TextRange sel = edit_->SelectionRange();
+    const TextRange sel = edit_->Caret().Selection();
     EXPECT_EQ(sel.FromCol, 0);
     EXPECT_TRUE(sel.ToCol == 3 || sel.ToCol == 6) << sel.ToCol;
 }
@@ -114,15 +114,15 @@ TEST_F(TxtEditUtf8Test, CaseConversionKeepsEveryCharacterValid) {
         "e \xC3\x89T\xC3\x89";  // straße ÉTÉ
     OpenUtf8({text});
     Key(Qt::Key_End, Qt::ShiftModifier);
-    ASSERT_TRUE(edit_->ConvertText(kConvertUpper, true));
+    ASSERT_TRUE(edit_->Editor().ConvertText(kConvertUpper, true));
     EXPECT_EQ(Doc()[0],
               "STRA\xC3\x9F"
               "E \xC3\x89T\xC3\x89");
-    ASSERT_TRUE(edit_->ConvertText(kConvertLower, true));
+    ASSERT_TRUE(edit_->Editor().ConvertText(kConvertLower, true));
     EXPECT_EQ(Doc()[0],
               "stra\xC3\x9F"
               "e \xC3\xA9t\xC3\xA9");
-    ASSERT_TRUE(edit_->Undo());
+    ASSERT_TRUE(edit_->Editor().Undo());
     EXPECT_EQ(Doc()[0],
               "STRA\xC3\x9F"
               "E \xC3\x89T\xC3\x89");
@@ -134,34 +134,34 @@ TEST_F(TxtEditUtf8Test, ConvertGoesBetweenTheDosSetAndUtf8) {
               "\xDA"
               "b"});
     Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(edit_->ConvertText(kConvertOemToAnsi, true));
+    ASSERT_TRUE(edit_->Editor().ConvertText(kConvertOemToAnsi, true));
     EXPECT_EQ(Doc(), (std::vector<std::string>{"a\xC3\xBC",
                                                "\xE2\x94\x8C"
                                                "b"}));
-    EXPECT_EQ(edit_->SelectionRange(), Range(0, 0, 1, 4));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(0, 0, 1, 4));
     // And back: what code page 437 has not becomes '?'.
     OpenUtf8({"\xC3\xBC" + kSun + "z"});
     Key(Qt::Key_End, Qt::ShiftModifier);
-    ASSERT_TRUE(edit_->ConvertText(kConvertAnsiToOem, true));
+    ASSERT_TRUE(edit_->Editor().ConvertText(kConvertAnsiToOem, true));
     EXPECT_EQ(Doc()[0], "\x81?z");
-    ASSERT_TRUE(edit_->Undo());
+    ASSERT_TRUE(edit_->Editor().Undo());
     EXPECT_EQ(Doc()[0], "\xC3\xBC" + kSun + "z");
 }
 
 TEST_F(TxtEditUtf8Test, SwitchingTheViewKeepsTheBytesAndMovesTheCaretToABoundary) {
     Open({"x" + kEuro});
-    edit_->SetCaret(2, 0, false);  // inside the euro sign, a byte in code page 1252
+    edit_->Editor().SetCaret(2, 0, false);  // inside the euro sign, a byte in code page 1252
     edit_->SetUtf8View(true);
-    EXPECT_EQ(edit_->CaretCol(), 1);
+    EXPECT_EQ(edit_->Caret().Col(), 1);
     EXPECT_EQ(Doc()[0], "x" + kEuro);
     // DOS mode wins over the UTF-8 view.
     edit_->SetDosMode(true);
-    EXPECT_FALSE(edit_->Utf8Active());
+    EXPECT_FALSE(edit_->Editor().Utf8());
     Key(Qt::Key_Right);
-    EXPECT_EQ(edit_->CaretCol(), 2);
+    EXPECT_EQ(edit_->Caret().Col(), 2);
     edit_->SetDosMode(false);
-    EXPECT_TRUE(edit_->Utf8Active());
-    EXPECT_EQ(edit_->CaretCol(), 1);
+    EXPECT_TRUE(edit_->Editor().Utf8());
+    EXPECT_EQ(edit_->Caret().Col(), 1);
 }
 
 TEST_F(TxtEditUtf8Test, ALongLineOfThreeByteCharactersIsUsableToItsEnd) {
@@ -171,7 +171,7 @@ TEST_F(TxtEditUtf8Test, ALongLineOfThreeByteCharactersIsUsableToItsEnd) {
         line += kEuro + "a" + kSun;
     OpenUtf8({line});
     Key(Qt::Key_End);
-    EXPECT_EQ(edit_->CaretCol(), static_cast<int32_t>(line.size()));
+    EXPECT_EQ(edit_->Caret().Col(), static_cast<int32_t>(line.size()));
     Type(QString::fromUtf8("é€"));
     const std::string typed = line + kEAcute + kEuro;
     EXPECT_TRUE(Doc()[0] == typed);  // (not printed: too long)
@@ -182,7 +182,7 @@ TEST_F(TxtEditUtf8Test, ALongLineOfThreeByteCharactersIsUsableToItsEnd) {
     EXPECT_TRUE(data->text().toUtf8().toStdString() == typed);
     Key(Qt::Key_End);
     Key(Qt::Key_Left);
-    EXPECT_EQ(edit_->CaretCol(), static_cast<int32_t>(typed.size() - kEuro.size()));
+    EXPECT_EQ(edit_->Caret().Col(), static_cast<int32_t>(typed.size() - kEuro.size()));
 }
 
 TEST_F(TxtEditUtf8Test, SearchFoldsWholeCharactersAndWordsAreLettersOfAnyScript) {
@@ -222,8 +222,9 @@ TEST_F(TxtEditUtf8Test, SearchFoldsWholeCharactersAndWordsAreLettersOfAnyScript)
         opts.UnpackFlags(c.flags);
         opts.SetFindText(c.find);
         std::vector<TextRange> found;
-        for (bool more = edit_->FindMatch(opts); more; more = edit_->FindNextMatch())
-            found.push_back(edit_->SelectionRange());
+        for (bool more = edit_->Editor().FindMatch(opts); more;
+             more = edit_->Editor().FindNextMatch())
+            found.push_back(edit_->Caret().Selection());
         EXPECT_EQ(found.size(), c.matches.size());
         for (size_t i = 0; i < found.size() && i < c.matches.size(); ++i)
             EXPECT_EQ(found[i], c.matches[i]) << i;
@@ -233,14 +234,14 @@ TEST_F(TxtEditUtf8Test, SearchFoldsWholeCharactersAndWordsAreLettersOfAnyScript)
     SearchOpts back;
     back.UnpackFlags(kOptBackward);
     back.SetFindText("\xC3\xA9T\xC3\xA9");
-    ASSERT_TRUE(edit_->FindMatch(back));
-    EXPECT_EQ(edit_->SelectionRange(), Range(1, 0, 1, 5));
+    ASSERT_TRUE(edit_->Editor().FindMatch(back));
+    EXPECT_EQ(edit_->Caret().Selection(), Range(1, 0, 1, 5));
     EXPECT_EQ(Caret(), (TextPos{1, 0}));
-    ASSERT_TRUE(edit_->ReplaceTextAt(1, 0, "\xC3\xA9t\xC3\xA9", "\xE6\x97\xA5"));
+    ASSERT_TRUE(edit_->Editor().ReplaceTextAt(1, 0, "\xC3\xA9t\xC3\xA9", "\xE6\x97\xA5"));
     EXPECT_EQ(Doc()[1],
               "\xE6\x97\xA5 stra\xC3\x9F"
               "en");
-    ASSERT_TRUE(edit_->Undo());
+    ASSERT_TRUE(edit_->Editor().Undo());
     EXPECT_EQ(Doc()[1], doc[1]);
 }
 
@@ -248,9 +249,9 @@ TEST_F(TxtEditUtf8Test, TheWordAtTheCaretTakesLettersOfAnyScript) {
     OpenUtf8(
         {"(stra\xC3\x9F"
          "e\xE6\x97\xA5) x"});
-    edit_->SetCaret(6, 0, false);  // on the sharp s
+    edit_->Editor().SetCaret(6, 0, false);  // on the sharp s
     char word[kSearchTextSize] = {};
-    EXPECT_EQ(edit_->WordAtCaret(word), 10u);
+    EXPECT_EQ(edit_->Editor().WordAtCaret(word), 10u);
     EXPECT_EQ(std::string(word),
               "stra\xC3\x9F"
               "e\xE6\x97\xA5");

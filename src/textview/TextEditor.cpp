@@ -1,0 +1,714 @@
+// TextEditor: the text view's commands on its document, caret and selection.
+#include "textview/TextEditor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/Charset.h"
+#include "search/LineSearcher.h"
+#include "search/SearchChars.h"
+#include "search/SearchOpts.h"
+#include "text/ClipText.h"
+#include "text/EditCommands.h"
+#include "text/EditOps.h"
+#include "text/Utf8Text.h"
+#include "textview/CancelRequest.h"
+
+namespace {
+
+constexpr unsigned char kCharBackspace = 8;
+constexpr unsigned char kCharEnter = 13;
+constexpr unsigned char kCharEscape = 27;
+constexpr unsigned char kCharTab = 9;
+
+int32_t FirstNonBlank(const char* text, int32_t len) {
+    int32_t col = 0;
+    while (col < len && (text[col] == ' ' || text[col] == '\t')) {
+        ++col;
+    }
+    return col;
+}
+
+}  // namespace
+
+TextEditor::TextEditor(TextEditorHost& host) : host_(host) {}
+
+TextEditor::~TextEditor() = default;
+
+void TextEditor::SetDocument(TextDocument* doc) {
+    // The searcher reads the old document; it must not outlive it here.
+    searcher_.reset();
+    doc_ = doc;
+    caret_.SetDocument(doc);
+}
+
+void TextEditor::SetInsertMode(bool on) {
+    insertMode_ = on;
+    Tell(EditorEvent::InsertMode);
+}
+
+void TextEditor::SetUtf8(bool on) {
+    caret_.SetUtf8(on);
+    // Positions inside a character are no positions in the UTF-8 view.
+    CollapseSelection(false);
+    SetCaret(caret_.Col(), caret_.Line(), false);
+}
+
+TextCharset TextEditor::Charset() const {
+    if (Utf8()) {
+        return TextCharset::Utf8;
+    }
+    return dosMode_ ? TextCharset::Dos : TextCharset::Ansi;
+}
+
+void TextEditor::CollapseSelection(bool reportSelection) {
+    Show(CaretChange{caret_.Collapse(), false, reportSelection});
+}
+
+// ---------------------------------------------------------------- caret
+
+void TextEditor::SetCaret(int32_t col, int32_t line, bool extend) {
+    Show(CaretChange{caret_.Place(col, line, extend)});
+}
+
+void TextEditor::MoveCaret(int32_t dCol, int32_t dLine, bool extend) {
+    TextRange repaint;
+    if (caret_.Step(dCol, dLine, extend, repaint)) {
+        Show(CaretChange{repaint});
+    }
+}
+
+void TextEditor::GoToStart(bool extend) {
+    SetCaret(0, 0, extend);
+}
+
+void TextEditor::GoToEnd(bool extend) {
+    const int32_t count = doc_ != nullptr ? doc_->LineCount() : 0;
+    SetCaret(count == 0 ? 0 : LineLength(count - 1), count, extend);
+}
+
+void TextEditor::SelectAll() {
+    const int32_t last = std::max((doc_ != nullptr ? doc_->LineCount() : 0) - 1, 0);
+    SetCaret(0, 0, false);
+    SetCaret(LineLength(last), last, true);
+}
+
+void TextEditor::SelectWord() {
+    const char* text = LineText(caret_.Line());
+    const int32_t len = LineLength(caret_.Line());
+    MoveCaret(WordLeftStart(text, len, caret_.Col()) - caret_.Col(), 0, false);
+    MoveCaret(WordEnd(text, len, caret_.Col()) - caret_.Col(), 0, true);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TextEditor::Run(const KeyAction& action, int32_t pageLines) {
+    const bool extend = action.extend;
+    const int32_t line = caret_.Line();
+    const int32_t col = caret_.Col();
+    switch (action.command) {
+        case KeyCommand::Pass:
+        case KeyCommand::TypeText:
+        case KeyCommand::Paste:
+            return false;
+        case KeyCommand::Nothing:
+            break;
+        case KeyCommand::PageUp:
+            MoveCaret(0, -pageLines, extend);
+            break;
+        case KeyCommand::PageDown:
+            MoveCaret(0, pageLines, extend);
+            break;
+        case KeyCommand::LineUp:
+            MoveCaret(0, -1, extend);
+            break;
+        case KeyCommand::LineDown:
+            MoveCaret(0, 1, extend);
+            break;
+        case KeyCommand::CharLeft:
+            MoveCaret(-1, 0, extend);
+            break;
+        case KeyCommand::CharRight:
+            MoveCaret(1, 0, extend);
+            break;
+        case KeyCommand::WordLeft:
+            MoveCaret(WordLeftStart(LineText(line), LineLength(line), col) - col, 0, extend);
+            break;
+        case KeyCommand::WordRight:
+            MoveCaret(WordRightEnd(LineText(line), LineLength(line), col) - col, 0, extend);
+            break;
+        case KeyCommand::LineStart:
+            SetCaret(0, line, extend);
+            break;
+        case KeyCommand::LineEnd:
+            SetCaret(LineLength(line), line, extend);
+            break;
+        case KeyCommand::DocumentStart:
+            GoToStart(extend);
+            break;
+        case KeyCommand::DocumentEnd:
+            GoToEnd(extend);
+            break;
+        case KeyCommand::ToggleInsert:
+            SetInsertMode(!insertMode_);
+            break;
+        case KeyCommand::DeleteRight:
+            DeleteForward(false);
+            break;
+        case KeyCommand::DeleteWordRight:
+            DeleteForward(true);
+            break;
+        case KeyCommand::Backspace:
+            TypeByte(kCharBackspace);
+            break;
+        case KeyCommand::DeleteWordLeft:
+            DeleteWordLeft();
+            break;
+        case KeyCommand::Enter:
+            TypeByte(kCharEnter);
+            break;
+        case KeyCommand::Cancel:
+            TypeByte(kCharEscape);
+            break;
+        case KeyCommand::Tab:
+            TypeByte(kCharTab);
+            break;
+        case KeyCommand::OpenLine:
+            OpenLine();
+            break;
+        case KeyCommand::DeleteLine:
+            DeleteCaretLine();
+            break;
+        case KeyCommand::DeleteToWord:
+            DeleteToWord();
+            break;
+        case KeyCommand::Indent:
+            IndentBlock(false);
+            break;
+        case KeyCommand::Unindent:
+            IndentBlock(true);
+            break;
+    }
+    return true;
+}
+
+void TextEditor::TypeByte(unsigned char ch) {
+    if (doc_ == nullptr) {
+        return;
+    }
+    switch (ch) {
+        case kCharEscape:
+            CancelRequested = true;
+            return;
+        case kCharEnter:
+            if (insertMode_) {
+                DeleteSelection();
+                SplitLine();
+            } else {
+                EnterOverwrite();
+            }
+            return;
+        case kCharBackspace:
+            Backspace();
+            return;
+        default:
+            break;
+    }
+    if (Utf8()) {
+        const char bytes[] = {static_cast<char>(ch), '\0'};
+        TypeUtf8(bytes);
+        return;
+    }
+    DeleteSelection();
+    if (dosMode_) {
+        ch = AnsiToOem(ch);
+    }
+    EditCharAtCaret(insertMode_ ? &TextDocument::TypeChar : &TextDocument::OverwriteChar, ch);
+}
+
+// Typing and overwriting one byte differ only in the edit made at the caret.
+void TextEditor::EditCharAtCaret(bool (TextDocument::*edit)(int32_t, int32_t, char),
+                                 unsigned char ch) {
+    if (doc_ == nullptr) {
+        return;
+    }
+    if (!(doc_->*edit)(caret_.Line(), caret_.Col(), static_cast<char>(ch))) {
+        Tell(EditorEvent::Refused);
+        return;
+    }
+    MoveCaret(1, 0, false);
+}
+
+void TextEditor::TypeUtf8(const char* bytes) {
+    if (doc_ == nullptr) {
+        return;
+    }
+    DeleteSelection();
+    if (insertMode_) {
+        InsertTextAtCaret(bytes);
+        return;
+    }
+    const int32_t line = caret_.Line();
+    const int32_t col = caret_.Col();
+    const int32_t oldEnd = caret_.StepColumn(line, col, 1);
+    const int32_t oldLength = std::min(oldEnd, LineLength(line)) - col;
+    if (!doc_->OverwriteText(line, col, oldLength, bytes)) {
+        Tell(EditorEvent::Refused);
+        return;
+    }
+    SetCaret(col + static_cast<int32_t>(std::strlen(bytes)), line, false);
+}
+
+bool TextEditor::SplitLine() {
+    if (doc_ == nullptr) {
+        return false;
+    }
+    const int32_t line = caret_.Line();
+    int32_t indent = 0;
+    if (!doc_->SplitLine(line, caret_.Col(), autoIndent_, &indent)) {
+        Tell(EditorEvent::CannotInsert);
+        return false;
+    }
+    SetCaret(indent, line + 1, false);
+    return true;
+}
+
+void TextEditor::EnterOverwrite() {
+    DeleteSelection();
+    const int32_t line = caret_.Line();
+    if (line < doc_->LineCount() - 1) {
+        const int32_t next = line + 1;
+        SetCaret(autoIndent_ ? FirstNonBlank(LineText(next), LineLength(next)) : 0, next, false);
+        return;
+    }
+    SetCaret(LineLength(line), line, false);
+    SplitLine();
+}
+
+void TextEditor::OpenLine() {
+    // A line break after the caret; the caret stays where it was.
+    DeleteSelection();
+    const TextPos keep = caret_.Position();
+    if (SplitLine()) {
+        SetCaret(keep.Col, keep.Line, false);
+    }
+}
+
+bool TextEditor::InsertTextAtCaret(const char* text) {
+    if (doc_ == nullptr) {
+        return false;
+    }
+    const int32_t line = caret_.Line();
+    const int32_t col = caret_.Col();
+    if (!doc_->InsertText(line, col, text)) {
+        Tell(EditorEvent::Refused);
+        return false;
+    }
+    const auto length = static_cast<int32_t>(text == nullptr ? 0 : std::strlen(text));
+    SetCaret(col + length, line, false);
+    return true;
+}
+
+// ---------------------------------------------------------------- deleting
+
+bool TextEditor::DeleteSelection() {
+    if (!HasSelection()) {
+        return false;
+    }
+    TextRange sel = caret_.Selection();
+    if (sel.ToLine >= doc_->LineCount()) {
+        // The join at the end of the document: nothing to delete.
+        CollapseSelection(true);
+        return false;
+    }
+    if (!doc_->Delete(sel)) {
+        Tell(EditorEvent::Refused);
+        return false;
+    }
+    // The deleted text is gone; its highlight went with the document's notice.
+    caret_.Set(caret_.Position(), sel);
+    SetCaret(sel.FromCol, sel.FromLine, false);
+    return true;
+}
+
+bool TextEditor::SelectAndDelete(const TextRange& range) {
+    if (doc_ == nullptr || range.Empty()) {
+        return false;
+    }
+    const TextRange old = caret_.Set(caret_.Position(), range);
+    if (!old.Empty()) {
+        Show(CaretChange{old, false, false});
+    }
+    if (DeleteSelection()) {
+        return true;
+    }
+    caret_.Set(caret_.Position(), TextRange{});
+    return false;
+}
+
+void TextEditor::Backspace() {
+    if (HasSelection()) {
+        DeleteSelection();
+        return;
+    }
+    const TextPos keep = caret_.Position();
+    if (keep.Col == 0 && keep.Line == 0) {
+        return;
+    }
+    TextRange range = CharLeftRange(doc_->Lines(), keep.Line, keep.Col);
+    if (Utf8() && keep.Col > 0) {
+        range.FromCol = caret_.StepColumn(keep.Line, keep.Col, -1);
+    }
+    if (!SelectAndDelete(range)) {
+        SetCaret(keep.Col, keep.Line, false);
+    }
+}
+
+void TextEditor::DeleteForward(bool word) {
+    if (doc_ == nullptr) {
+        return;
+    }
+    if (HasSelection()) {
+        DeleteSelection();
+        return;
+    }
+    const int32_t line = caret_.Line();
+    const int32_t col = caret_.Col();
+    const bool atEnd = col >= LineLength(line);
+    TextRange range = word && !atEnd ? WordRightRange(doc_->Lines(), line, col)
+                                     : CharRightRange(doc_->Lines(), line, col);
+    if (Utf8() && !word && !atEnd) {
+        range.ToCol = caret_.StepColumn(line, col, 1);
+    }
+    SelectAndDelete(range);
+}
+
+void TextEditor::DeleteWordLeft() {
+    if (doc_ == nullptr) {
+        return;
+    }
+    if (HasSelection()) {
+        DeleteSelection();
+        return;
+    }
+    if (caret_.Col() > 0) {
+        SelectAndDelete(WordLeftRange(doc_->Lines(), caret_.Line(), caret_.Col()));
+    }
+}
+
+void TextEditor::DeleteCaretLine() {
+    if (doc_ == nullptr || doc_->LineCount() == 0) {
+        return;
+    }
+    SelectAndDelete(CaretLineRange(doc_->Lines(), caret_.Line()));
+}
+
+void TextEditor::DeleteToWord() {
+    if (doc_ == nullptr) {
+        return;
+    }
+    SelectAndDelete(WordRightRange(doc_->Lines(), caret_.Line(), caret_.Col()));
+}
+
+// ---------------------------------------------------------------- block indent
+
+void TextEditor::IndentBlock(bool unindent) {
+    if (!HasSelection()) {
+        return;
+    }
+    TextRange sel = caret_.Selection();
+    const bool caretAtStart = caret_.Position() == RangeStart(sel);
+    const int32_t changed = doc_->Indent(sel, unindent);
+    if (changed == kIndentRefused) {
+        Tell(EditorEvent::Refused);
+    }
+    if (changed <= 0) {
+        return;
+    }
+    caret_.Set(caretAtStart ? RangeStart(sel) : RangeEnd(sel), sel);
+    Show(CaretChange{});
+}
+
+// ---------------------------------------------------------------- inserting
+
+bool TextEditor::InsertStore(LineStore& store, bool extend) {
+    if (doc_ == nullptr) {
+        return false;
+    }
+    CollapseSelection(false);
+    int32_t line = caret_.Line();
+    int32_t col = caret_.Col();
+    Tell(EditorEvent::Busy);
+    const bool inserted = doc_->InsertStore(store, line, col);
+    Tell(EditorEvent::Idle);
+    if (!inserted) {
+        Tell(EditorEvent::Refused);
+        Tell(EditorEvent::CannotInsert);
+        return false;
+    }
+    SetCaret(col, line, extend);
+    return true;
+}
+
+bool TextEditor::InsertBytes(const std::string& bytes, bool extend) {
+    std::unique_ptr<LineStore> store = StoreFromClipText(bytes.data(), bytes.size());
+    if (!store) {
+        Tell(EditorEvent::Refused);
+        Tell(EditorEvent::CannotInsert);
+        return false;
+    }
+    return InsertStore(*store, extend);
+}
+
+std::string TextEditor::SelectionBytes() const {
+    std::string text;
+    if (HasSelection() && !ClipTextFromStore(&doc_->Lines(), &caret_.Selection(), text)) {
+        text.clear();
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- conversion and undo
+
+bool TextEditor::ConvertText(int kind, bool selectionOnly) {
+    if (doc_ == nullptr || doc_->LineCount() == 0) {
+        return false;
+    }
+    if (selectionOnly && !HasSelection()) {
+        return false;
+    }
+    TextRange range = caret_.Selection();
+    if (!HasSelection()) {
+        const int32_t last = doc_->LineCount() - 1;
+        range = TextRange{0, last, 0, LineLength(last)};
+    }
+    if (Utf8() && (kind == kConvertOemToAnsi || kind == kConvertAnsiToOem)) {
+        return ConvertUtf8Dos(range, kind == kConvertOemToAnsi);
+    }
+    // The UTF-8 view changes the case of whole characters.
+    if (Utf8() && kind == kConvertUpper) {
+        kind = kConvertUtf8Upper;
+    } else if (Utf8() && kind == kConvertLower) {
+        kind = kConvertUtf8Lower;
+    }
+    return doc_->Convert(range, kind, dosMode_);
+}
+
+bool TextEditor::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
+    // The lengths change, so the range is replaced: a deletion and an
+    // insertion, which one Undo takes back together.
+    std::string bytes;
+    if (!ClipTextFromStore(&doc_->Lines(), &range, bytes)) {
+        return false;
+    }
+    const std::string converted =
+        toUtf8 ? ClipBytesToUtf8(bytes, TextCharset::Dos) : Utf8ToDosBytes(bytes);
+    std::unique_ptr<LineStore> store = StoreFromClipText(converted.data(), converted.size());
+    if (!store || !SelectAndDelete(range)) {
+        return false;
+    }
+    if (!InsertStore(*store, true)) {
+        Undo();  // puts the deleted text back
+        return false;
+    }
+    return true;
+}
+
+bool TextEditor::Undo() {
+    if (doc_ == nullptr) {
+        return false;
+    }
+    CollapseSelection(false);
+    const bool couldUndo = CanUndo();
+    int32_t line = caret_.Line();
+    int32_t col = caret_.Col();
+    TextRange sel = caret_.Selection();
+    const bool undone = doc_->Undo(line, col, sel);
+    if (!undone && couldUndo) {
+        Tell(EditorEvent::Refused);
+    }
+    const int32_t count = doc_->LineCount();
+    const int32_t caretLine = count == 0 ? 0 : std::clamp<int32_t>(line, 0, count - 1);
+    const TextPos caret{caretLine, std::clamp<int32_t>(col, 0, LineLength(caretLine))};
+    caret_.Set(caret, sel);
+    Show(CaretChange{caret_.Selection()});
+    return undone;
+}
+
+// ---------------------------------------------------------------- finding
+
+bool TextEditor::MatchOnCaretStops(int32_t line, int32_t first, int32_t last) const {
+    if (!Utf8()) {
+        return true;
+    }
+    const char* text = LineText(line);
+    const auto len = static_cast<size_t>(LineLength(line));
+    const auto onStop = [text, len](int32_t col) {
+        return CaretStopAtOrBefore(text, len, static_cast<size_t>(col)) == static_cast<size_t>(col);
+    };
+    return onStop(first) && onStop(last);
+}
+
+bool TextEditor::FindAndSelect(LineSearcher& searcher, int32_t line, int32_t col) {
+    const auto patLen = static_cast<int32_t>(searcher.PatLen());
+    const bool backward = searcher.Backward();
+    while (searcher.Find(line, col)) {
+        // Forward the searcher reports the match's first character, backward
+        // its last one.
+        const int32_t first = backward ? col - patLen + 1 : col;
+        // In the UTF-8 view a match that would split a character from its
+        // marks cannot be selected: it is passed over.
+        if (MatchOnCaretStops(line, first, first + patLen)) {
+            if (backward) {
+                SetCaret(first + patLen, line, false);
+                SetCaret(first, line, true);
+            } else {
+                SetCaret(first, line, false);
+                SetCaret(first + patLen, line, true);
+            }
+            return true;
+        }
+        col = backward ? first : first + 1;
+    }
+    return false;
+}
+
+bool TextEditor::FindMatch(SearchOpts& opts) {
+    // A new search always ends the old one, so searching again never looks
+    // for a text other than the one of this search.
+    searcher_.reset();
+    if (doc_ == nullptr || doc_->LineCount() == 0) {
+        return false;
+    }
+    if (opts.SelectedText && !HasSelection()) {
+        return false;
+    }
+    const char* pattern = opts.TextPattern();
+    TextPos start{0, 0};
+    if (opts.FromCursor) {
+        start = caret_.Position();
+    } else if (opts.Backward) {
+        const int32_t last = doc_->LineCount() - 1;
+        start = TextPos{last, LineLength(last)};
+    }
+    // No limit: the whole document.
+    TextPos limit{-1, -1};
+    if (opts.SelectedText) {
+        const TextPos from = RangeStart(caret_.Selection());
+        const TextPos to = RangeEnd(caret_.Selection());
+        start = opts.Backward ? to : from;
+        limit = opts.Backward ? from : to;
+        CollapseSelection(true);
+    }
+    std::unique_ptr<LineSearcher> searcher(new (std::nothrow) LineSearcher(
+        &doc_->Lines(), pattern, std::strlen(pattern), limit.Line, limit.Col,
+        static_cast<uint16_t>(opts.SearcherMode() | (Utf8() ? kSearchUtf8 : 0))));
+    if (!searcher || searcher->Status() != kSearchUsable) {
+        return false;
+    }
+    if (!FindAndSelect(*searcher, start.Line, start.Col)) {
+        return false;
+    }
+    searcher_ = std::move(searcher);
+    return true;
+}
+
+bool TextEditor::FindNextMatch() {
+    if (!searcher_ || doc_ == nullptr) {
+        return false;
+    }
+    return FindAndSelect(*searcher_, caret_.Line(), caret_.Col());
+}
+
+// ---------------------------------------------------------------- replacing
+
+bool TextEditor::ReplaceTextAt(int32_t line, int32_t col, const char* oldText,
+                               const char* newText) {
+    if (oldText == nullptr || *oldText == '\0' || doc_ == nullptr) {
+        return false;
+    }
+    if (line < 0 || line >= doc_->LineCount()) {
+        return false;
+    }
+    const int32_t length = LineLength(line);
+    const size_t oldLen = std::strlen(oldText);
+    const size_t newLen = newText == nullptr ? 0 : std::strlen(newText);
+    if (col < 0 || col > length || oldLen > static_cast<size_t>(length - col)) {
+        return false;
+    }
+    // Every limit is checked before the text changes, so that a refused
+    // replacement never leaves the old text deleted without the new one.
+    const size_t resultLen = static_cast<size_t>(length) - oldLen + newLen;
+    if (resultLen > static_cast<size_t>(MaxLineLength)) {
+        Tell(EditorEvent::Refused);
+        return false;
+    }
+    SetCaret(col, line, false);
+    const int32_t oldEnd = col + static_cast<int32_t>(oldLen);
+    if (!SelectAndDelete(RangeBetween(TextPos{line, col}, TextPos{line, oldEnd}))) {
+        return false;
+    }
+    if (InsertTextAtCaret(newText)) {
+        return true;
+    }
+    // Only memory can fail here: the old text goes back where it was.
+    InsertTextAtCaret(oldText);
+    SetCaret(col, line, false);
+    return false;
+}
+
+// ---------------------------------------------------------------- the word at the caret
+
+size_t TextEditor::WordAtCaret(char* buffer) const {
+    const int32_t caretCol = caret_.Col();
+    const char* text = LineText(caret_.Line());
+    const int32_t length = LineLength(caret_.Line());
+    if (Utf8()) {
+        return Utf8WordAtCaret(buffer, text, length);
+    }
+    if (buffer == nullptr || text == nullptr || caretCol >= length ||
+        !WordChar(static_cast<unsigned char>(text[caretCol]), dosMode_)) {
+        return 0;
+    }
+    int32_t start = caretCol;
+    while (start > 0 && WordChar(static_cast<unsigned char>(text[start - 1]), dosMode_)) {
+        --start;
+    }
+    size_t n = 0;
+    for (int32_t c = start; c < length && c < kWordColumnLimit && n < kSearchTextSize - 1 &&
+                            WordChar(static_cast<unsigned char>(text[c]), dosMode_);
+         ++c) {
+        buffer[n++] = text[c];
+    }
+    buffer[n] = '\0';
+    return n;
+}
+
+size_t TextEditor::Utf8WordAtCaret(char* buffer, const char* text, int32_t length) const {
+    const auto len = static_cast<size_t>(length);
+    const auto isWord = [text, len](size_t at) {
+        const Utf8Char ch = DecodeUtf8(text, len, at);
+        return ch.valid && Utf8WordChar(ch.code);
+    };
+    const auto col = static_cast<size_t>(caret_.Col());
+    if (buffer == nullptr || text == nullptr || col >= len || !isWord(col)) {
+        return 0;
+    }
+    size_t start = col;
+    while (start > 0 && isWord(PrevCaretStop(text, len, start))) {
+        start = PrevCaretStop(text, len, start);
+    }
+    // Whole characters only, within the column limit and the buffer.
+    size_t end = start;
+    while (end < len && end < static_cast<size_t>(kWordColumnLimit) && isWord(end)) {
+        const size_t next = NextCaretStop(text, len, end);
+        if (next - start > kSearchTextSize - 1) {
+            break;
+        }
+        end = next;
+    }
+    std::memcpy(buffer, text + start, end - start);
+    buffer[end - start] = '\0';
+    return end - start;
+}
