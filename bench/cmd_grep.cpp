@@ -1,8 +1,10 @@
 // scrivo-bench grep: the run of the grep dialog's "&Run" over one directory
 // with every file of it chosen (and, with --subdirs, every subdirectory),
-// printing the MatchList one entry a line, then the run's result code, the
-// files scanned and the matches.
+// printing each entry as the results window shows it, one a line, as the run
+// hands them over, then what the run left out (when anything), then the run's
+// result code, the files scanned and the matches.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,6 +19,15 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
 constexpr size_t kOutputBuffer = 1 << 20;
+
+class PrintSink : public GrepSink {
+public:
+    void Add(MatchEntry entry) override {
+        const std::string text = EntryText(entry);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+};
 
 int RunGrepCommand(int argc, char** argv) {
     GrepOptions opts;
@@ -37,6 +48,8 @@ int RunGrepCommand(int argc, char** argv) {
             opts.wholeWords = true;
         } else if (std::strcmp(a, "--dos") == 0) {
             opts.asciiChars = true;
+        } else if (std::strcmp(a, "--threads") == 0 && i + 1 < argc) {
+            opts.scanThreads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (!dir) {
             dir = a;
         } else if (!text) {
@@ -68,13 +81,14 @@ int RunGrepCommand(int argc, char** argv) {
             }
         }
     }
-    GrepRunState state;
-    const GrepRunResult result = RunGrep(opts, state, {});
     static char out[kOutputBuffer];
     std::setvbuf(stdout, out, _IOFBF, sizeof out);
-    for (const std::string& entry : result.list) {
-        std::fwrite(entry.data(), 1, entry.size(), stdout);
-        std::fputc('\n', stdout);
+    GrepRunState state;
+    PrintSink sink;
+    const GrepRunResult result = RunGrep(opts, state, sink);
+    const std::string leftOut = LeftOutText(result.leftOut);
+    if (!leftOut.empty()) {
+        std::printf("%s\n", leftOut.c_str());
     }
     std::printf("%d %u %u\n", result.code, result.filesScanned, state.matches.load());
     return 0;
@@ -84,5 +98,6 @@ int RunGrepCommand(int argc, char** argv) {
 
 SCRIVO_BENCH_COMMAND(
     kGrepCommand, "grep",
-    "grep DIR TEXT [--spec \"*.c;*.h\"] [--subdirs] [--files-only] [--case] [--words] [--dos]",
+    "grep DIR TEXT [--spec \"*.c;*.h\"] [--subdirs] [--files-only] [--case] [--words] [--dos]"
+    " [--threads N]",
     RunGrepCommand);
