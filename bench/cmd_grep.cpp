@@ -2,11 +2,15 @@
 // with every file of it chosen (and, with --subdirs, every subdirectory),
 // printing each entry as the results window shows it, one a line, as the run
 // hands them over, then what the run left out (when anything), then the run's
-// result code, the files scanned and the matches.
+// result code, the files scanned and the matches. --cancel-after MS presses
+// Cancel that long after the start, as the progress dialog's button does,
+// and tells on stderr how long the run took to stop.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "BenchCommand.h"
 #include "grep/FileList.h"
@@ -18,6 +22,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
+using Clock = std::chrono::steady_clock;
 constexpr size_t kOutputBuffer = 1 << 20;
 
 class PrintSink : public GrepSink {
@@ -34,6 +39,7 @@ int RunGrepCommand(int argc, char** argv) {
     opts.fileSpec = "*.*";
     const char* dir = nullptr;
     const char* text = nullptr;
+    long cancelAfterMs = -1;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--spec") == 0 && i + 1 < argc) {
@@ -50,6 +56,8 @@ int RunGrepCommand(int argc, char** argv) {
             opts.asciiChars = true;
         } else if (std::strcmp(a, "--threads") == 0 && i + 1 < argc) {
             opts.scanThreads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (std::strcmp(a, "--cancel-after") == 0 && i + 1 < argc) {
+            cancelAfterMs = std::strtol(argv[++i], nullptr, 10);
         } else if (!dir) {
             dir = a;
         } else if (!text) {
@@ -85,7 +93,26 @@ int RunGrepCommand(int argc, char** argv) {
     std::setvbuf(stdout, out, _IOFBF, sizeof out);
     GrepRunState state;
     PrintSink sink;
+    Clock::time_point cancelledAt{};
+    std::thread canceller;
+    if (cancelAfterMs >= 0) {
+        canceller = std::thread([&state, &cancelledAt, cancelAfterMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(cancelAfterMs));
+            cancelledAt = Clock::now();
+            state.cancel = true;
+        });
+    }
     const GrepRunResult result = RunGrep(opts, state, sink);
+    const Clock::time_point ended = Clock::now();
+    if (canceller.joinable()) {
+        canceller.join();
+        if (ended > cancelledAt) {
+            std::fprintf(stderr, "cancelled in %.1f ms\n",
+                         std::chrono::duration<double, std::milli>(ended - cancelledAt).count());
+        } else {
+            std::fprintf(stderr, "ended before the cancel\n");
+        }
+    }
     const std::string leftOut = LeftOutText(result.leftOut);
     if (!leftOut.empty()) {
         std::printf("%s\n", leftOut.c_str());
@@ -99,5 +126,5 @@ int RunGrepCommand(int argc, char** argv) {
 SCRIVO_BENCH_COMMAND(
     kGrepCommand, "grep",
     "grep DIR TEXT [--spec \"*.c;*.h\"] [--subdirs] [--files-only] [--case] [--words] [--dos]"
-    " [--threads N]",
+    " [--threads N] [--cancel-after MS]",
     RunGrepCommand);

@@ -1,7 +1,6 @@
 // The dialog's listings and the walk over the chosen directory trees.
 #include "grep/FileList.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "grep/DirListing.h"
 #include "grep/GrepOptions.h"
 #include "platform/Memory.h"
 #include "platform/Wildcard.h"
@@ -46,13 +46,41 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
     return path;
 }
 
+PathList::PathList() {
+    index_.reserve(kFileListCapacity / kIndexChunk + 1);
+}
+
+PathList::PathList(PathList&& other) noexcept
+    : blocks_(std::move(other.blocks_)),
+      used_(other.used_),
+      index_(std::move(other.index_)),
+      size_(other.size_.load()) {
+    other.size_ = 0;
+}
+
+PathList& PathList::operator=(PathList&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    used_ = other.used_;
+    index_ = std::move(other.index_);
+    size_ = other.size_.load();
+    other.size_ = 0;
+    return *this;
+}
+
 bool PathList::Add(std::string_view dir, std::string_view name) {
     const bool slash = dir.empty() || dir.back() != '/';
     const size_t length = dir.size() + (slash ? 1 : 0) + name.size();
     const size_t need = length + 1;
+    const size_t n = size_.load(std::memory_order_relaxed);
+    if (n >= kFileListCapacity) {
+        return false;
+    }
     try {
-        if (paths_.size() == paths_.capacity()) {
-            paths_.reserve(paths_.empty() ? 1024 : paths_.size() * 2);
+        if (n % kIndexChunk == 0) {
+            if (index_.size() == index_.capacity()) {
+                return false;
+            }
+            index_.emplace_back(new const char*[kIndexChunk]);
         }
         if (blocks_.empty() || kPathBlock - used_ < need) {
             blocks_.emplace_back(new char[std::max(kPathBlock, need)]);
@@ -63,82 +91,22 @@ bool PathList::Add(std::string_view dir, std::string_view name) {
     }
     char* at = blocks_.back().get() + used_;
     std::memcpy(at, dir.data(), dir.size());
-    size_t n = dir.size();
+    size_t k = dir.size();
     if (slash) {
-        at[n++] = '/';
+        at[k++] = '/';
     }
-    std::memcpy(at + n, name.data(), name.size());
+    std::memcpy(at + k, name.data(), name.size());
     at[length] = '\0';
     used_ += need;
-    paths_.push_back(at);
+    index_[n / kIndexChunk][n % kIndexChunk] = at;
+    size_.store(n + 1, std::memory_order_release);
     return true;
 }
 
 namespace {
 
-enum class EntryKind { File, Directory, Other };
-
-struct DirEntry {
-    std::string name;
-    EntryKind kind;
-};
-
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
-
-EntryKind KindOf(const std::string& dir, const dirent* entry) {
-    switch (entry->d_type) {
-        case DT_REG:
-            return EntryKind::File;
-        case DT_DIR:
-            return EntryKind::Directory;
-        case DT_LNK:
-        case DT_UNKNOWN:
-            break;
-        default:
-            return EntryKind::Other;
-    }
-    struct stat st {};
-    if (::stat(JoinPath(dir, entry->d_name).c_str(), &st) != 0) {
-        return EntryKind::Other;
-    }
-    return S_ISREG(st.st_mode)   ? EntryKind::File
-           : S_ISDIR(st.st_mode) ? EntryKind::Directory
-                                 : EntryKind::Other;
-}
-
-// The entries of dir except "." and "..", in FileNameLess order. False when
-// the directory, or part of it, cannot be read.
-bool ReadDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
-    entries.clear();
-    std::unique_ptr<DIR, DirCloser> d(::opendir(dir.c_str()));
-    if (!d) {
-        return false;
-    }
-    bool whole = true;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(d.get());
-        if (entry == nullptr) {
-            whole = errno == 0;
-            break;
-        }
-        const std::string_view name(entry->d_name);
-        if (name == "." || name == "..") {
-            continue;
-        }
-        entries.push_back({std::string(name), KindOf(dir, entry)});
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return FileNameLess(a.name, b.name); });
-    return whole;
-}
-
 std::vector<DirEntry> ReadDirectory(const std::string& dir) {
-    std::vector<DirEntry> entries;
-    ReadDirectory(dir, entries);
-    return entries;
+    return ReadDirListing(dir).entries;
 }
 
 bool Hidden(const std::string& name) {
@@ -150,29 +118,17 @@ bool FitsPathLimit(size_t dirLength, size_t nameLength) {
     return dirLength + 1 + nameLength < PATH_MAX;
 }
 
-struct FileId {
-    dev_t dev;
-    ino_t ino;
-    bool operator==(const FileId&) const = default;
-};
-
-struct FileIdHash {
-    size_t operator()(const FileId& id) const {
-        return std::hash<uint64_t>()(static_cast<uint64_t>(id.ino) * 0x9E3779B97F4A7C15ULL ^
-                                     static_cast<uint64_t>(id.dev));
-    }
-};
-
 class TreeWalk {
 public:
     TreeWalk(const std::vector<std::string>& patterns, FileList& list,
              const std::function<void()>& onFile, const std::function<void()>& onDirectory,
-             const std::atomic<bool>* cancel)
+             const std::atomic<bool>* cancel, unsigned readers)
         : patterns_(patterns),
           list_(list),
           onFile_(onFile),
           onDirectory_(onDirectory),
-          cancel_(cancel) {}
+          cancel_(cancel),
+          reader_(readers, cancel) {}
 
     // Whether the run was cancelled.
     bool Cancelled() const {
@@ -214,22 +170,22 @@ public:
             ++list_.leftOut.beyondPathLimit;
             return;
         }
-        struct stat st {};
-        if (::stat(dir.c_str(), &st) != 0) {
-            ++(errno == ENAMETOOLONG ? list_.leftOut.beyondPathLimit
-                                     : list_.leftOut.unreadableDirs);
+        const DirListing listing = reader_.Get(dir);
+        if (listing.error != 0) {
+            ++(listing.error == ENAMETOOLONG ? list_.leftOut.beyondPathLimit
+                                             : list_.leftOut.unreadableDirs);
             return;
         }
-        if (!S_ISDIR(st.st_mode) || !walked_.insert({st.st_dev, st.st_ino}).second) {
+        if (!listing.isDirectory || !walked_.insert(listing.id).second) {
             return;
         }
         if (onDirectory_) {
             onDirectory_();
         }
-        std::vector<DirEntry> entries;
-        if (!ReadDirectory(dir, entries)) {
+        if (!listing.whole) {
             ++list_.leftOut.unreadableDirs;
         }
+        const std::vector<DirEntry>& entries = listing.entries;
         std::vector<bool> listed(entries.size(), false);
         for (const std::string& pattern : patterns_) {
             for (size_t i = 0; i < entries.size(); ++i) {
@@ -268,6 +224,7 @@ private:
     const std::function<void()>& onFile_;
     const std::function<void()>& onDirectory_;
     const std::atomic<bool>* cancel_;
+    DirReadAhead reader_;
     std::unordered_set<FileId, FileIdHash> walked_;
     bool full_ = false;
 };
@@ -310,15 +267,23 @@ std::vector<std::string> ListSubdirectories(const std::string& dir) {
 FileList BuildFileList(const GrepOptions& opts, const std::function<void()>& onFile,
                        const std::function<void()>& onDirectory, const std::atomic<bool>* cancel) {
     FileList list;
+    BuildFileList(opts, list, onFile, onDirectory, cancel, 0);
+    return list;
+}
+
+void BuildFileList(const GrepOptions& opts, FileList& list, const std::function<void()>& onFile,
+                   const std::function<void()>& onDirectory, const std::atomic<bool>* cancel,
+                   unsigned readers) {
     list.leftOut.capacity = capacity;
     std::vector<std::string> patterns = SplitFileSpec(opts.fileSpec);
     std::erase_if(patterns, [](const std::string& p) { return p.empty(); });
-    TreeWalk walk(patterns, list, onFile, onDirectory, cancel);
+    TreeWalk walk(patterns, list, onFile, onDirectory, cancel,
+                  opts.subdirectories && !opts.chosenDirs.empty() ? readers : 0);
     for (const std::string& name : opts.chosenFiles) {
         walk.AddFile(opts.directory, name);
     }
     if (!opts.subdirectories || opts.chosenDirs.empty()) {
-        return list;
+        return;
     }
     walk.MarkWalked(opts.directory);
     for (const std::string& dir : opts.chosenDirs) {
@@ -327,5 +292,4 @@ FileList BuildFileList(const GrepOptions& opts, const std::function<void()>& onF
         }
         walk.Walk(JoinPath(opts.directory, dir));
     }
-    return list;
 }

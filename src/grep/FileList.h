@@ -41,26 +41,34 @@ std::vector<std::string> ListSubdirectories(const std::string& dir);
 std::string JoinPath(std::string_view dir, std::string_view name);
 
 // Full paths kept back to back in large blocks, a few bytes of bookkeeping
-// each, so that millions of them fit where memory allows.
+// each, so that millions of them fit where memory allows. One thread adds
+// while others read the paths added so far: nothing added ever moves.
 class PathList {
 public:
-    PathList() = default;
-    PathList(PathList&&) noexcept = default;
-    PathList& operator=(PathList&&) noexcept = default;
+    PathList();
+    PathList(PathList&& other) noexcept;
+    PathList& operator=(PathList&& other) noexcept;
 
     // Appends dir joined with name as JoinPath joins them; false, and
-    // nothing added, when there is no memory for it.
+    // nothing added, when there is no memory for it or the list holds
+    // kFileListCapacity paths.
     bool Add(std::string_view dir, std::string_view name);
-    size_t size() const { return paths_.size(); }
-    bool empty() const { return paths_.empty(); }
+    // The paths added so far, every one of them readable.
+    size_t size() const { return size_.load(std::memory_order_acquire); }
+    bool empty() const { return size() == 0; }
     // Zero-terminated; valid while the list lives.
-    const char* CStr(size_t i) const { return paths_[i]; }
-    std::string_view operator[](size_t i) const { return paths_[i]; }
+    const char* CStr(size_t i) const { return index_[i / kIndexChunk][i % kIndexChunk]; }
+    std::string_view operator[](size_t i) const { return CStr(i); }
 
 private:
+    static constexpr size_t kIndexChunk = 1 << 16;
+
     std::vector<std::unique_ptr<char[]>> blocks_;
     size_t used_ = 0;  // bytes taken in the last block
-    std::vector<const char*> paths_;
+    // Chunks of path pointers; room for every chunk is reserved at once, so
+    // that adding a chunk moves none.
+    std::vector<std::unique_ptr<const char*[]>> index_;
+    std::atomic<size_t> size_{0};
 };
 
 // The paths of a walk and what it left out: directories it could not read,
@@ -84,6 +92,12 @@ struct FileList {
 // of the walk; either may be empty.
 FileList BuildFileList(const GrepOptions& opts, const std::function<void()>& onFile,
                        const std::function<void()>& onDirectory, const std::atomic<bool>* cancel);
+// The same into list (empty), whose paths other threads may read while the
+// walk adds them (onFile is called after each path is readable), with
+// readers threads reading the directories ahead of the walk.
+void BuildFileList(const GrepOptions& opts, FileList& list, const std::function<void()>& onFile,
+                   const std::function<void()>& onDirectory, const std::atomic<bool>* cancel,
+                   unsigned readers);
 
 // Tests lower the capacity (0 restores kFileListCapacity).
 void SetFileListCapacityForTesting(size_t capacity);

@@ -28,8 +28,16 @@ namespace {
 // it, holding at most this many bytes of entries between them (the file the
 // merge waits for is always scanned). A window this wide keeps every thread
 // busy while one of them reads a large file.
-constexpr size_t kWindowFiles = 4096;
+constexpr size_t kWindowFiles = 65536;
 constexpr size_t kWindowBytes = 64 << 20;
+// How long a thread with nothing to claim sleeps before it looks again.
+constexpr std::chrono::microseconds kIdlePoll(200);
+// Yields the merge tries before it sleeps waiting for a scan.
+constexpr int kYieldsBeforeSleep = 50;
+// The most files one thread claims at once.
+constexpr size_t kClaimMost = 16;
+// Threads that read directories ahead of the walk, at most.
+constexpr unsigned kMostReaders = 4;
 // How often the merge, waiting for a scan, looks at the cancel flag.
 constexpr std::chrono::milliseconds kCancelPoll(5);
 
@@ -52,12 +60,13 @@ private:
     MatchList& list_;
 };
 
-// The scans of the files of a list, by a pool of threads. Scan i is taken
-// with Take(i), in order; a thread claims the next file with one atomic step
-// and scans it once it lies within the window after the last one taken, so
-// what waits to be taken is bounded however long the list is. Nobody takes
-// the lock unless someone sleeps: a finished scan wakes the merge only when
-// it waits, a take wakes the threads only when one waits for room.
+// The scans of the files of a list, by a pool of threads, while the walk
+// still adds to the list. Scan i is taken with Take(i), in order. A thread
+// claims the next file once the walk has listed it and it lies within the
+// window after the last one taken, so what waits to be taken is bounded
+// however long the list is. Nobody takes the lock unless someone sleeps, and
+// each event wakes one sleeper at most: a new path or a take one thread, a
+// finished scan the merge only when it waits for that one.
 class ScanPool {
 public:
     // scanners: one per thread, each with its own matcher. room tells the
@@ -83,29 +92,40 @@ public:
     // Whether any thread runs; without one nothing is ever scanned.
     bool Running() const { return !threads_.empty(); }
 
+    // The walk has ended: every file is listed.
+    void WalkDone() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            walkDone_ = true;
+        }
+        claimable_.notify_all();
+    }
+
     // Waits for the scan of file i (the one after the last taken) and moves
     // it into out; false when cancel was set first.
     bool Take(size_t i, const std::atomic<bool>& cancel, FileScan& out) {
         Slot& slot = slots_[i % kWindowFiles];
-        while (slot.done.load(std::memory_order_acquire) != i + 1) {
+        // The scan is mostly done or nearly so: a few yields find it without
+        // a sleep and a wake.
+        for (int round = 0; slot.done.load(std::memory_order_acquire) != i + 1; ++round) {
             if (cancel.load(std::memory_order_relaxed)) {
                 abort_ = true;
                 return false;
             }
+            if (round < kYieldsBeforeSleep) {
+                std::this_thread::yield();
+                continue;
+            }
             std::unique_lock<std::mutex> lock(mutex_);
-            mergeWaits_ = true;
+            mergeWaitsFor_ = i + 1;
             if (slot.done.load() != i + 1) {
                 scanned_.wait_for(lock, kCancelPoll);
             }
-            mergeWaits_ = false;
+            mergeWaitsFor_ = 0;
         }
         std::swap(out, slot.scan);
         pendingBytes_ -= slot.bytes;
         taken_.store(i + 1);
-        if (threadsWaiting_.load() > 0) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            roomMade_.notify_all();
-        }
         return true;
     }
 
@@ -115,7 +135,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             abort_ = true;
         }
-        roomMade_.notify_all();
+        claimable_.notify_all();
         for (std::thread& t : threads_) {
             t.join();
         }
@@ -132,20 +152,20 @@ private:
 
     void Work(GrepScanner& scanner) {
         FileScan scan;
-        for (;;) {
-            const size_t i = next_.fetch_add(1);
-            if (i >= paths_.size() || !WaitForRoom(i)) {
-                return;
-            }
-            scanner.ScanFile(paths_.CStr(i), room_(), abort_, scan);
-            Slot& slot = slots_[i % kWindowFiles];
-            std::swap(slot.scan, scan);
-            slot.bytes = EntryBytes(slot.scan);
-            pendingBytes_ += slot.bytes;
-            slot.done.store(i + 1);
-            if (mergeWaits_.load()) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                scanned_.notify_one();
+        size_t from = 0;
+        size_t to = 0;
+        while (Claim(from, to)) {
+            for (size_t i = from; i < to; ++i) {
+                scanner.ScanFile(paths_.CStr(i), room_(), abort_, scan);
+                Slot& slot = slots_[i % kWindowFiles];
+                std::swap(slot.scan, scan);
+                slot.bytes = EntryBytes(slot.scan);
+                pendingBytes_ += slot.bytes;
+                slot.done.store(i + 1);
+                if (mergeWaitsFor_.load() == i + 1) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    scanned_.notify_one();
+                }
             }
         }
     }
@@ -158,20 +178,51 @@ private:
         return bytes;
     }
 
-    bool HasRoom(size_t i) const {
+    // File i is listed and within the window.
+    bool Ready(size_t i) const {
         const size_t taken = taken_.load();
-        return i == taken || (i < taken + kWindowFiles && pendingBytes_.load() < kWindowBytes);
+        return i < paths_.size() &&
+               (i == taken || (i < taken + kWindowFiles && pendingBytes_.load() < kWindowBytes));
     }
+    // No further file will be scanned.
+    bool Over(size_t i) const { return abort_.load() || (walkDone_.load() && i >= paths_.size()); }
 
-    // Waits until file i may be scanned; false when the run ends.
-    bool WaitForRoom(size_t i) {
-        if (!HasRoom(i)) {
+    // Claims the next files, [from, to), waiting until at least one may be
+    // scanned; false when no further file will be. A thread takes a share of
+    // what is ready, so that each claim serves a few files while the threads
+    // still end together.
+    bool Claim(size_t& from, size_t& to) {
+        for (;;) {
+            from = next_.load();
+            if (Over(from)) {
+                return false;
+            }
+            if (Ready(from)) {
+                // While the walk goes on the threads wait for it, and one
+                // takes what there is; then the rest is shared out.
+                const size_t ready = paths_.size() - from;
+                const size_t share =
+                    walkDone_.load()
+                        ? std::clamp<size_t>(ready / (2 * threads_.size() + 1), 1, kClaimMost)
+                        : std::min(ready, kClaimMost);
+                to = from + 1;
+                while (to < from + share && Ready(to)) {
+                    ++to;
+                }
+                if (next_.compare_exchange_weak(from, to)) {
+                    return true;
+                }
+                continue;
+            }
+            // Nothing to claim: the walk or the merge is behind. Neither
+            // wakes a thread (that would cost them more than it saves); the
+            // thread looks again a little later.
             std::unique_lock<std::mutex> lock(mutex_);
-            ++threadsWaiting_;
-            roomMade_.wait(lock, [&] { return abort_.load() || HasRoom(i); });
-            --threadsWaiting_;
+            claimable_.wait_for(lock, kIdlePoll, [&] {
+                const size_t n = next_.load();
+                return Ready(n) || Over(n);
+            });
         }
-        return !abort_.load();
     }
 
     const PathList& paths_;
@@ -181,12 +232,13 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable scanned_;
-    std::condition_variable roomMade_;
+    std::condition_variable claimable_;
     std::atomic<size_t> next_{0};   // the next file to claim
     std::atomic<size_t> taken_{0};  // the files taken so far
     std::atomic<size_t> pendingBytes_{0};
-    std::atomic<bool> mergeWaits_{false};
-    std::atomic<int> threadsWaiting_{0};
+    // The index + 1 of the file whose scan the merge sleeps for, or 0.
+    std::atomic<size_t> mergeWaitsFor_{0};
+    std::atomic<bool> walkDone_{false};
     // Tells the scans going on to end: the run is cancelled or over.
     std::atomic<bool> abort_{false};
 };
@@ -284,38 +336,41 @@ GrepRunResult RunGrep(GrepOptions& opts, GrepRunState& state, GrepSink& sink,
                       const std::function<void()>& onStep) {
     GrepRunResult result;
     state.listFull = false;
-    const FileList files = BuildFileList(
-        opts, [&state] { state.filesSelected.fetch_add(1, std::memory_order_relaxed); }, onStep,
-        &state.cancel);
+    Merge merge(sink, state, result);
+    const bool listAll = opts.searchText.empty();
+    const std::unique_ptr<GrepMatcher> matcher = listAll ? nullptr : MakeGrepMatcher(opts);
+    const unsigned threads = opts.scanThreads != 0 ? opts.scanThreads : HardwareThreads();
+    // The pool scans the files while the walk lists them; the merge starts
+    // once the walk is over, so the progress counts the files selected
+    // first, then the files done.
+    FileList files;
+    const PathList& paths = files.paths;
+    std::vector<std::unique_ptr<GrepMatcher>> matchers;
+    std::unique_ptr<ScanPool> pool;
+    if (matcher && threads > 1) {
+        pool = std::make_unique<ScanPool>(paths,
+                                          MakeScanners(*matcher, opts.filesOnly, threads, matchers),
+                                          [&merge] { return merge.Room(); });
+        if (!pool->Running()) {
+            pool.reset();
+        }
+    }
+    BuildFileList(
+        opts, files, [&state] { state.filesSelected.fetch_add(1, std::memory_order_relaxed); },
+        onStep, &state.cancel, threads > 1 ? std::min(threads, kMostReaders) : 0);
+    if (pool) {
+        pool->WalkDone();
+    }
     opts.chosenFiles.clear();
     opts.chosenDirs.clear();
-    const PathList& paths = files.paths;
     result.leftOut = files.leftOut;
     if (paths.empty()) {
         result.code = kGrepNoFiles;
         return result;
     }
-
-    Merge merge(sink, state, result);
-    const std::unique_ptr<GrepMatcher> matcher = MakeGrepMatcher(opts);
-    const bool listAll = opts.searchText.empty();
-    const auto threads = static_cast<unsigned>(std::min<size_t>(
-        opts.scanThreads != 0 ? opts.scanThreads : HardwareThreads(), paths.size()));
-    std::vector<std::unique_ptr<GrepMatcher>> matchers;
-    std::unique_ptr<ScanPool> pool;
     std::unique_ptr<GrepScanner> inline_;
-    if (!listAll && matcher) {
-        if (threads > 1) {
-            pool = std::make_unique<ScanPool>(
-                paths, MakeScanners(*matcher, opts.filesOnly, threads, matchers),
-                [&merge] { return merge.Room(); });
-            if (!pool->Running()) {
-                pool.reset();
-            }
-        }
-        if (!pool) {
-            inline_ = std::make_unique<GrepScanner>(*matcher, opts.filesOnly);
-        }
+    if (matcher && !pool) {
+        inline_ = std::make_unique<GrepScanner>(*matcher, opts.filesOnly);
     }
     FileScan scan;
     size_t i = 0;

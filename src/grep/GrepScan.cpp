@@ -16,6 +16,7 @@
 #endif
 
 #include "grep/GrepMatcher.h"
+#include "grep/TextCheckAvx2.h"
 #include "text/LineStore.h"
 
 namespace {
@@ -105,6 +106,14 @@ int64_t CountLineEnds(const char* p, const char* end, char prev) {
     return count;
 }
 
+#if defined(__x86_64__)
+const bool kUseAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+           __builtin_cpu_supports("lzcnt") != 0;
+}();
+#endif
+
 // The text checks over the bytes as they arrive.
 struct TextCheck {
     int64_t lastEnd = -1;  // file offset of the last line-end byte seen
@@ -113,6 +122,14 @@ struct TextCheck {
     // Checks the n bytes at file offset base.
     void Feed(const char* p, size_t n, int64_t base) {
         size_t i = 0;
+#if defined(__x86_64__)
+        if (kUseAvx2) {
+            if (!CheckTextChunksAvx2(p, n, base, MaxLineLength, lastEnd, i)) {
+                text = false;
+                return;
+            }
+        }
+#endif
 #if defined(__SSE2__)
         constexpr size_t kLane = 16;
         const __m128i cr = _mm_set1_epi8('\r');
