@@ -51,7 +51,9 @@ if [[ -d "$tree" ]]; then
         failed=1
     fi
 fi
-if cmp -s <(ours "$data" "$bigword" --case) <(grep -H -n -F -- "$bigword" "$text" | tr -d '\r' | sort); then
+# The data folder holds other texts too: the file specification names the one.
+only="--spec $(basename "$text")"
+if cmp -s <(ours "$data" "$bigword" --case $only) <(grep -H -n -F -- "$bigword" "$text" | tr -d '\r' | sort); then
     echo "   $(basename "$text") '$bigword': same lines"
 else
     echo "   $(basename "$text") '$bigword': DIFFERENT"
@@ -82,8 +84,8 @@ fi
 echo
 echo "== $(basename "$text"): '$bigword' ($(grep -c -F -- "$bigword" "$text") lines), median of $runs runs"
 hyperfine -N -i --output=pipe --warmup 1 --runs "$runs" --export-csv "$out/grep-big.csv" \
-    "$bench grep $data $bigword --case" "grep -n -F $bigword $text" \
-    "$bench grep $data $bigword" "grep -n -i -F $bigword $text" >/dev/null 2>>"$out/grep-hyperfine.log"
+    "$bench grep $data $bigword --case $only" "grep -n -F $bigword $text" \
+    "$bench grep $data $bigword $only" "grep -n -i -F $bigword $text" >/dev/null 2>>"$out/grep-hyperfine.log"
 ours_ms="$(median_ms "$out/grep-big.csv" 1)"
 grep_ms="$(median_ms "$out/grep-big.csv" 2)"
 oursi_ms="$(median_ms "$out/grep-big.csv" 3)"
@@ -111,5 +113,5 @@ walk_dir="${GREP_BENCH_WALK:-/usr}"
 if [[ -d "$walk_dir" ]]; then
     check "Cancel during the walk of $walk_dir" "$(cancel_ms "$walk_dir" "$word" 30 --subdirs)" 50 ms
 fi
-check "Cancel in the scan of $(basename "$text")" "$(cancel_ms "$data" "$bigword" 100)" 50 ms
+check "Cancel in the scan of $(basename "$text")" "$(cancel_ms "$data" "$bigword" 100 $only)" 50 ms
 exit "$failed"

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <utility>
 
+#include "grep/FileList.h"
+
 namespace {
 
 // Directories read ahead and not yet asked for (queued, being read or read)
@@ -43,20 +45,11 @@ EntryKind KindOf(int dirFd, const char* name, unsigned char type) {
     return ::fstatat(dirFd, name, &st, 0) == 0 ? KindOfMode(st.st_mode) : EntryKind::Other;
 }
 
-bool Hidden(const std::string& name) {
+}  // namespace
+
+bool HiddenName(std::string_view name) {
     return !name.empty() && name.front() == '.';
 }
-
-std::string Join(const std::string& dir, const std::string& name) {
-    std::string path = dir;
-    if (path.empty() || path.back() != '/') {
-        path += '/';
-    }
-    path += name;
-    return path;
-}
-
-}  // namespace
 
 size_t FileIdHash::operator()(const FileId& id) const {
     return std::hash<uint64_t>()(static_cast<uint64_t>(id.ino) * 0x9E3779B97F4A7C15ULL ^
@@ -156,25 +149,40 @@ DirListing DirReadAhead::Get(const std::string& path) {
     return listing;
 }
 
-void DirReadAhead::QueueBelow(const std::string& path, const DirListing& listing) {
-    size_t added = 0;
-    for (auto e = listing.entries.rbegin(); e != listing.entries.rend(); ++e) {
-        if (jobs_.size() >= kAheadDirs) {
-            break;
-        }
-        if (e->kind != EntryKind::Directory || Hidden(e->name) ||
-            path.size() + 1 + e->name.size() >= PATH_MAX) {
-            continue;
-        }
-        std::string below = Join(path, e->name);
-        if (jobs_.try_emplace(below).second) {
-            stack_.push_back(std::move(below));
-            ++added;
-        }
+void DirReadAhead::Ahead(const std::vector<std::string>& paths) {
+    if (threads_.empty()) {
+        return;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t added = 0;
+    for (auto p = paths.rbegin(); p != paths.rend(); ++p) {
+        added += Queue(*p) ? 1 : 0;
+    }
+    WakeFor(added);
+}
+
+bool DirReadAhead::Queue(const std::string& path) {
+    if (jobs_.size() >= kAheadDirs || path.size() >= PATH_MAX || !jobs_.try_emplace(path).second) {
+        return false;
+    }
+    stack_.push_back(path);
+    return true;
+}
+
+void DirReadAhead::WakeFor(size_t added) {
     for (size_t k = 0; k < added && k < threads_.size(); ++k) {
         queued_.notify_one();
     }
+}
+
+void DirReadAhead::QueueBelow(const std::string& path, const DirListing& listing) {
+    size_t added = 0;
+    for (auto e = listing.entries.rbegin(); e != listing.entries.rend(); ++e) {
+        if (e->kind == EntryKind::Directory && !HiddenName(e->name)) {
+            added += Queue(JoinPath(path, e->name)) ? 1 : 0;
+        }
+    }
+    WakeFor(added);
 }
 
 void DirReadAhead::Work() {

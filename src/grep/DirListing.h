@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,6 +46,10 @@ struct DirListing {
     std::vector<DirEntry> entries;
 };
 
+// Names that begin with a dot: not listed by the dialog, never entered by
+// the walk.
+bool HiddenName(std::string_view name);
+
 // Reads path (links followed) as the walk sees it.
 DirListing ReadDirListing(const std::string& path);
 
@@ -57,6 +62,8 @@ public:
     DirReadAhead(const DirReadAhead&) = delete;
     DirReadAhead& operator=(const DirReadAhead&) = delete;
 
+    // Reads paths ahead, the first one first.
+    void Ahead(const std::vector<std::string>& paths);
     // The listing of path, read ahead or read now; the subdirectories it
     // names are then read ahead, first one first.
     DirListing Get(const std::string& path);
@@ -69,8 +76,12 @@ private:
     };
 
     void Work();
+    // Queues path unless it is queued, read or too many are; called with
+    // mutex_ held, as are the two below.
+    bool Queue(const std::string& path);
+    void WakeFor(size_t added);
     // Queues the visible subdirectories of listing, the directory at path,
-    // unless it was met before under another path. Called with mutex_ held.
+    // unless it was met before under another path.
     void QueueBelow(const std::string& path, const DirListing& listing);
 
     const std::atomic<bool>* cancel_;

@@ -109,10 +109,6 @@ std::vector<DirEntry> ReadDirectory(const std::string& dir) {
     return ReadDirListing(dir).entries;
 }
 
-bool Hidden(const std::string& name) {
-    return !name.empty() && name.front() == '.';
-}
-
 // A path the system takes: shorter than PATH_MAX with its zero byte.
 bool FitsPathLimit(size_t dirLength, size_t nameLength) {
     return dirLength + 1 + nameLength < PATH_MAX;
@@ -134,6 +130,9 @@ public:
     bool Cancelled() const {
         return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
     }
+
+    // Reads the directories of paths ahead of the walk.
+    void ReadAhead(const std::vector<std::string>& paths) { reader_.Ahead(paths); }
 
     // Marks dir as walked without walking it.
     void MarkWalked(const std::string& dir) {
@@ -201,7 +200,7 @@ public:
             }
         }
         for (const DirEntry& entry : entries) {
-            if (entry.kind == EntryKind::Directory && !Hidden(entry.name)) {
+            if (entry.kind == EntryKind::Directory && !HiddenName(entry.name)) {
                 Walk(JoinPath(dir, entry.name));
             }
         }
@@ -239,7 +238,7 @@ bool ListSpecFiles(const std::string& dir, std::string_view spec, std::vector<st
         return false;
     }
     for (const DirEntry& entry : ReadDirectory(dir)) {
-        if (entry.kind != EntryKind::File || Hidden(entry.name)) {
+        if (entry.kind != EntryKind::File || HiddenName(entry.name)) {
             continue;
         }
         if (std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
@@ -257,7 +256,7 @@ std::vector<std::string> ListSubdirectories(const std::string& dir) {
         names.emplace_back("..");
     }
     for (const DirEntry& entry : ReadDirectory(dir)) {
-        if (entry.kind == EntryKind::Directory && !Hidden(entry.name)) {
+        if (entry.kind == EntryKind::Directory && !HiddenName(entry.name)) {
             names.push_back(entry.name);
         }
     }
@@ -286,6 +285,11 @@ void BuildFileList(const GrepOptions& opts, FileList& list, const std::function<
         return;
     }
     walk.MarkWalked(opts.directory);
+    std::vector<std::string> trees;
+    for (const std::string& dir : opts.chosenDirs) {
+        trees.push_back(JoinPath(opts.directory, dir));
+    }
+    walk.ReadAhead(trees);
     for (const std::string& dir : opts.chosenDirs) {
         if (walk.Cancelled()) {
             break;

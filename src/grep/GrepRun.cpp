@@ -28,7 +28,7 @@ namespace {
 // it, holding at most this many bytes of entries between them (the file the
 // merge waits for is always scanned). A window this wide keeps every thread
 // busy while one of them reads a large file.
-constexpr size_t kWindowFiles = 65536;
+constexpr size_t kWindowFiles = 16384;
 constexpr size_t kWindowBytes = 64 << 20;
 // How long a thread with nothing to claim sleeps before it looks again.
 constexpr std::chrono::microseconds kIdlePoll(200);
