@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Global search benchmarks: scrivo-bench grep beside grep and rg, in one run,
 # over /usr/include with subdirectories (a text that occurs a few hundred
-# times) and over the 1 GiB text of gen-data.sh, after checking that the
-# matches are the same lines.
+# times; rg with its default threads and with one) and over the 1 GiB text of
+# gen-data.sh, after checking that the matches are the same lines; then how
+# soon a run stops after Cancel, in the walk and in the scan of a large file.
 # Builds nothing: uses $SCRIVO_BENCH, else build/bench/scrivo-bench.
 # Prints each figure with its goal; exits 1 when a check or a goal is missed.
 set -euo pipefail
@@ -30,6 +31,7 @@ failed=0
 ours() {
     "$bench" grep "$@" | awk '
         /^[-+] / { path = substr($0, 3); next }
+        /^Left out: / { next }
         /^-?[0-9]+ [0-9]+ [0-9]+$/ { next }
         { n = index($0, "\t"); num = substr($0, 1, n - 2); sub(/^ +/, "", num)
           print path ":" num ":" substr($0, n + 1) }' | sort
@@ -49,7 +51,9 @@ if [[ -d "$tree" ]]; then
         failed=1
     fi
 fi
-if cmp -s <(ours "$data" "$bigword" --case) <(grep -H -n -F -- "$bigword" "$text" | tr -d '\r' | sort); then
+# The data folder holds other texts too: the file specification names the one.
+only="--spec $(basename "$text")"
+if cmp -s <(ours "$data" "$bigword" --case $only) <(grep -H -n -F -- "$bigword" "$text" | tr -d '\r' | sort); then
     echo "   $(basename "$text") '$bigword': same lines"
 else
     echo "   $(basename "$text") '$bigword': DIFFERENT"
@@ -61,20 +65,27 @@ if [[ -d "$tree" ]]; then
     echo "== $tree with subdirectories, '$word' ($(grep -r -o -F -- "$word" "$tree" | wc -l) times), median of $runs runs"
     hyperfine -N -i --output=pipe --warmup 2 --runs "$runs" --export-csv "$out/grep-tree.csv" \
         "$bench grep $tree $word --subdirs --case" "grep -r -n -F $word $tree" \
-        "rg -j1 -n -F -uuu $word $tree" >/dev/null 2>"$out/grep-hyperfine.log"
-    ours_ms="$(median_ms "$out/grep-tree.csv" 1)"
-    grep_ms="$(median_ms "$out/grep-tree.csv" 2)"
-    rg_ms="$(median_ms "$out/grep-tree.csv" 3)"
-    printf '   grep -r -n -F: %s ms, rg -j1 -n -F -uuu: %s ms\n' "$grep_ms" "$rg_ms"
+        "rg -j1 -n -F -uuu $word $tree" "rg -n -F -uuu $word $tree" \
+        "$bench grep $tree $word --subdirs --case --threads 1" >/dev/null 2>"$out/grep-hyperfine.log"
+    ours_ms="$(median_decimals=1 median_ms "$out/grep-tree.csv" 1)"
+    grep_ms="$(median_decimals=1 median_ms "$out/grep-tree.csv" 2)"
+    rg1_ms="$(median_decimals=1 median_ms "$out/grep-tree.csv" 3)"
+    rg_ms="$(median_decimals=1 median_ms "$out/grep-tree.csv" 4)"
+    ours1_ms="$(median_decimals=1 median_ms "$out/grep-tree.csv" 5)"
+    printf '   grep -r -n -F: %s ms, rg -j1 -n -F -uuu: %s ms, rg -n -F -uuu (%s threads by default): %s ms\n' \
+        "$grep_ms" "$rg1_ms" "$(nproc)" "$rg_ms"
+    printf '   scrivo-bench grep --threads 1: %s ms\n' "$ours1_ms"
     check "scrivo-bench grep --subdirs --case" "$ours_ms" "$grep_ms" ms
-    check "scrivo-bench grep --subdirs --case vs 2 x rg" "$ours_ms" "$((2 * rg_ms))" ms
+    check "scrivo-bench grep --subdirs --case vs 2 x rg -j1" "$ours_ms" \
+        "$(awk -v v="$rg1_ms" 'BEGIN { printf "%.1f", 2 * v }')" ms
+    check "scrivo-bench grep --subdirs --case vs rg" "$ours_ms" "$rg_ms" ms
 fi
 
 echo
 echo "== $(basename "$text"): '$bigword' ($(grep -c -F -- "$bigword" "$text") lines), median of $runs runs"
 hyperfine -N -i --output=pipe --warmup 1 --runs "$runs" --export-csv "$out/grep-big.csv" \
-    "$bench grep $data $bigword --case" "grep -n -F $bigword $text" \
-    "$bench grep $data $bigword" "grep -n -i -F $bigword $text" >/dev/null 2>>"$out/grep-hyperfine.log"
+    "$bench grep $data $bigword --case $only" "grep -n -F $bigword $text" \
+    "$bench grep $data $bigword $only" "grep -n -i -F $bigword $text" >/dev/null 2>>"$out/grep-hyperfine.log"
 ours_ms="$(median_ms "$out/grep-big.csv" 1)"
 grep_ms="$(median_ms "$out/grep-big.csv" 2)"
 oursi_ms="$(median_ms "$out/grep-big.csv" 3)"
@@ -82,4 +93,25 @@ grepi_ms="$(median_ms "$out/grep-big.csv" 4)"
 printf '   grep -n -F: %s ms, grep -n -i -F: %s ms\n' "$grep_ms" "$grepi_ms"
 check "scrivo-bench grep --case" "$ours_ms" "$((grep_ms * 3 / 2))" ms
 check "scrivo-bench grep (case folded) vs grep -i" "$oursi_ms" "$((grepi_ms * 3 / 2))" ms
+
+# cancel_ms DIR TEXT AT ARGS...: the longest of five runs' times from Cancel,
+# pressed AT ms after the start, to the end of the run.
+cancel_ms() {
+    local dir="$1" word="$2" at="$3" worst=0 took
+    shift 3
+    for _ in 1 2 3 4 5; do
+        took="$("$bench" grep "$dir" "$word" --cancel-after "$at" "$@" 2>&1 >/dev/null |
+            awk '/^cancelled in/ { print $3 }')"
+        worst="$(awk -v a="$worst" -v b="${took:-0}" 'BEGIN { print (b > a ? b : a) }')"
+    done
+    echo "$worst"
+}
+
+echo
+echo "== Cancel: from the button to the end of the run, longest of 5 runs"
+walk_dir="${GREP_BENCH_WALK:-/usr}"
+if [[ -d "$walk_dir" ]]; then
+    check "Cancel during the walk of $walk_dir" "$(cancel_ms "$walk_dir" "$word" 30 --subdirs)" 50 ms
+fi
+check "Cancel in the scan of $(basename "$text")" "$(cancel_ms "$data" "$bigword" 100 $only)" 50 ms
 exit "$failed"

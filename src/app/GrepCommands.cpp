@@ -6,6 +6,7 @@
 #include "app/MainWin.h"
 #include "app/OemFont.h"
 #include "grep/GrepOptions.h"
+#include "grep/GrepRun.h"
 #include "grep/ui/GrepFlow.h"
 #include "grep/ui/GrepWin.h"
 #include "platform/Paths.h"
@@ -23,6 +24,7 @@ void MainWin::SetUpGrep() {
         opts.specHistory.push_back(filter.second);
     }
     opts.directory = CurrentWorkingDirectory().value_or(std::string());
+    opts.scanThreads = ScanThreadsFor(settings_.GREPTHREADS);
     GrepFlow::Host host;
     host.openTarget = &FoundFiles();
     host.notify = [this](int code) { GrepNotify(code); };

@@ -43,6 +43,8 @@ struct GrepOptions {
     std::string searchText;  // empty: list files only
     std::string fileSpec;
     std::string directory;  // the directory whose files are scanned (absolute)
+    // Threads that scan the files of a run; 0: one per hardware thread.
+    unsigned scanThreads = 0;
     // Screen rectangle of the results window.
     int16_t resultsX = 0;
     int16_t resultsY = 0;

@@ -15,6 +15,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "grep/GrepMatcher.h"
+#include "grep/TextCheckAvx2.h"
 #include "text/LineStore.h"
 
 namespace {
@@ -104,6 +106,14 @@ int64_t CountLineEnds(const char* p, const char* end, char prev) {
     return count;
 }
 
+#if defined(__x86_64__)
+const bool kUseAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+           __builtin_cpu_supports("lzcnt") != 0;
+}();
+#endif
+
 // The text checks over the bytes as they arrive.
 struct TextCheck {
     int64_t lastEnd = -1;  // file offset of the last line-end byte seen
@@ -112,6 +122,14 @@ struct TextCheck {
     // Checks the n bytes at file offset base.
     void Feed(const char* p, size_t n, int64_t base) {
         size_t i = 0;
+#if defined(__x86_64__)
+        if (kUseAvx2) {
+            if (!CheckTextChunksAvx2(p, n, base, MaxLineLength, lastEnd, i)) {
+                text = false;
+                return;
+            }
+        }
+#endif
 #if defined(__SSE2__)
         constexpr size_t kLane = 16;
         const __m128i cr = _mm_set1_epi8('\r');
@@ -167,63 +185,49 @@ struct TextCheck {
 
 }  // namespace
 
-GrepScanner::GrepScanner(const char* pattern, size_t patLen, uint16_t mode, bool filesOnly)
-    : BufferSearcher(pattern, patLen, mode), filesOnly_(filesOnly) {
-    matchesLines_ = Status() == kSearchUsable && PatLen() > 0 &&
-                    std::memchr(Pattern(), '\r', PatLen()) == nullptr &&
-                    std::memchr(Pattern(), '\n', PatLen()) == nullptr;
-    if (Status() == kSearchUsable) {
-        // Page-aligned, so the kernel's copy into it runs at full speed.
-        buffer_.reset(static_cast<char*>(std::aligned_alloc(kPageSize, kBufferSize)));
-        if (!buffer_) {
-            status_ = kSearchNoMemory;
-        }
-    }
+GrepScanner::GrepScanner(GrepMatcher& matcher, bool filesOnly)
+    : matcher_(matcher), filesOnly_(filesOnly) {
+    // Page-aligned, so the kernel's copy into it runs at full speed.
+    buffer_.reset(static_cast<char*>(std::aligned_alloc(kPageSize, kBufferSize)));
 }
 
 GrepScanner::~GrepScanner() = default;
 
-bool GrepScanner::AddEntry(std::string entry, MatchList& list, GrepRunState& state) {
-    list.push_back(std::move(entry));
-    ++fileMatches_;
-    state.matches.fetch_add(1, std::memory_order_relaxed);
-    if (list.size() > kMatchListFull) {
-        state.listFull.store(true, std::memory_order_relaxed);
-        return false;
-    }
-    return true;
-}
-
-int GrepScanner::ScanFile(const std::string& path, MatchList& list, GrepRunState& state) {
-    if (Status() != kSearchUsable || PatLen() == 0) {
-        return kScanNoMatch;
+void GrepScanner::ScanFile(const char* path, size_t room, const std::atomic<bool>& cancel,
+                           FileScan& out) {
+    out.kind = kScanNoMatch;
+    out.entries.clear();
+    out.matches = 0;
+    out.unreadable = false;
+    if (!Usable()) {
+        return;
     }
     // O_NONBLOCK: a FIFO put in the file's place after the listing must not
     // stop the run waiting for a writer.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    Fd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return kScanNoMatch;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        out.unreadable = true;
+        return;
     }
-    const size_t mark = list.size();
-    const bool wasFull = state.listFull.load(std::memory_order_relaxed);
-    fileMatches_ = 0;
-    const TextOutcome text = ScanText(fd.get(), st.st_size, list, state);
+    if (!S_ISREG(st.st_mode)) {
+        return;
+    }
+    const TextOutcome text = ScanText(fd.get(), st.st_size, room, cancel, out);
     if (text != TextOutcome::NotText) {
-        return text == TextOutcome::Matched ? kScanTextMatch : kScanNoMatch;
+        out.kind = text == TextOutcome::Matched ? kScanTextMatch : kScanNoMatch;
+        return;
     }
-    list.resize(mark);
-    state.matches.fetch_sub(fileMatches_, std::memory_order_relaxed);
-    state.listFull.store(wasFull, std::memory_order_relaxed);
-    fileMatches_ = 0;
-    return ScanBinary(fd.get(), list, state);
+    out.entries.clear();
+    out.matches = 0;
+    out.kind = ScanBinary(fd.get(), room, cancel, out);
 }
 
-GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, MatchList& list,
-                                               GrepRunState& state) {
+GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, size_t room,
+                                               const std::atomic<bool>& cancel, FileScan& out) {
     char* const buf = buffer_.get();
     TextCheck check;
-    bool searching = matchesLines_;
+    bool searching = room > 0;
     bool matched = false;
     int64_t lineNumber = 1;  // the number of the line that starts at buf[countFrom]
     size_t countFrom = 0;
@@ -231,7 +235,7 @@ GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, MatchList& 
     size_t carry = 0;     // bytes of an unfinished line at the start of buf
     int64_t readPos = 0;  // file offset of the next byte to read
     for (;;) {
-        if (state.cancel.load(std::memory_order_relaxed)) {
+        if (cancel.load(std::memory_order_relaxed)) {
             return matched ? TextOutcome::Matched : TextOutcome::NoMatch;
         }
         const ssize_t got = ReadAt(fd, buf + carry, kBlockSize, readPos);
@@ -258,16 +262,16 @@ GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, MatchList& 
         }
         size_t from = 0;
         while (searching && from < end) {
-            const char* hit = Search(buf + from, end - from);
+            const GrepHit hit = matcher_.FindInLines(buf + from, buf + end);
             if (!hit) {
                 break;
             }
-            const auto at = static_cast<size_t>(hit - buf);
+            const auto at = static_cast<size_t>(hit.at - buf);
             size_t lineStart = at;
             while (lineStart > from && !IsLineEnd(buf[lineStart - 1])) {
                 --lineStart;
             }
-            size_t lineEnd = at + PatLen();
+            size_t lineEnd = at + hit.length;
             while (lineEnd < end && !IsLineEnd(buf[lineEnd])) {
                 ++lineEnd;
             }
@@ -275,15 +279,14 @@ GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, MatchList& 
                                         countFrom > 0 ? buf[countFrom - 1] : prevByte);
             countFrom = lineStart;
             matched = true;
+            ++out.matches;
             if (filesOnly_) {
-                ++fileMatches_;
-                state.matches.fetch_add(1, std::memory_order_relaxed);
                 searching = false;
                 break;
             }
-            if (!AddEntry(TextMatchEntry(lineNumber,
-                                         std::string_view(buf + lineStart, lineEnd - lineStart)),
-                          list, state)) {
+            out.entries.push_back(
+                TextMatch(lineNumber, std::string_view(buf + lineStart, lineEnd - lineStart)));
+            if (out.entries.size() >= room) {
                 searching = false;
                 break;
             }
@@ -308,38 +311,46 @@ GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, MatchList& 
     }
 }
 
-int GrepScanner::ScanBinary(int fd, MatchList& list, GrepRunState& state) {
+int GrepScanner::ScanBinary(int fd, size_t room, const std::atomic<bool>& cancel, FileScan& out) {
     char* const buf = buffer_.get();
-    const size_t overlap = PatLen() - 1;
+    const size_t longest = matcher_.LongestRawMatch();
+    const size_t overlap = longest > 0 ? longest - 1 : 0;
     int64_t pos = 0;  // file offset of buf[0]
-    int before = kNoByte;
+    int before = GrepMatcher::kNoByte;
     bool matched = false;
     for (;;) {
-        if (state.cancel.load(std::memory_order_relaxed)) {
+        if (cancel.load(std::memory_order_relaxed)) {
             break;
         }
         // One byte beyond the block tells whether a match at its very end
         // ends a word.
         const ssize_t got = ReadAt(fd, buf, kBlockSize + 1, pos);
-        if (got <= 0) {
+        if (got < 0) {
+            out.unreadable = true;
+            break;
+        }
+        if (got == 0) {
             break;
         }
         const bool atEnd = static_cast<size_t>(got) <= kBlockSize;
         const size_t length = atEnd ? static_cast<size_t>(got) : kBlockSize;
-        const int after = atEnd ? kNoByte : static_cast<unsigned char>(buf[kBlockSize]);
+        const int after =
+            atEnd ? GrepMatcher::kNoByte : static_cast<unsigned char>(buf[kBlockSize]);
         int64_t next = pos + static_cast<int64_t>(length > overlap ? length - overlap : length);
-        for (const char* hit = SearchWithin(buf, length, before, after); hit; hit = Next()) {
-            const int64_t offset = pos + (hit - buf);
+        for (GrepHit hit = matcher_.FirstRaw(buf, length, before, after); hit;
+             hit = matcher_.NextRaw()) {
+            const int64_t offset = pos + (hit.at - buf);
             matched = true;
+            ++out.matches;
             if (filesOnly_) {
-                state.matches.fetch_add(1, std::memory_order_relaxed);
                 return kScanBinaryMatch;
             }
-            if (!AddEntry(BinaryMatchEntry(offset), list, state)) {
+            out.entries.push_back(BinaryMatch(offset));
+            if (out.entries.size() >= room) {
                 return kScanBinaryMatch;
             }
-            if (offset + static_cast<int64_t>(PatLen()) > next) {
-                next = offset + static_cast<int64_t>(PatLen());
+            if (offset + static_cast<int64_t>(hit.length) > next) {
+                next = offset + static_cast<int64_t>(hit.length);
             }
         }
         if (atEnd) {

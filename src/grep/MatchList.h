@@ -1,6 +1,7 @@
-// MatchList: the result of a global search, one entry per file header or
-// match, and the readings of its entries that the results window needs
-// ("&Open file", "&Copy", the file information of Alt+I).
+// MatchList: the result of a global search as data, one entry per file
+// header or match, the text each entry is shown as, and what the results
+// window reads from the entries ("&Open file", "&Copy", the file information
+// of Alt+I).
 #pragma once
 
 #include <cstddef>
@@ -15,45 +16,53 @@
 // Once a list holds more entries than this, a run adds no more matches.
 inline constexpr size_t kMatchListFull = 16280;
 
-// The four kinds of entries:
-//   "- path"          a file scanned as text (or any file when no text is searched)
-//   "+ path"          a file scanned as raw bytes
-//   "%5ld:\tline"     a matching line, numbered from 1, with its bytes as stored
-//   "  $%08lX"        the byte offset of a match in a raw file
+// The kinds of entries, and how each is shown:
+//   TextHeader    "- path"        a file scanned as text (or any file when no text is searched)
+//   BinaryHeader  "+ path"        a file scanned as raw bytes
+//   TextMatch     "%5ld:\tline"   a matching line, numbered from 1, with its bytes as stored
+//   BinaryMatch   "  $%08lX"      the byte offset of a match in a raw file
 enum class EntryKind { TextHeader, BinaryHeader, TextMatch, BinaryMatch };
 
-inline constexpr char kTextHeaderMark = '-';
-inline constexpr char kBinaryHeaderMark = '+';
-// A header's path starts after the mark and one space.
+struct MatchEntry {
+    EntryKind kind = EntryKind::TextHeader;
+    // TextMatch: the line number from 1; BinaryMatch: the byte offset.
+    int64_t number = 0;
+    // Headers: the full path (any bytes); TextMatch: the line without its
+    // line end; BinaryMatch: empty.
+    std::string bytes;
+
+    bool IsHeader() const {
+        return kind == EntryKind::TextHeader || kind == EntryKind::BinaryHeader;
+    }
+    bool operator==(const MatchEntry&) const = default;
+};
+
+using MatchList = std::vector<MatchEntry>;
+
+MatchEntry TextHeader(std::string_view path);
+MatchEntry BinaryHeader(std::string_view path);
+MatchEntry TextMatch(int64_t lineNumber, std::string_view line);
+MatchEntry BinaryMatch(int64_t offset);
+
+// The text an entry is shown as (the forms above).
+std::string EntryText(const MatchEntry& entry);
+// A header's text begins with its mark and one space before the path.
 inline constexpr size_t kHeaderPrefix = 2;
 
-std::string TextHeader(std::string_view path);
-std::string BinaryHeader(std::string_view path);
-std::string TextMatchEntry(int64_t lineNumber, std::string_view line);
-std::string BinaryMatchEntry(int64_t offset);
-
-bool IsHeader(std::string_view entry);
-EntryKind KindOf(std::string_view entry);
-
-using MatchList = std::vector<std::string>;
-
 // What "&Open file" asks for the entry at index: a header names its file
-// (hexMode for a "+" header, no position); a text match the line (its number
+// (hexMode for a raw file, no position); a text match the line (its number
 // - 1) of the nearest header above it; a binary match the offset, in hex
-// mode. Nothing for an index outside the list, an entry that reads as
-// neither, or a match without a header above it. matchLength is the length
-// of the text the run searched for.
+// mode. Nothing for an index outside the list or a match without a header
+// above it. A line or an offset beyond what a request holds gives no
+// position. matchLength is the length of the text the run searched for.
 std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t index,
                                               int32_t matchLength);
 
-// The line "&Copy" takes from a shown entry: a header's text after its first
-// two characters; any other entry's text after its first tab, or the whole
-// entry when it has none.
-std::string_view CopyTextOf(std::string_view shownEntry);
+// The line "&Copy" takes from an entry: a header's path, a text match's line
+// bytes, a binary match's shown text.
+std::string CopyTextOf(const MatchEntry& entry);
 
-// Alt+I: the header entry of the list followed by its file's information
-// ("\t%7ld%12s%7s": size, date of last change, time). Nothing when the entry
-// is no header or the file cannot be examined. The list's own entry is what
-// shows again when the information is hidden, so a name holding a tab comes
-// back whole.
-std::optional<std::string> FileInfoEntry(std::string_view header);
+// Alt+I: what is shown after a header while the file information is on
+// ("\t%7ld%12s%7s": size, date of last change, time). Nothing when the file
+// cannot be examined.
+std::optional<std::string> FileInfoText(const std::string& path);

@@ -165,6 +165,7 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
     w.IND = word(kFlags, "IND", defaults.IND);
     w.BAK = word(kFlags, "BAK", defaults.BAK);
     w.CRLF = word(kFlags, "CRLF", defaults.CRLF);
+    w.GREPTHREADS = word(kFlags, "GREPTHREADS", defaults.GREPTHREADS);
     w.TAB = word(kValues, "TAB", defaults.TAB);
 
     if (On(w.SIZ)) {
@@ -316,5 +317,6 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
     file.SetInt(kFlags, "IND", w.IND);
     file.SetInt(kFlags, "BAK", w.BAK);
     file.SetInt(kFlags, "CRLF", w.CRLF);
+    file.SetInt(kFlags, "GREPTHREADS", w.GREPTHREADS);
     file.SetInt(kValues, "TAB", w.TAB);
 }

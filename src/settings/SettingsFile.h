@@ -36,6 +36,9 @@ struct Settings {
     int16_t TAB = 8;   // tab width, stored as read
     int16_t STP = 0;   // restore page setup
     int16_t CRLF = 0;  // write CR LF line ends whatever the file had
+    // Threads that scan the files of a global search: 0 one per hardware
+    // thread, fewer when set lower.
+    int16_t GREPTHREADS = 0;
 };
 
 struct WindowRect {

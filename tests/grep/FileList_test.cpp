@@ -1,12 +1,14 @@
 // The dialog's listings and BuildFileList over real directory trees.
 #include "grep/FileList.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -81,9 +83,9 @@ protected:
         opts_.subdirectories = true;
     }
 
-    Names Relative(const Names& paths) const {
+    Names Relative(const FileList& list) const {
         Names rel;
-        for (const std::string& p : paths) {
+        for (const std::string& p : Strings(list.paths)) {
             rel.push_back(p.substr(tree_.Root().size() + 1));
         }
         return rel;
@@ -98,16 +100,15 @@ TEST_F(WalkTest, ChosenFilesFirstThenEachTreeDepthFirstPatternByPattern) {
     opts_.chosenDirs = {"two", "one"};
     int files = 0;
     int dirs = 0;
-    const Names paths = BuildFileList(
+    const FileList list = BuildFileList(
         opts_, [&] { ++files; }, [&] { ++dirs; }, nullptr);
-    // The link two/up leads back to the top directory, which is walked from
-    // there once (its own files by pattern, then one/ and two/ below it);
-    // two/ itself is not walked again, and one/ only once.
-    EXPECT_EQ(Relative(paths),
-              (Names{"top.h", "top.c", "two/e.c", "two/up/top.h", "two/up/top.c", "two/up/one/a.h",
-                     "two/up/one/.dot.c", "two/up/one/b.c", "two/up/one/deep/d.c"}));
-    EXPECT_EQ(files, static_cast<int>(paths.size()));
-    EXPECT_EQ(dirs, 4);  // two, two/up, two/up/one, two/up/one/deep
+    // The link two/up leads back to the top directory, which counts as
+    // walked; two/ itself is not walked again, and one/ only once.
+    EXPECT_EQ(Relative(list), (Names{"top.h", "top.c", "two/e.c", "one/a.h", "one/.dot.c",
+                                     "one/b.c", "one/deep/d.c"}));
+    EXPECT_EQ(files, static_cast<int>(list.paths.size()));
+    EXPECT_EQ(dirs, 3);  // two, one, one/deep
+    EXPECT_EQ(list.leftOut.unreadableDirs + list.leftOut.beyondCapacity, 0u);
 }
 
 TEST_F(WalkTest, AFileMatchingSeveralPatternsIsListedOnce) {
@@ -130,36 +131,94 @@ TEST_F(WalkTest, UnreadableDirectoriesArePassedOver) {
     }
     ASSERT_EQ(::chmod(tree_.Path("one/deep").c_str(), 0), 0);
     opts_.chosenDirs = {"one", "absent"};
-    EXPECT_EQ(Relative(BuildFileList(opts_, {}, {}, nullptr)),
-              (Names{"one/a.h", "one/.dot.c", "one/b.c"}));
+    const FileList list = BuildFileList(opts_, {}, {}, nullptr);
+    EXPECT_EQ(Relative(list), (Names{"one/a.h", "one/.dot.c", "one/b.c"}));
+    // Both are counted as left out: one/deep cannot be read, absent is gone.
+    EXPECT_EQ(list.leftOut.unreadableDirs, 2u);
 }
 
 TEST_F(WalkTest, CancelStopsTheWalk) {
     std::atomic<bool> cancel{false};
     opts_.chosenDirs = {"one", "two"};
-    const Names paths = BuildFileList(
+    const FileList list = BuildFileList(
         opts_, [&] { cancel = true; }, {}, &cancel);
-    EXPECT_EQ(Relative(paths), Names{"one/a.h"});
+    EXPECT_EQ(Relative(list), Names{"one/a.h"});
 }
 
-TEST(BuildFileList, LimitsTheListAndTheStartOfFurtherTrees) {
+TEST(BuildFileList, PastTheCapacityFilesAreCountedNotListed) {
     TestTree tree;
     GrepOptions opts;
     opts.directory = tree.Root();
     opts.fileSpec = "*.*";
     opts.subdirectories = true;
-    // 10,000 chosen files: no tree is started.
-    for (int i = 0; i < static_cast<int>(kFileListWalkLimit); ++i) {
+    // More chosen files than the old rule of 10,000 let a tree start after.
+    for (int i = 0; i < 12000; ++i) {
         opts.chosenFiles.push_back("f" + std::to_string(i));
     }
     tree.Write("sub/x", "");
+    tree.Write("sub/y", "");
     opts.chosenDirs = {"sub"};
-    EXPECT_EQ(BuildFileList(opts, {}, {}, nullptr).size(), kFileListWalkLimit);
-    // One below: the tree is started; chosen files beyond the capacity are dropped.
-    opts.chosenFiles.resize(kFileListWalkLimit - 1);
-    EXPECT_EQ(BuildFileList(opts, {}, {}, nullptr).back(), tree.Path("sub/x"));
-    opts.chosenFiles.resize(kFileListCapacity + 5, "more");
-    EXPECT_EQ(BuildFileList(opts, {}, {}, nullptr).size(), kFileListCapacity);
+    FileList list = BuildFileList(opts, {}, {}, nullptr);
+    EXPECT_EQ(list.paths.size(), 12002u);
+    EXPECT_EQ(list.paths[12001], tree.Path("sub/y"));
+    EXPECT_EQ(list.leftOut.beyondCapacity, 0u);
+
+    {
+        const CapacityOverride room(11999);
+        list = BuildFileList(opts, {}, {}, nullptr);
+    }
+    EXPECT_EQ(list.paths.size(), 11999u);
+    EXPECT_EQ(list.leftOut.beyondCapacity, 3u);  // f11999, sub/x, sub/y
+    EXPECT_FALSE(list.leftOut.outOfMemory);
+}
+
+// Directories nested deeper than a path can name, made and removed one level
+// at a time relative to the one above.
+class DeepTree {
+public:
+    DeepTree(const std::string& root, const std::string& name, size_t pathLength) : name_(name) {
+        fds_.push_back(::open(root.c_str(), O_DIRECTORY | O_RDONLY));
+        for (size_t length = root.size(); fds_.back() >= 0 && length < pathLength;
+             length += name.size() + 1) {
+            if (::mkdirat(fds_.back(), name.c_str(), 0755) != 0) {
+                break;
+            }
+            fds_.push_back(::openat(fds_.back(), name.c_str(), O_DIRECTORY | O_RDONLY));
+        }
+        if (fds_.back() >= 0) {
+            ::close(::openat(fds_.back(), "x.txt", O_WRONLY | O_CREAT, 0644));
+        }
+    }
+    ~DeepTree() {
+        ::unlinkat(fds_.back(), "x.txt", 0);
+        for (size_t i = fds_.size() - 1; i > 0; --i) {
+            ::close(fds_[i]);
+            ::unlinkat(fds_[i - 1], name_.c_str(), AT_REMOVEDIR);
+        }
+        ::close(fds_[0]);
+    }
+    size_t Levels() const { return fds_.back() >= 0 ? fds_.size() - 1 : 0; }
+
+private:
+    std::string name_;
+    std::vector<int> fds_;
+};
+
+TEST(BuildFileList, PathsBeyondTheSystemLimitAreCounted) {
+    TestTree tree;
+    const std::string name(200, 'd');
+    const DeepTree deep(tree.Root(), name, PATH_MAX + 400);
+    ASSERT_GT(deep.Levels(), 20u);
+    GrepOptions opts;
+    opts.directory = tree.Root();
+    opts.fileSpec = "*.*";
+    opts.subdirectories = true;
+    opts.chosenDirs = {name};
+    const FileList list = BuildFileList(opts, {}, {}, nullptr);
+    EXPECT_TRUE(list.paths.empty());
+    // The first directory whose path is too long, not what lies below it.
+    EXPECT_EQ(list.leftOut.beyondPathLimit, 1u);
+    EXPECT_EQ(list.leftOut.unreadableDirs, 0u);
 }
 
 }  // namespace

@@ -69,19 +69,17 @@ void Ours(const MatchList& list, std::map<std::string, Entries>& text,
           std::map<std::string, Entries>& raw) {
     std::string current;
     bool isRaw = false;
-    for (const std::string& e : list) {
-        if (IsHeader(e)) {
-            current = e.substr(kHeaderPrefix);
-            isRaw = e.front() == kBinaryHeaderMark;
+    for (const MatchEntry& e : list) {
+        if (e.IsHeader()) {
+            current = e.bytes;
+            isRaw = e.kind == EntryKind::BinaryHeader;
             (isRaw ? raw : text)[current];
             continue;
         }
         if (isRaw) {
-            raw[current].push_back(std::to_string(std::stoll(e.substr(3), nullptr, 16)));
+            raw[current].push_back(std::to_string(e.number));
         } else {
-            const size_t tab = e.find('\t');
-            text[current].push_back(std::to_string(std::stoll(e.substr(0, tab - 1))) + ":" +
-                                    e.substr(tab + 1));
+            text[current].push_back(std::to_string(e.number) + ":" + e.bytes);
         }
     }
 }
@@ -101,11 +99,12 @@ void CompareWithGrep(const std::string& dir, const std::string& text, bool caseS
             opts.chosenDirs.push_back(sub);
         }
     }
-    const std::vector<std::string> paths = BuildFileList(opts, {}, {}, nullptr);
+    const std::vector<std::string> paths = Strings(BuildFileList(opts, {}, {}, nullptr).paths);
     GrepRunState state;
     const GrepRunResult result = RunGrep(opts, state, {});
     ASSERT_EQ(result.code, kGrepDone);
     ASSERT_FALSE(state.listFull.load()) << "choose a rarer text";
+    EXPECT_EQ(LeftOutText(result.leftOut), "");
     EXPECT_GE(state.matches.load(), minMatches);
 
     std::map<std::string, Entries> ourText;

@@ -11,6 +11,7 @@
 
 #include "GrepTestSupport.h"
 #include "grep/GrepScan.h"
+#include "grep/LiteralMatcher.h"
 #include "grep/MatchList.h"
 #include "search/BufferSearcher.h"
 #include "search/FileScanner.h"
@@ -40,7 +41,7 @@ Outcome PlainScan(const std::string& path, const LineStore* store, const std::st
         for (int32_t n = 0; n < store->Count(); ++n) {
             const char* line = store->Get(n);
             if (line != nullptr && searcher.Search(line, store->LengthAt(n)) != nullptr) {
-                out.entries.push_back(TextMatchEntry(n + 1, line));
+                out.entries.push_back(TextMatch(n + 1, line));
             }
         }
         out.kind = out.entries.empty() ? kScanNoMatch : kScanTextMatch;
@@ -51,7 +52,7 @@ Outcome PlainScan(const std::string& path, const LineStore* store, const std::st
         return out;
     }
     for (int64_t at = scanner.Find(0); at >= 0; at = scanner.Find(-1)) {
-        out.entries.push_back(BinaryMatchEntry(at));
+        out.entries.push_back(BinaryMatch(at));
     }
     out.kind = out.entries.empty() ? kScanNoMatch : kScanBinaryMatch;
     return out;
@@ -93,16 +94,18 @@ TEST(GrepScanDifferential, RandomFilesMatchThePlainScan) {
                  {SearchMode(true, false, false, false), SearchMode(false, false, false, false),
                   SearchMode(false, false, true, true), SearchMode(true, false, false, true)}) {
                 const Outcome plain = PlainScan(path, store.get(), pattern, mode);
-                GrepScanner scanner(pattern, 0, mode, false);
-                MatchList list;
-                GrepRunState state;
-                const int kind = scanner.ScanFile(path, list, state);
+                LiteralMatcher matcher(pattern, mode);
+                GrepScanner scanner(matcher, false);
+                FileScan scan;
+                const std::atomic<bool> cancel{false};
+                scanner.ScanFile(path.c_str(), kMatchListFull + 1, cancel, scan);
                 if (plain.entries.size() > kMatchListFull) {
                     continue;  // the list limit cuts the scan; compared elsewhere
                 }
-                ASSERT_EQ(kind, plain.kind) << path << " '" << pattern << "' mode " << mode;
-                ASSERT_EQ(list, plain.entries) << path << " '" << pattern << "' mode " << mode;
-                EXPECT_EQ(state.matches.load(), list.size());
+                ASSERT_EQ(scan.kind, plain.kind) << path << " '" << pattern << "' mode " << mode;
+                ASSERT_EQ(scan.entries, plain.entries)
+                    << path << " '" << pattern << "' mode " << mode;
+                EXPECT_EQ(scan.matches, scan.entries.size());
             }
         }
         ++files;

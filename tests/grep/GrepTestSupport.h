@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,14 +15,60 @@
 #include <system_error>
 #include <vector>
 
+#include "grep/FileList.h"
 #include "grep/HermeticEnvironment.h"
+#include "grep/MatchList.h"
 #include "support/TempDir.h"
 
-// A temporary directory (removed with everything in it) to build files in.
+using Texts = std::vector<std::string>;
+
+// Lowers the file list's capacity for the lifetime of the object.
+class CapacityOverride {
+public:
+    explicit CapacityOverride(size_t paths) { SetFileListCapacityForTesting(paths); }
+    CapacityOverride(const CapacityOverride&) = delete;
+    CapacityOverride& operator=(const CapacityOverride&) = delete;
+    ~CapacityOverride() { SetFileListCapacityForTesting(0); }
+};
+
+inline Texts Strings(const PathList& paths) {
+    Texts texts;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        texts.emplace_back(paths[i]);
+    }
+    return texts;
+}
+
+// The entries of list as the results window shows them, with root and the
+// '/' after it cut from the headers' paths.
+inline Texts ShownTexts(const MatchList& list, const std::string& root) {
+    Texts texts;
+    for (const MatchEntry& e : list) {
+        std::string text = EntryText(e);
+        if (e.IsHeader() && e.bytes.starts_with(root + "/")) {
+            text.erase(kHeaderPrefix, root.size() + 1);
+        }
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+// A temporary directory (removed with everything in it) to build files in,
+// under $TMPDIR (or /tmp) unless a base is given.
 class TestTree {
 public:
-    const std::string& Root() const { return dir_.Path(); }
-    std::string Path(std::string_view rel) const { return dir_.Path() + "/" + std::string(rel); }
+    explicit TestTree(const std::string& base = {}) : root_(MakeTempDir("scrivo-test", base)) {
+        if (root_.empty()) {
+            std::perror("scrivo tests: no temporary directory");
+            std::abort();
+        }
+    }
+    TestTree(const TestTree&) = delete;
+    TestTree& operator=(const TestTree&) = delete;
+    ~TestTree() { Remove(); }
+
+    const std::string& Root() const { return root_; }
+    std::string Path(std::string_view rel) const { return root_ + "/" + std::string(rel); }
 
     // Writes bytes to rel, making the directories on the way.
     std::string Write(std::string_view rel, std::string_view bytes) const {
@@ -50,8 +97,51 @@ public:
     }
 
 private:
-    TempDir dir_;
+    // Gives the directories their rights back, never through a link (a link
+    // may lead out of the tree), and removes everything.
+    void Remove() const {
+        std::error_code ignored;
+        ::chmod(root_.c_str(), S_IRWXU);
+        for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            if (!it->is_symlink(ignored) && it->is_directory(ignored)) {
+                ::chmod(it->path().c_str(), S_IRWXU);
+            }
+        }
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    std::string root_;
 };
+
+// Whether every directory from dir up to the root lets others through.
+inline bool OthersReach(std::string dir) {
+    for (;;) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
+            return false;
+        }
+        const size_t slash = dir.rfind('/');
+        if (slash == 0 || slash == std::string::npos) {
+            return true;
+        }
+        dir.resize(slash);
+    }
+}
+
+// A directory for temporary files that every user can reach, so that a
+// child that gives up root's rights still sees the files: $TMPDIR (or
+// /tmp), else /var/tmp, else /dev/shm; "" when none is.
+inline std::string TempBaseOthersReach() {
+    const char* tmp = std::getenv("TMPDIR");
+    for (const std::string& base : {std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp"),
+                                    std::string("/var/tmp"), std::string("/dev/shm")}) {
+        if (OthersReach(base)) {
+            return base;
+        }
+    }
+    return {};
+}
 
 // Runs argv (argv[0] looked up in PATH) with LC_ALL=C and returns what it
 // wrote to stdout; found is false when the program could not be started.

@@ -1,4 +1,5 @@
-// MatchList entries and what "&Open file", "&Copy" and Alt+I read from them.
+// MatchList entries: how each is shown, and what "&Open file", "&Copy" and
+// Alt+I read from them.
 #include "grep/MatchList.h"
 
 #include <sys/stat.h>
@@ -15,24 +16,20 @@
 namespace {
 
 TEST(MatchList, EntryForms) {
-    EXPECT_EQ(TextHeader("/a b/c"), "- /a b/c");
-    EXPECT_EQ(BinaryHeader("/x"), "+ /x");
-    EXPECT_EQ(TextMatchEntry(12, "the line"), "   12:\tthe line");
-    EXPECT_EQ(TextMatchEntry(123456, ""), "123456:\t");
-    EXPECT_EQ(BinaryMatchEntry(4096), "  $00001000");
-    EXPECT_EQ(BinaryMatchEntry(0xABCDEF12), "  $ABCDEF12");
-    EXPECT_EQ(KindOf("- /x"), EntryKind::TextHeader);
-    EXPECT_EQ(KindOf("+ /x"), EntryKind::BinaryHeader);
-    EXPECT_EQ(KindOf("    1:\t"), EntryKind::TextMatch);
-    EXPECT_EQ(KindOf("  $00000000"), EntryKind::BinaryMatch);
+    EXPECT_EQ(EntryText(TextHeader("/a b/c")), "- /a b/c");
+    EXPECT_EQ(EntryText(BinaryHeader("/x")), "+ /x");
+    EXPECT_EQ(EntryText(TextMatch(12, "the line")), "   12:\tthe line");
+    EXPECT_EQ(EntryText(TextMatch(123456, "")), "123456:\t");
+    EXPECT_EQ(EntryText(BinaryMatch(4096)), "  $00001000");
+    EXPECT_EQ(EntryText(BinaryMatch(0xABCDEF12)), "  $ABCDEF12");
+    EXPECT_EQ(EntryText(BinaryMatch(0x123456789)), "  $123456789");
 }
 
 TEST(MatchList, OpenRequestOfEachKind) {
     const MatchList list = {
-        "- /t/notes.txt",       TextMatchEntry(12, "x: $1"),
-        TextMatchEntry(1, ""),  "+ /t/data.bin",
-        BinaryMatchEntry(4096), "- /t/line\nbreak",
-        "    0:\tzero",         "no number here",
+        TextHeader("/t/notes.txt"),     TextMatch(12, "x: $1"),     TextMatch(1, ""),
+        BinaryHeader("/t/data.bin"),    BinaryMatch(4096),          TextHeader("/t/line\nbreak"),
+        TextMatch(INT32_MAX + 2LL, ""), BinaryHeader("/t/big.bin"), BinaryMatch(INT32_MAX + 1LL),
     };
     struct Case {
         size_t index;
@@ -48,9 +45,10 @@ TEST(MatchList, OpenRequestOfEachKind) {
         {3, true, "/t/data.bin", GrepOpenRequest::kNoPosition, true},
         {4, true, "/t/data.bin", 4096, true},
         {5, true, "/t/line\nbreak", GrepOpenRequest::kNoPosition, false},
-        {6, true, "/t/line\nbreak", GrepOpenRequest::kNoPosition, false},  // line 0 is no line
-        {7, false, "", 0, false},
-        {8, false, "", 0, false},
+        // Beyond what a request holds: the file alone.
+        {6, true, "/t/line\nbreak", GrepOpenRequest::kNoPosition, false},
+        {8, true, "/t/big.bin", GrepOpenRequest::kNoPosition, true},
+        {9, false, "", 0, false},
     };
     for (const Case& c : cases) {
         const std::optional<GrepOpenRequest> r = OpenRequestFor(list, c.index, 3);
@@ -64,14 +62,14 @@ TEST(MatchList, OpenRequestOfEachKind) {
         EXPECT_EQ(r->matchLength, 3) << c.index;
     }
     // A match without a header above it names no file.
-    EXPECT_FALSE(OpenRequestFor(MatchList{TextMatchEntry(3, "x")}, 0, 1).has_value());
+    EXPECT_FALSE(OpenRequestFor(MatchList{TextMatch(3, "x")}, 0, 1).has_value());
 }
 
 TEST(MatchList, CopyTextDropsTheMarksAndNumberFields) {
-    EXPECT_EQ(CopyTextOf("- /t/a file"), "/t/a file");
-    EXPECT_EQ(CopyTextOf("+ /t/b\t   12  1/2/2020   9:05"), "/t/b\t   12  1/2/2020   9:05");
-    EXPECT_EQ(CopyTextOf(TextMatchEntry(7, "a\tb")), "a\tb");
-    EXPECT_EQ(CopyTextOf(BinaryMatchEntry(16)), "  $00000010");
+    EXPECT_EQ(CopyTextOf(TextHeader("/t/a file")), "/t/a file");
+    EXPECT_EQ(CopyTextOf(BinaryHeader("/t/b\tc")), "/t/b\tc");
+    EXPECT_EQ(CopyTextOf(TextMatch(7, "a\tb")), "a\tb");
+    EXPECT_EQ(CopyTextOf(BinaryMatch(16)), "  $00000010");
 }
 
 TEST(MatchList, FileInformationOfAHeader) {
@@ -86,9 +84,8 @@ TEST(MatchList, FileInformationOfAHeader) {
     when.tm_isdst = -1;
     const utimbuf times{std::mktime(&when), std::mktime(&when)};
     ASSERT_EQ(::utime(path.c_str(), &times), 0);
-    EXPECT_EQ(FileInfoEntry(TextHeader(path)), TextHeader(path) + "\t      5    3/4/2021   9:07");
-    EXPECT_FALSE(FileInfoEntry(TextHeader(tree.Path("gone"))).has_value());
-    EXPECT_FALSE(FileInfoEntry(TextMatchEntry(1, "x")).has_value());
+    EXPECT_EQ(FileInfoText(path), "\t      5    3/4/2021   9:07");
+    EXPECT_FALSE(FileInfoText(tree.Path("gone")).has_value());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST(SettingsRead, NoFileGivesEveryDefault) {
     EXPECT_EQ(s.words.IND, 1);
     EXPECT_EQ(s.words.BAK, 0);
     EXPECT_EQ(s.words.CRLF, 0);
+    EXPECT_EQ(s.words.GREPTHREADS, 0);
     EXPECT_EQ(s.words.TAB, 8);
     EXPECT_EQ(s.words.STP, 0);
     EXPECT_TRUE(s.haveWindow);
@@ -186,6 +187,7 @@ TEST(SettingsWrite, FirstExitWritesTheDocumentedKeysOnly) {
               "\n[Paths]\nOPEN=/home/u\n"
               "\n[Filter]\nFLT1=All Files@*.*\n"
               "\n[Flags]\nSIZ=1\nFNT=0\nCOL=0\nFIL=1\nSTP=0\nSOP=0\nIND=1\nBAK=0\nCRLF=0\n"
+              "GREPTHREADS=0\n"
               "\n[Values]\nTAB=8\n");
 }
 
@@ -299,6 +301,16 @@ TEST(SettingsWrite, RoundTripOfEverySwitchedGroup) {
     EXPECT_EQ(s.searchFlags, 0x41);
     EXPECT_EQ(s.grepFlags, 0x05);
     EXPECT_EQ(s.filters, v.filters);
+}
+
+TEST(SettingsWrite, GrepThreadsIsReadAndWrittenWhateverTheSwitches) {
+    const StartSettings s = ReadText("\n[Flags]\nSOP=0\nSIZ=0\nGREPTHREADS=4\n");
+    EXPECT_EQ(s.words.GREPTHREADS, 4);
+    ProfileFile file;
+    ExitSettings v = Defaults();
+    v.words = s.words;
+    WriteSettings(file, v);
+    EXPECT_EQ(file.GetInt("Flags", "GREPTHREADS", -1), 4);
 }
 
 }  // namespace

@@ -73,16 +73,28 @@ void GrepFlow::Grep() {
     }
     GrepRunResult result = RunWithProgress();
     const QString caption = GrepCaption();
+    // A run that left files out says so in its message, and the list's last
+    // line says it again; a run with nothing else to say shows that alone.
+    const std::string leftOut = LeftOutText(result.leftOut);
+    const auto message = [&](const QString& text) {
+        QString shown = text;
+        if (!leftOut.empty()) {
+            shown += (text.isEmpty() ? QStringLiteral("\n") : QStringLiteral("\n\n")) +
+                     QString::fromStdString(leftOut);
+        }
+        if (!shown.isEmpty()) {
+            MessageBoxFor(mainWindow_, shown, caption, kMbOk | kMbIconExclamation);
+        }
+    };
     switch (result.code) {
         case kGrepCancelled:
-            MessageBoxFor(mainWindow_, ResString(kStrCancelled), caption,
-                          kMbOk | kMbIconExclamation);
-            [[fallthrough]];
         case kGrepDone: {
+            message(result.code == kGrepCancelled ? ResString(kStrCancelled) : QString());
             lastList_ = std::make_unique<MatchList>(std::move(result.list));
             lastMatchLength_ = result.matchLength;
+            lastLeftOut_ = leftOut;
             GrepWin* window = EnsureWindow();
-            window->Fill(lastList_.get(), lastMatchLength_);
+            window->Fill(lastList_.get(), lastMatchLength_, lastLeftOut_);
             window->show();
             window->raise();
             window->activateWindow();
@@ -90,12 +102,10 @@ void GrepFlow::Grep() {
             break;
         }
         case kGrepNoMatch:
-            MessageBoxFor(mainWindow_, ResString(kStrNotFound), caption,
-                          kMbOk | kMbIconExclamation);
+            message(ResString(kStrNotFound));
             break;
         default:
-            MessageBoxFor(mainWindow_, ResString(kStrNoFilesFound), caption,
-                          kMbOk | kMbIconExclamation);
+            message(ResString(kStrNoFilesFound));
             break;
     }
 }
@@ -111,9 +121,9 @@ GrepRunResult GrepFlow::RunWithProgress() {
     progress_->show();
     progress_->repaint();
 
-    // The scan runs beside the message loop, so the windows stay usable and
-    // Cancel takes effect within one read block; the list is the same as a
-    // scan on this thread would give.
+    // The run goes on beside the message loop, so the windows stay usable
+    // and Cancel takes effect within a few milliseconds; the list is the
+    // same as a scan of one file after another on this thread would give.
     QEventLoop loop;
     std::atomic<bool> finished{false};
     std::thread worker([this, &state, &result, &loop, &finished] {
@@ -162,7 +172,7 @@ void GrepFlow::ShowSearches() {
     }
     GrepWin* window = EnsureWindow();
     if (lastList_) {
-        window->Fill(lastList_.get(), lastMatchLength_);
+        window->Fill(lastList_.get(), lastMatchLength_, lastLeftOut_);
     }
     window->show();
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grep/Drives.h"
@@ -72,4 +73,5 @@ private:
     QPointer<GrepProgressDialog> progress_;
     std::unique_ptr<MatchList> lastList_;
     int32_t lastMatchLength_ = 0;
+    std::string lastLeftOut_;  // the last line of the last list: what its run left out
 };

@@ -220,7 +220,7 @@ QString GrepWin::ShowText(const std::string& entry) const {
     return text;
 }
 
-void GrepWin::Fill(const MatchList* list, int32_t matchLength) {
+void GrepWin::Fill(const MatchList* list, int32_t matchLength, const std::string& leftOut) {
     if (list == nullptr || list->empty()) {
         return;
     }
@@ -232,11 +232,12 @@ void GrepWin::Fill(const MatchList* list, int32_t matchLength) {
     incomplete_ = false;
     longestIndex_ = 0;
     size_t longest = 0;
-    entries_.clear();
+    rows_ = 0;
+    leftOut_ = leftOut;
     list_->clear();
     QStringList texts;
-    for (const std::string& entry : *list) {
-        if (static_cast<int>(entries_.size()) >= listCapacity) {
+    for (const MatchEntry& entry : *list) {
+        if (static_cast<int>(rows_) >= listCapacity) {
             // The entries shown so far stay; the main window says the list
             // was cut, once the window is back in the message loop.
             incomplete_ = true;
@@ -251,17 +252,22 @@ void GrepWin::Fill(const MatchList* list, int32_t matchLength) {
                 Qt::QueuedConnection);
             break;
         }
-        if (IsHeader(entry)) {
+        if (entry.IsHeader()) {
             ++fileCount_;
         } else {
             ++matchCount_;
         }
-        if (entry.size() > longest) {
-            longest = entry.size();
-            longestIndex_ = entries_.size();
+        const std::string text = EntryText(entry);
+        if (text.size() > longest) {
+            longest = text.size();
+            longestIndex_ = rows_;
         }
-        entries_.push_back(entry);
-        texts.push_back(ShowText(entry));
+        ++rows_;
+        texts.push_back(ShowText(text));
+    }
+    info_.assign(rows_, std::string());
+    if (!leftOut_.empty()) {
+        texts.push_back(ShowText(leftOut_));
     }
     list_->addItems(texts);
     UpdateButtons();
@@ -283,13 +289,14 @@ QPushButton* GrepWin::Button(int id) const {
     return i >= 0 && i < 4 ? buttons_[i] : nullptr;
 }
 
-std::string GrepWin::ShownEntry(int index) const {
-    return entries_[static_cast<size_t>(index)];
+std::string GrepWin::RowText(int row) const {
+    const auto i = static_cast<size_t>(row);
+    return i < rows_ ? EntryText((*shown_)[i]) + info_[i] : leftOut_;
 }
 
-void GrepWin::SetEntry(int index, const std::string& entry) {
-    entries_[static_cast<size_t>(index)] = entry;
-    list_->item(index)->setText(ShowText(entry));
+std::string GrepWin::RowCopyText(int row) const {
+    const auto i = static_cast<size_t>(row);
+    return i < rows_ ? CopyTextOf((*shown_)[i]) + info_[i] : leftOut_;
 }
 
 void GrepWin::UpdateButtons() {
@@ -313,7 +320,7 @@ void GrepWin::Copy() {
         return;
     }
     for (const int row : rows) {
-        const std::string text(CopyTextOf(ShownEntry(row)));
+        const std::string text = RowCopyText(row);
         store->Append(text.empty() ? nullptr : DupString(text.c_str()));
     }
     std::string text;
@@ -331,7 +338,8 @@ void GrepWin::Copy() {
 
 void GrepWin::OpenFile() {
     const int row = list_->currentRow();
-    if (shown_ == nullptr || row < 0 || static_cast<size_t>(row) >= shown_->size()) {
+    // The rows past the entries shown (the left-out line) open nothing.
+    if (shown_ == nullptr || row < 0 || static_cast<size_t>(row) >= rows_) {
         return;
     }
     const std::optional<GrepOpenRequest> request =
@@ -351,20 +359,17 @@ void GrepWin::ToggleFileInfo() {
         StandardBeep();
         return;
     }
-    if (entries_.empty() || shown_ == nullptr) {
+    if (rows_ == 0 || shown_ == nullptr) {
         return;
     }
     infoShown_ = !infoShown_;
-    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
-        const std::string& original = (*shown_)[static_cast<size_t>(i)];
-        if (!IsHeader(original)) {
+    for (size_t i = 0; i < rows_; ++i) {
+        const MatchEntry& entry = (*shown_)[i];
+        if (!entry.IsHeader()) {
             continue;
         }
-        if (!infoShown_) {
-            SetEntry(i, original);
-        } else if (const std::optional<std::string> withInfo = FileInfoEntry(original)) {
-            SetEntry(i, *withInfo);
-        }
+        info_[i] = infoShown_ ? FileInfoText(entry.bytes).value_or(std::string()) : std::string();
+        list_->item(static_cast<int>(i))->setText(ShowText(RowText(static_cast<int>(i))));
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "grep/MatchList.h"
 
@@ -36,8 +38,9 @@ public:
     ~GrepWin() override;
 
     // Shows list (kept by the caller, which keeps it alive while shown);
-    // matchLength is the length of the text the run searched for.
-    void Fill(const MatchList* list, int32_t matchLength);
+    // matchLength is the length of the text the run searched for. A leftOut
+    // text, when given, is shown as the last line.
+    void Fill(const MatchList* list, int32_t matchLength, const std::string& leftOut = {});
 
     // The actions of the four buttons and of Alt+I.
     void Copy();
@@ -72,9 +75,10 @@ protected:
 private:
     void Place(int ownerLeft);
     QString ShowText(const std::string& entry) const;
-    void SetEntry(int index, const std::string& entry);
+    // The bytes row shows, and those "&Copy" takes from it.
+    std::string RowText(int row) const;
+    std::string RowCopyText(int row) const;
     void UpdateButtons();
-    std::string ShownEntry(int index) const;
 
     GrepOptions& opts_;
     bool dosChars_;
@@ -84,9 +88,12 @@ private:
     QListWidget* list_ = nullptr;
     QPushButton* buttons_[4] = {};
     const MatchList* shown_ = nullptr;
-    // The entries as the list box holds them (with file information while
-    // it is shown).
-    std::vector<std::string> entries_;
+    // The entries the list box shows (fewer than the list's when it ran out
+    // of room), then the left-out line when there is one.
+    size_t rows_ = 0;
+    std::string leftOut_;
+    // Per row the file information shown after a header ("" when none).
+    std::vector<std::string> info_;
     int32_t matchLength_ = 0;
     uint16_t fileCount_ = 0;
     uint16_t matchCount_ = 0;

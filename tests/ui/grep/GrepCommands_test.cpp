@@ -121,8 +121,11 @@ TEST_F(GrepCommandsTest, OptionsAndWindowPlaceAreKeptInTheSettings) {
     store.prepared.grepFlags = kGrepCaseSensitive | kGrepFilesOnly;
     store.prepared.grepRect = {30, 40, 500, 300};
     store.prepared.filters = {{"Texts", "*.txt"}, {"All Files", "*.*"}};
+    store.prepared.GREPTHREADS = 1;
     MainWin* win = Start({"scrivo", current_}, &store);
     ASSERT_NE(win, nullptr);
+    // The stored thread count reaches the runs: one thread scans.
+    EXPECT_EQ(win->Grep()->Options().scanThreads, 1u);
     bool shown = false;
     dialogAnswers.push_back([&](QDialog& dialog) {
         EXPECT_TRUE(Control<QCheckBox>(dialog, kCtlGrepCase)->isChecked());
@@ -144,6 +147,7 @@ TEST_F(GrepCommandsTest, OptionsAndWindowPlaceAreKeptInTheSettings) {
     StopLast();
     EXPECT_EQ(store.written.grepFlags, kGrepCaseSensitive | kGrepFilesOnly | kGrepWholeWords);
     EXPECT_EQ(store.written.grepRect, (WindowRect{50, 60, 420, 240}));
+    EXPECT_EQ(store.written.GREPTHREADS, 1);
 }
 
 }  // namespace

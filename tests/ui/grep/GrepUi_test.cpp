@@ -307,6 +307,40 @@ TEST_F(GrepUiTest, RunWithoutTextOrWithFilesOnly) {
     EXPECT_EQ(script.boxes[1].text, "\nNo files found !");
 }
 
+TEST_F(GrepUiTest, ARunThatLeftFilesOutSaysHowManyAndWhy) {
+    // Room for two paths: c.bin, sub/d.txt and sub/deep/e.txt are left out.
+    const CapacityOverride room(2);
+    DialogScript script;
+    Grep(script, [&](GrepDialog& d) {
+        Type(d, kCtlGrepText, "needle");
+        ClickWidget(Control<QCheckBox>(d, kCtlGrepSubdirs));
+        ClickRun(d);
+    });
+    const QString leftOut = "Left out: 3 files are beyond the limit of 2 files.";
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, "\n" + leftOut);
+    EXPECT_EQ(ResultItems(),
+              (std::vector<QString>{"- " + P("a.txt"), "    2:  the needle here", leftOut}));
+    GrepWin* win = flow_->Window();
+    EXPECT_EQ(win->StatusText(), "    1 matches in   1 files");
+    // The last line opens nothing and copies as it reads.
+    QListWidget* list = win->List();
+    ClickAt(list->viewport(), list->visualItemRect(list->item(2)).center());
+    ClickWidget(win->Button(kCtlResultsOpen));
+    QApplication::processEvents();
+    EXPECT_TRUE(target_.requests.empty());
+    AltKey(list, Qt::Key_C);
+    EXPECT_EQ(ReadClipboardBytes(), leftOut.toStdString());
+
+    // Not found in the files searched: the message says what was left out.
+    Grep(script, [&](GrepDialog& d) {
+        Type(d, kCtlGrepText, "again");
+        ClickRun(d);
+    });
+    ASSERT_EQ(script.boxes.size(), 2u);
+    EXPECT_EQ(script.boxes[1].text, "\nText string not found !\n\n" + leftOut);
+}
+
 TEST_F(GrepUiTest, ProgressCountsAndCancel) {
     // A large file of zeros keeps the run busy until Cancel.
     const std::string big = tree_.Path("zz-big.bin");
