@@ -25,14 +25,15 @@ inline std::string MakeTempDir(const std::string& prefix, std::string base = {})
 }
 
 // Removes path with everything in it, giving read-only directories that a
-// test left behind their permissions back first.
+// test left behind their permissions back first. A link is never followed:
+// one that leads out of the tree must not change a directory outside it.
 inline void RemoveTempDir(const std::string& path) {
     if (path.empty()) {
         return;
     }
     std::error_code ignored;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ignored)) {
-        if (entry.is_directory(ignored)) {
+        if (!entry.is_symlink(ignored) && entry.is_directory(ignored)) {
             ::chmod(entry.path().c_str(), S_IRWXU);
         }
     }
