@@ -137,6 +137,7 @@ public:
     QFont ScreenFont() const override { return ViewShows().font; }
     bool DosMode() const override { return ViewShows().dosMode; }
     bool Utf8View() const override { return ViewShows().utf8; }
+    CodePageId TextCodePage() const override { return ViewShows().codePage; }
     int TabSize() const override { return ViewShows().tabSize; }
     QWidget* OwnerWindow() override;
 

@@ -213,7 +213,8 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln < lastLine) {
-        ln = NextCandidate(*lines_, Prepared(), ln + 1, lastLine);
+        // A folded search finds what the plain scan of a line would miss.
+        ln = FoldsCopy() ? ln + 1 : NextCandidate(*lines_, Prepared(), ln + 1, lastLine);
         if (ln > lastLine) {
             break;
         }
@@ -265,7 +266,7 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln > limitLine) {
-        ln = PrevCandidate(*lines_, Prepared(), ln - 1, limitLine);
+        ln = FoldsCopy() ? ln - 1 : PrevCandidate(*lines_, Prepared(), ln - 1, limitLine);
         if (ln < limitLine) {
             break;
         }

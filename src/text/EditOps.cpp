@@ -342,13 +342,24 @@ bool DeleteRange(LineStore& store, TextRange& range, bool movedOut) {
 }
 
 bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
-    if (kind < kConvertOemToAnsi || kind > kConvertUtf8Lower) {
+    if (!ValidConvertKind(kind)) {
         return false;
     }
     if (!text || n <= 0) {
         return true;
     }
     const size_t length = static_cast<size_t>(n);
+    if (kind >= kConvertSetCaseFirst) {
+        const int set = (kind - kConvertSetCaseFirst) / 2;
+        if (const CodePage* page = CodePage::Get(static_cast<CodePageId>(set))) {
+            if ((kind - kConvertSetCaseFirst) % 2 == 0) {
+                page->UpperBuf(text, length);
+            } else {
+                page->LowerBuf(text, length);
+            }
+        }
+        return true;
+    }
     switch (kind) {
         case kConvertUtf8Upper:
         case kConvertUtf8Lower:
@@ -383,7 +394,7 @@ bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
 }
 
 bool ConvertLines(LineStore* store, int kind, bool dosMode) {
-    if (!store || store->Count() == 0 || kind < kConvertOemToAnsi || kind > kConvertUtf8Lower) {
+    if (!store || store->Count() == 0 || !ValidConvertKind(kind)) {
         return false;
     }
     for (int32_t i = 0; i < store->Count(); ++i) {

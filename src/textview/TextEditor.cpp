@@ -59,7 +59,22 @@ TextCharset TextEditor::Charset() const {
     if (Utf8()) {
         return TextCharset::Utf8;
     }
-    return dosMode_ ? TextCharset::Dos : TextCharset::Ansi;
+    return dosMode_ ? TextCharset::Dos : TextCharset::Of(codePage_);
+}
+
+const CodePage* TextEditor::SetTable() const {
+    const TextCharset charset = Charset();
+    if (charset.utf8 || charset == TextCharset::Ansi || charset == TextCharset::Dos) {
+        return nullptr;
+    }
+    return CodePage::Get(charset.page);
+}
+
+std::optional<unsigned char> TextEditor::TypedByte(char32_t code) const {
+    if (code == 0) {
+        return std::nullopt;
+    }
+    return CharsetByte(code, dosMode_ ? TextCharset::Ansi : TextCharset::Of(codePage_));
 }
 
 void TextEditor::CollapseSelection(bool reportSelection) {
@@ -483,27 +498,35 @@ bool TextEditor::ConvertText(int kind, bool selectionOnly) {
         const int32_t last = doc_->LineCount() - 1;
         range = TextRange{0, last, 0, LineLength(last)};
     }
-    if (Utf8() && (kind == kConvertOemToAnsi || kind == kConvertAnsiToOem)) {
-        return ConvertUtf8Dos(range, kind == kConvertOemToAnsi);
+    const TextCharset charset = Charset();
+    const bool dosConversion = kind == kConvertOemToAnsi || kind == kConvertAnsiToOem;
+    if (dosConversion && charset != TextCharset::Ansi && charset != TextCharset::Dos) {
+        return ConvertDosAndView(range, kind == kConvertOemToAnsi);
     }
-    // The UTF-8 view changes the case of whole characters.
-    if (Utf8() && kind == kConvertUpper) {
-        kind = kConvertUtf8Upper;
-    } else if (Utf8() && kind == kConvertLower) {
-        kind = kConvertUtf8Lower;
+    // The UTF-8 view changes the case of whole characters, a code page view
+    // in another set than 1252 by that set's letter pairs.
+    const bool upper = kind == kConvertUpper;
+    if ((upper || kind == kConvertLower) && charset.utf8) {
+        kind = upper ? kConvertUtf8Upper : kConvertUtf8Lower;
+    } else if ((upper || kind == kConvertLower) && charset != TextCharset::Ansi &&
+               charset != TextCharset::Dos) {
+        kind = ConvertSetCase(charset.page, upper);
     }
     return doc_->Convert(range, kind, dosMode_);
 }
 
-bool TextEditor::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
-    // The lengths change, so the range is replaced: a deletion and an
+bool TextEditor::ConvertDosAndView(const TextRange& range, bool toView) {
+    // The lengths may change, so the range is replaced: a deletion and an
     // insertion, which one Undo takes back together.
     std::string bytes;
     if (!ClipTextFromStore(&doc_->Lines(), &range, bytes)) {
         return false;
     }
+    const TextCharset view = Charset();
     const std::string converted =
-        toUtf8 ? ClipBytesToUtf8(bytes, TextCharset::Dos) : Utf8ToDosBytes(bytes);
+        toView ? (view.utf8 ? ClipBytesToUtf8(bytes, TextCharset::Dos)
+                            : Utf8ToCharsetBytes(ClipBytesToUtf8(bytes, TextCharset::Dos), view))
+               : Utf8ToDosBytes(view.utf8 ? bytes : ClipBytesToUtf8(bytes, view));
     std::unique_ptr<LineStore> store = StoreFromClipText(converted.data(), converted.size());
     if (!store || !SelectAndDelete(range)) {
         return false;
@@ -516,16 +539,26 @@ bool TextEditor::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
 }
 
 bool TextEditor::Undo() {
+    return TakeBack(false);
+}
+
+bool TextEditor::Redo() {
+    return TakeBack(true);
+}
+
+bool TextEditor::TakeBack(bool redo) {
     if (doc_ == nullptr) {
         return false;
     }
     CollapseSelection(false);
-    const bool couldUndo = CanUndo();
+    const bool could = redo ? CanRedo() : CanUndo();
     int32_t line = caret_.Line();
     int32_t col = caret_.Col();
     TextRange sel = caret_.Selection();
-    const bool undone = doc_->Undo(line, col, sel);
-    if (!undone && couldUndo) {
+    const bool undone = redo ? doc_->Redo(line, col, sel) : doc_->Undo(line, col, sel);
+    if (!undone && doc_->UndoLackedMemory()) {
+        Tell(EditorEvent::CannotUndo);
+    } else if (!undone && could) {
         Tell(EditorEvent::Refused);
     }
     const int32_t count = doc_->LineCount();
@@ -607,6 +640,9 @@ bool TextEditor::FindMatch(SearchOpts& opts) {
     if (!searcher || searcher->Status() != kSearchUsable) {
         return false;
     }
+    if (const CodePage* page = SetTable()) {
+        searcher->SetCodePage(page);
+    }
     if (!FindAndSelect(*searcher, start.Line, start.Col)) {
         return false;
     }
@@ -667,18 +703,21 @@ size_t TextEditor::WordAtCaret(char* buffer) const {
     if (Utf8()) {
         return Utf8WordAtCaret(buffer, text, length);
     }
-    if (buffer == nullptr || text == nullptr || caretCol >= length ||
-        !WordChar(static_cast<unsigned char>(text[caretCol]), dosMode_)) {
+    const CodePage* page = SetTable();
+    const auto isWord = [this, page](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return page != nullptr ? page->WordChar(byte) : WordChar(byte, dosMode_);
+    };
+    if (buffer == nullptr || text == nullptr || caretCol >= length || !isWord(text[caretCol])) {
         return 0;
     }
     int32_t start = caretCol;
-    while (start > 0 && WordChar(static_cast<unsigned char>(text[start - 1]), dosMode_)) {
+    while (start > 0 && isWord(text[start - 1])) {
         --start;
     }
     size_t n = 0;
-    for (int32_t c = start; c < length && c < kWordColumnLimit && n < kSearchTextSize - 1 &&
-                            WordChar(static_cast<unsigned char>(text[c]), dosMode_);
-         ++c) {
+    for (int32_t c = start;
+         c < length && c < kWordColumnLimit && n < kSearchTextSize - 1 && isWord(text[c]); ++c) {
         buffer[n++] = text[c];
     }
     buffer[n] = '\0';

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "hex/HexDoc.h"
+#include "platform/CodePage.h"
 #include "text/TextRange.h"
 
 class QWidget;
@@ -39,6 +40,8 @@ struct ViewState {
     bool showAll = false;                    // hex: every byte value but 0 has a character
     std::optional<TextRange> textSelection;  // text: the selection, when one is made
     std::optional<ByteRange> hexSelection;   // hex: the selected bytes [Start, End)
+    // text: the set of the code page view (UTF-8 and DOS mode win over it)
+    CodePageId codePage = CodePageId::Windows1252;
 };
 
 // What the view's document allows now.

@@ -27,7 +27,8 @@ QCheckBox* AddBox(QWidget* parent, QVBoxLayout* layout, int id, const char* text
     return box;
 }
 
-QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* label, bool utf8) {
+QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* label,
+                    TextCharset charset) {
     auto* caption = new QLabel(QString::fromLatin1(label), parent);
     auto* combo = new QComboBox(parent);
     combo->setObjectName(ControlObjectName(id));
@@ -36,7 +37,7 @@ QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* la
     combo->lineEdit()->setMaxLength(kFindTextMaxChars);
     // No completion from the history: what is typed is what is searched.
     combo->setCompleter(nullptr);
-    combo->lineEdit()->setValidator(new SearchFieldValidator(combo, utf8));
+    combo->lineEdit()->setValidator(new SearchFieldValidator(combo, charset));
     caption->setBuddy(combo);
     layout->addWidget(caption);
     layout->addWidget(combo);
@@ -70,10 +71,11 @@ SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& o
     setWindowTitle(OperationCaption(replace ? kStrCapReplace : kStrCapSearch));
 
     auto* layout = new QVBoxLayout(this);
-    findCombo_ = AddCombo(this, layout, kCtlFindText, "&Text to find:", opts_.Utf8);
+    findCombo_ = AddCombo(this, layout, kCtlFindText, "&Text to find:", opts_.TextsCharset());
     FillCombo(findCombo_, SearchHistories::Kind::FindTexts, opts_.FindText);
     if (replace) {
-        replaceCombo_ = AddCombo(this, layout, kCtlReplaceText, "&Replace with:", opts_.Utf8);
+        replaceCombo_ =
+            AddCombo(this, layout, kCtlReplaceText, "&Replace with:", opts_.TextsCharset());
         FillCombo(replaceCombo_, SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     }
 
@@ -121,9 +123,9 @@ QCheckBox* SearchDialog::Box(int controlId) const {
 
 void SearchDialog::FillCombo(QComboBox* combo, SearchHistories::Kind kind, const char* text) {
     for (int32_t i = 0; i < histories_.Count(kind); ++i) {
-        combo->addItem(SearchTextToQString(histories_.At(kind, i), opts_.Utf8));
+        combo->addItem(SearchTextToQString(histories_.At(kind, i), opts_.TextsCharset()));
     }
-    combo->setEditText(SearchTextToQString(text, opts_.Utf8));
+    combo->setEditText(SearchTextToQString(text, opts_.TextsCharset()));
 }
 
 // A hex string is matched byte for byte, so the text options do not apply.
@@ -135,7 +137,8 @@ void SearchDialog::ApplyHexStringState() {
 }
 
 void SearchDialog::accept() {
-    QStringToSearchText(findCombo_->currentText(), opts_.FindText, kSearchTextSize, opts_.Utf8);
+    QStringToSearchText(findCombo_->currentText(), opts_.FindText, kSearchTextSize,
+                        opts_.TextsCharset());
     opts_.FromCursor = fromCursor_->isChecked();
     opts_.Backward = backward_->isChecked();
     opts_.SelectedText = selectedText_->isChecked();
@@ -144,7 +147,7 @@ void SearchDialog::accept() {
     opts_.AsciiChars = asciiChars_->isChecked();
     if (kind_ == SearchDialogKind::Replace) {
         QStringToSearchText(replaceCombo_->currentText(), opts_.ReplaceText, kSearchTextSize,
-                            opts_.Utf8);
+                            opts_.TextsCharset());
         opts_.ConfirmReplace = hexOrConfirm_->isChecked();
         histories_.Add(SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     } else {

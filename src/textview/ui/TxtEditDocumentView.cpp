@@ -40,6 +40,7 @@ ViewState TxtEdit::State() const {
     state.font = font_;
     state.dosMode = editor_.DosMode();
     state.utf8 = editor_.Utf8();
+    state.codePage = editor_.ViewCodePage();
     state.tabSize = std::max(layout_.TabSize(), 1);
     if (HasSelection())
         state.textSelection = Caret().Selection();
