@@ -61,10 +61,12 @@ void MainWin::SyncSearchTexts() {
     // The search texts are typed and searched in the text view's encoding.
     if (searchOpts_ != nullptr) {
         searchOpts_->Utf8 = !HexMode() && TextView() != nullptr && TextView()->Editor().Utf8();
+        searchOpts_->CodePage = SearchCodePage();
     }
 }
 
 void MainWin::ShowDocumentTraits() {
+    ShowCharset();
     SyncSearchTexts();
     if (TextView() != nullptr) {
         TextView()->SetUtf8View(session_->Traits().utf8);
@@ -78,7 +80,7 @@ void MainWin::ShowTitle() {
                    QString::fromLocal8Bit(CurrentFileName().c_str()));
     status_.fileInfo = FileInfoFor(CurrentFileName());
     if (!HexMode() && !status_.fileInfo.isEmpty()) {
-        status_.fileInfo += QLatin1String(session_->Traits().utf8 ? "   UTF-8" : "   ANSI") +
+        status_.fileInfo += QStringLiteral("   ") + CharsetInfo() +
                             QLatin1String(SaveLineEnd() == LineEnd::Lf ? "   LF" : "   CR LF");
     }
     client_->UpdateInfo();
@@ -112,6 +114,7 @@ bool MainWin::CloseQuery(bool handOver) {
 }
 
 void MainWin::RecordRecentFile() {
+    RememberCharset();
     std::vector<std::string>& files = settings_.recentFiles;
     std::vector<int32_t>& lines = settings_.recentLines;
     lines.resize(files.size(), 0);

@@ -27,6 +27,7 @@
 #include "platform/ui/FontRecord.h"
 #include "print/PageSetup.h"
 #include "print/PrintFlows.h"
+#include "text/ClipConvert.h"
 #include "text/LineStore.h"
 #include "text/TextTraits.h"
 
@@ -219,6 +220,24 @@ private:
     bool GrepRunning() const;
     bool CanShowSearches() const;
     void CmPrint(int command);
+    // The undo history and the character sets of text mode (UndoCommands.cpp,
+    // CharsetCommands.cpp): Redo, the undo levels given to the document and
+    // the Redo item, shown above one level; the View menu's "Character set",
+    // what a document seen for the first time takes (the undo levels, the
+    // set remembered for its file) with the view and the checks following
+    // the document's set, the set named on the status line, the set the
+    // recent-file list keeps, the set a found file's lines show in and the
+    // set the search texts are typed in.
+    void CmRedo(int command);
+    void ApplyUndoLevels();
+    void InitRedoItem(QMenu& popup);
+    void CmCharset(int command);
+    void ShowCharset();
+    void InitCharsetItems(QMenu& popup);
+    QString CharsetInfo() const;
+    void RememberCharset();
+    std::optional<TextCharset> CharsetOfFile(const std::string& path) const;
+    CodePageId SearchCodePage() const;
     // Prints the document of the current mode, after the print dialog or
     // (without it) the whole file; nothing when the dialog was cancelled or
     // an empty text was not offered for printing.
@@ -305,7 +324,8 @@ private:
     // Set while no hand-over close has run since the last ordinary one: the
     // first hand-over close of a run records its file, the later ones not.
     bool lastCloseCounted_ = true;
-    FileStamp offeredReload_;  // the change on disk last offered for reloading
+    FileStamp offeredReload_;    // the change on disk last offered for reloading
+    uint64_t seenDocument_ = 0;  // the Serial of the document ShowCharset last took in
 
     LogFontRecord textLogFont_;
     LogFontRecord hexLogFont_;

@@ -33,6 +33,7 @@ const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdBlockSaveAs, kCmdBlockSaveAs, &MainWin::CmFile},
     {kCmdRecentFirst, kCmdRecentLast, &MainWin::CmRecentFile},
     {kCmdUndo, kCmdSelectAll, &MainWin::CmEdit},
+    {kCmdRedo, kCmdRedo, &MainWin::CmRedo},
     {kCmdUndoAtCursor, kCmdEditMode, &MainWin::CmHexView},
     {kCmdConvert, kCmdConvert, &MainWin::CmConvert},
     {kCmdCopyHexDump, kCmdCopyHexDump, &MainWin::CmHexView},
@@ -41,6 +42,7 @@ const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdGrep, kCmdShowSearches, &MainWin::CmGrep},
     {kCmdDosMode, kCmdDosMode, &MainWin::CmDosMode},
     {kCmdUtf8View, kCmdUtf8View, &MainWin::CmUtf8View},
+    {kCmdCharsetUtf8, kCmdCharsetLast, &MainWin::CmCharset},
     {kCmdShowAllChars, kCmdShowAllChars, &MainWin::CmHexView},
     {kCmdChooseFont, kCmdChooseFont, &MainWin::CmChooseFont},
     {kCmdHexMode, kCmdTextModeNew, &MainWin::CmModeSwitch},
@@ -84,6 +86,8 @@ void MainWin::ShowMenuHelp(int command) {
         context = kHelpTabs;
     } else if (command >= kCmdTextColor && command <= kCmdAddressColor) {
         context = kHelpColors;
+    } else if (command >= kCmdCharsetUtf8 && command <= kCmdCharsetLast) {
+        context = kHelpCharsets;
     }
     WinHelp(this, QString::fromLatin1(kProgramHelpFile), HELP_CONTEXT,
             static_cast<uint32_t>(context));

@@ -116,6 +116,7 @@ void MainWin::InitMenuPopup(int position) {
                 Enable(*popup, kCmdCopyHexDump, copyable);
             } else if (!HexMode()) {
                 Enable(*popup, kCmdUndo, TextView() != nullptr && TextView()->Editor().CanUndo());
+                InitRedoItem(*popup);
                 for (int command : {kCmdCut, kCmdCopy, kCmdDelete}) {
                     Enable(*popup, command, selection);
                 }
@@ -140,6 +141,7 @@ void MainWin::InitMenuPopup(int position) {
                            IsReadableFile(CurrentFileName()));
             }
             Enable(*popup, kCmdChooseFont, !(HexMode() ? hexDosMode_ : textDosMode_));
+            InitCharsetItems(*popup);
             break;
         default:
             break;

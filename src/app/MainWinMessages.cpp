@@ -83,6 +83,9 @@ void MainWin::EditNotify(int code, int64_t value) {
                 MessageBoxFor(this, ResString(kStrCannotInsertMore), ErrorCaption(),
                               kMbOk | kMbIconExclamation);
                 ClearHint();
+            } else if (value == kErrorCannotUndo) {
+                MessageBoxFor(this, ResString(kStrCannotUndo), ErrorCaption(),
+                              kMbOk | kMbIconExclamation);
             } else {
                 ClearHint();
             }

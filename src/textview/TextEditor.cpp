@@ -63,11 +63,10 @@ TextCharset TextEditor::Charset() const {
 }
 
 const CodePage* TextEditor::SetTable() const {
-    const TextCharset charset = Charset();
-    if (charset.utf8 || charset == TextCharset::Ansi || charset == TextCharset::Dos) {
+    if (Utf8() || dosMode_ || codePage_ == CodePageId::Windows1252) {
         return nullptr;
     }
-    return CodePage::Get(charset.page);
+    return CodePage::Get(codePage_);
 }
 
 std::optional<unsigned char> TextEditor::TypedByte(char32_t code) const {
@@ -498,19 +497,18 @@ bool TextEditor::ConvertText(int kind, bool selectionOnly) {
         const int32_t last = doc_->LineCount() - 1;
         range = TextRange{0, last, 0, LineLength(last)};
     }
-    const TextCharset charset = Charset();
+    // DOS mode and the 1252 view keep the conversions and letter pairs they
+    // always had; the UTF-8 view changes the case of whole characters, a
+    // code page view in another set by that set's letter pairs.
+    const bool ownTables = !Utf8() && (dosMode_ || codePage_ == CodePageId::Windows1252);
     const bool dosConversion = kind == kConvertOemToAnsi || kind == kConvertAnsiToOem;
-    if (dosConversion && charset != TextCharset::Ansi && charset != TextCharset::Dos) {
+    if (dosConversion && !ownTables) {
         return ConvertDosAndView(range, kind == kConvertOemToAnsi);
     }
-    // The UTF-8 view changes the case of whole characters, a code page view
-    // in another set than 1252 by that set's letter pairs.
     const bool upper = kind == kConvertUpper;
-    if ((upper || kind == kConvertLower) && charset.utf8) {
-        kind = upper ? kConvertUtf8Upper : kConvertUtf8Lower;
-    } else if ((upper || kind == kConvertLower) && charset != TextCharset::Ansi &&
-               charset != TextCharset::Dos) {
-        kind = ConvertSetCase(charset.page, upper);
+    if ((upper || kind == kConvertLower) && !ownTables) {
+        kind = Utf8() ? (upper ? kConvertUtf8Upper : kConvertUtf8Lower)
+                      : ConvertSetCase(codePage_, upper);
     }
     return doc_->Convert(range, kind, dosMode_);
 }

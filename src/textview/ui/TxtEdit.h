@@ -104,6 +104,10 @@ public:
     // the start); DOS mode wins over it as well.
     void SetCodePage(CodePageId id);
 
+    // The character a byte of the code page view is drawn as (code page 437
+    // in DOS mode).
+    char32_t ShownChar(unsigned char byte) const;
+
     // Display.
     void SetTabSize(int n);
     // Measures the font and sets the scroll ranges again in its units.
@@ -191,8 +195,6 @@ private:
 
     // Painting.
     void PaintLine(QPainter& painter, int32_t line, int y);
-    // The character a byte of a code page view is drawn as.
-    char32_t ShownChar(unsigned char byte) const;
     void RebuildGlyphs();
     quint32 CharGlyph(char32_t code);
 
