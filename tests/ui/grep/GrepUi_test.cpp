@@ -143,6 +143,9 @@ protected:
             return std::vector<Drive>{{"/", DriveKind::Fixed},
                                       {tree_.Path("other"), DriveKind::Removable}};
         };
+        host.charsetOf = [this](const std::string& path) {
+            return charsetOf_ ? charsetOf_(path) : std::nullopt;
+        };
         flow_ = std::make_unique<GrepFlow>(&main_, opts_, host);
     }
     void TearDown() override {
@@ -178,6 +181,7 @@ protected:
     RecordingTarget target_;
     std::vector<int> notices_;
     std::vector<int> helps_;
+    std::function<std::optional<TextCharset>(const std::string&)> charsetOf_;
     std::unique_ptr<GrepFlow> flow_;
 };
 
@@ -423,6 +427,40 @@ TEST_F(GrepUiTest, EntriesShowTheCharactersTheTextViewWould) {
         "e \xE2\x82\xAC";
     EXPECT_EQ(ReadClipboardBytes(), bytes);
     EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), QString::fromUtf8(bytes));
+}
+
+TEST_F(GrepUiTest, TheLinesOfADocumentsFileShowInItsSetAndClustersTakeTheirCells) {
+    // "Привет" in windows-1251, which a text view shows in that set; a
+    // combining accent and a family emoji are one and two cells before a tab.
+    tree_.Write("ru.txt", "mark \xCF\xF0\xE8\xE2\xE5\xF2\tx\n");
+    tree_.Write("cl.txt",
+                "mark e\xCC\x81\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
+                "\xF0\x9F\x91\xA7\tx\n");
+    const std::string ru = tree_.Path("ru.txt");
+    charsetOf_ = [ru](const std::string& path) -> std::optional<TextCharset> {
+        return path == ru ? std::optional(TextCharset::Of(CodePageId::Windows1251)) : std::nullopt;
+    };
+    DialogScript script;
+    Grep(script, [&](GrepDialog& d) {
+        Type(d, kCtlGrepText, "mark");
+        ClickRun(d);
+    });
+    const std::vector<QString> items = ResultItems();
+    auto shown = [&](const std::string& file) {
+        const auto at = std::find(items.begin(), items.end(), "- " + P(file));
+        return at != items.end() && at + 1 != items.end() ? *(at + 1) : QString();
+    };
+    EXPECT_EQ(shown("ru.txt"), QStringLiteral("    1:  mark Привет     x"));
+    EXPECT_EQ(shown("cl.txt"),
+              QString::fromUtf8("    1:  mark e\xCC\x81\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"
+                                "\xE2\x80\x8D\xF0\x9F\x91\xA7        x"));
+    GrepWin* win = flow_->Window();
+    QListWidget* list = win->List();
+    const auto row =
+        static_cast<int>(std::find(items.begin(), items.end(), shown("ru.txt")) - items.begin());
+    ClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+    AltKey(list, Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), QStringLiteral("mark Привет\tx"));
 }
 
 class ResultsTest : public GrepUiTest {
