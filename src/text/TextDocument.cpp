@@ -117,6 +117,12 @@ FileOutcome TextDocument::Write(const std::string& path, const TextRange* range,
     return outcome;
 }
 
+FileOutcome TextDocument::WriteAsBytes(const std::string& path, LineEnd lineEnd) const {
+    FileOutcome outcome;
+    SaveText(path.c_str(), lines_.get(), nullptr, lineEnd, &outcome);
+    return outcome;
+}
+
 void TextDocument::Saved(LineEnd lineEnd) {
     traits_.lineEnd = lineEnd;
     SetModified(false);

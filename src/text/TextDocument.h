@@ -90,6 +90,10 @@ public:
     // Writes the whole document (range null) or the range to path with
     // lineEnd between lines (SaveText). The document does not change.
     FileOutcome Write(const std::string& path, const TextRange* range, LineEnd lineEnd) const;
+    // Writes the whole document's bytes as SaveText does, whatever the file
+    // was (a UTF-16 file whose text cannot be encoded back keeps its text
+    // so, in a recovery copy).
+    FileOutcome WriteAsBytes(const std::string& path, LineEnd lineEnd) const;
     // The whole document was written with lineEnd: it is no longer modified,
     // and lineEnd is what a reload would find.
     void Saved(LineEnd lineEnd);

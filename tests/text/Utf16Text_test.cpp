@@ -276,6 +276,10 @@ TEST_F(Utf16Test, AMarkedFileThatIsNotUtf16IsNotTextAndTextThatIsNoUtf8IsNotSave
     EXPECT_EQ(refused.step, FileStep::Content);
     EXPECT_EQ(refused.error, EILSEQ);
     EXPECT_EQ(ReadFile(path), "\xFE\xFF");
+    // A recovery copy keeps such a text as its bytes.
+    const std::string copy = dir.File("copy");
+    ASSERT_TRUE(doc->WriteAsBytes(copy, LineEnd::Lf).Ok());
+    EXPECT_EQ(ReadFile(copy), "ab\xE9");
 }
 
 }  // namespace
