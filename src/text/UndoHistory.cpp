@@ -180,8 +180,10 @@ bool ReplaceSpan(LineStore& doc, const TextRange& span, const TextPiece& put, Te
         if (line != nullptr) {
             char* p = line;
             for (const std::string_view part : {head, body, tail}) {
-                std::memcpy(p, part.data(), part.size());
-                p += part.size();
+                if (!part.empty()) {
+                    std::memcpy(p, part.data(), part.size());
+                    p += part.size();
+                }
             }
             *p = '\0';
         }
@@ -409,39 +411,33 @@ UndoResult UndoHistory::Apply(LineStore& doc, const Step& step, bool forward,
 
 UndoResult UndoHistory::Undo(LineStore& doc, const ChangeSink& told, int32_t& caretLine,
                              int32_t& caretCol, TextRange& sel) {
-    open_ = false;
-    if (undo_.empty() || depth_ > 0)
-        return UndoResult::Nothing;
-    const UndoResult result = Apply(doc, undo_.back(), false, told);
-    if (result == UndoResult::Nothing)
-        Clear();
-    if (result != UndoResult::Done)
-        return result;
-    const Change& first = undo_.back().changes.front();
-    sel = first.before.SpanFrom(first.line, first.col);
-    caretLine = sel.ToLine;
-    caretCol = sel.ToCol;
-    redo_.push_back(std::move(undo_.back()));
-    undo_.pop_back();
-    return result;
+    return TakeStep(doc, false, told, caretLine, caretCol, sel);
 }
 
 UndoResult UndoHistory::Redo(LineStore& doc, const ChangeSink& told, int32_t& caretLine,
                              int32_t& caretCol, TextRange& sel) {
+    return TakeStep(doc, true, told, caretLine, caretCol, sel);
+}
+
+UndoResult UndoHistory::TakeStep(LineStore& doc, bool redo, const ChangeSink& told,
+                                 int32_t& caretLine, int32_t& caretCol, TextRange& sel) {
     open_ = false;
-    if (redo_.empty() || depth_ > 0)
+    std::deque<Step>& from = redo ? redo_ : undo_;
+    std::deque<Step>& to = redo ? undo_ : redo_;
+    if (from.empty() || depth_ > 0)
         return UndoResult::Nothing;
-    const UndoResult result = Apply(doc, redo_.back(), true, told);
+    const UndoResult result = Apply(doc, from.back(), redo, told);
     if (result == UndoResult::Nothing)
         Clear();
     if (result != UndoResult::Done)
         return result;
-    const Change& last = redo_.back().changes.back();
-    sel = last.after.SpanFrom(last.line, last.col);
+    // The text put back: Undo's first change's Before, Redo's last After.
+    const Change& edge = redo ? from.back().changes.back() : from.back().changes.front();
+    sel = (redo ? edge.after : edge.before).SpanFrom(edge.line, edge.col);
     caretLine = sel.ToLine;
     caretCol = sel.ToCol;
-    undo_.push_back(std::move(redo_.back()));
-    redo_.pop_back();
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     Trim();
     return result;
 }

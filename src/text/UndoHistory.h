@@ -153,6 +153,9 @@ private:
     // Applies the changes of step backwards (undo) or forwards; on a failure
     // the changes made are taken back.
     UndoResult Apply(LineStore& doc, const Step& step, bool forward, const ChangeSink& told);
+    // Undo (redo false) or Redo: the step moves to the other list once applied.
+    UndoResult TakeStep(LineStore& doc, bool redo, const ChangeSink& told, int32_t& caretLine,
+                        int32_t& caretCol, TextRange& sel);
 
     int32_t levels_ = 1;
     size_t maxBytes_ = 0;

@@ -1,12 +1,15 @@
 // A watcher that keeps its own copy of a document's text from the change
-// notices alone, for the tests that check every notice an edit sends.
+// notices alone, for the tests that check every notice an edit sends, and
+// the random choices of the tests that make random edits.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StoreLines.h"
@@ -58,6 +61,28 @@ public:
 private:
     TextDocument& doc_;
     Lines lines_;
+};
+
+// A number below n (0 for n <= 0), a character of the alphabet, a text of them.
+class Dice {
+public:
+    Dice(unsigned seed, std::string alphabet) : rng_(seed), alphabet_(std::move(alphabet)) {}
+    int32_t operator()(int32_t n) {
+        return n <= 0 ? 0 : static_cast<int32_t>(rng_() % static_cast<unsigned>(n));
+    }
+    char Char() {
+        return alphabet_[static_cast<size_t>((*this)(static_cast<int32_t>(alphabet_.size())))];
+    }
+    std::string Text(int32_t length) {
+        std::string text;
+        for (int32_t i = 0; i < length; ++i)
+            text += Char();
+        return text;
+    }
+
+private:
+    std::mt19937 rng_;
+    std::string alphabet_;
 };
 
 }  // namespace

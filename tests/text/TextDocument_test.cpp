@@ -23,6 +23,7 @@ class TextDocumentModel : public ::testing::Test {
 protected:
     void Start(const Lines& lines) {
         model = lines;
+        shadow.reset();  // a watcher goes before its document
         doc = TextDocument::Create(Make(lines), 0, TextTraits{});
         ASSERT_TRUE(doc);
         shadow = std::make_unique<Shadow>(*doc);
@@ -57,23 +58,14 @@ TEST_F(TextDocumentModel, RandomEditsMatchAStringModelAndTellExactlyTheirLines) 
     const std::string alphabet = "abcXYZ 19\t";
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        std::mt19937 rng(seed);
-        const auto pick = [&rng](int32_t n) {
-            return n <= 0 ? 0 : static_cast<int32_t>(rng() % static_cast<unsigned>(n));
-        };
-        const auto someText = [&](int32_t length) {
-            std::string text;
-            for (int32_t i = 0; i < length; ++i)
-                text += alphabet[static_cast<size_t>(pick(static_cast<int32_t>(alphabet.size())))];
-            return text;
-        };
+        Dice pick(seed, alphabet);
+        const auto someText = [&pick](int32_t length) { return pick.Text(length); };
         Start({"first line", "", "\tindented", "last"});
         for (int step = 0; step < 1500; ++step) {
             SCOPED_TRACE(step);
             const int32_t line = pick(Count());
             const int32_t col = pick(Length(line) + 1);
-            const char ch =
-                alphabet[static_cast<size_t>(pick(static_cast<int32_t>(alphabet.size())))];
+            const char ch = pick.Char();
             switch (pick(9)) {
                 case 0:
                     ASSERT_TRUE(doc->TypeChar(line, col, ch));

@@ -70,16 +70,8 @@ TEST_F(UndoHistoryTest, RandomEditsUndoAndRedoToAnyDepthThroughTheTextsOfTheStep
     const std::string alphabet = "abXY 9\t";
     for (unsigned seed : {11u, 12u, 13u, 14u}) {
         SCOPED_TRACE(seed);
-        std::mt19937 rng(seed);
-        const auto pick = [&rng](int32_t n) {
-            return n <= 0 ? 0 : static_cast<int32_t>(rng() % static_cast<unsigned>(n));
-        };
-        const auto someText = [&](int32_t length) {
-            std::string text;
-            for (int32_t i = 0; i < length; ++i)
-                text += alphabet[static_cast<size_t>(pick(static_cast<int32_t>(alphabet.size())))];
-            return text;
-        };
+        Dice pick(seed, alphabet);
+        const auto someText = [&pick](int32_t length) { return pick.Text(length); };
         Start({"first line", "", "\tindented", "last"});
         Snapshots steps{{Now()}, 0};
         // Where a run of typing or deleting goes on, so that runs join.
@@ -91,8 +83,7 @@ TEST_F(UndoHistoryTest, RandomEditsUndoAndRedoToAnyDepthThroughTheTextsOfTheStep
                 pick(2) == 0 && runLine < count && runCol <= doc->LineLength(runLine);
             const int32_t line = onRun ? runLine : pick(count);
             const int32_t col = onRun ? runCol : pick(doc->LineLength(line) + 1);
-            const char ch =
-                alphabet[static_cast<size_t>(pick(static_cast<int32_t>(alphabet.size())))];
+            const char ch = pick.Char();
             runLine = line;
             runCol = col;
             switch (pick(9)) {
