@@ -127,20 +127,38 @@ TextRange TextPiece::SpanFrom(int32_t line, int32_t col) const {
     return TextRange{line, line + last, col, last == 0 ? col + lengths_[0] : lengths_.back()};
 }
 
-bool TextPiece::Append(const TextPiece& more) {
+bool TextPiece::Reserve(const TextPiece& more) {
+    // Room grows by halves at least, so a run of appends costs no more than
+    // a copy of its text.
+    const auto grow = [](auto& container, size_t needed) {
+        if (needed > container.capacity())
+            container.reserve(std::max(needed, container.capacity() + container.capacity() / 2));
+    };
     try {
-        TextPiece joined = *this;
-        joined.bytes_.append(more.bytes_);
-        joined.lengths_.back() += more.lengths_[0];
-        for (size_t k = 1; k < more.lengths_.size(); ++k) {
-            joined.starts_.push_back(bytes_.size() + more.starts_[k]);
-            joined.lengths_.push_back(more.lengths_[k]);
-        }
-        *this = std::move(joined);
+        grow(bytes_, bytes_.size() + more.bytes_.size());
+        grow(lengths_, lengths_.size() + more.lengths_.size() - 1);
+        grow(starts_, starts_.size() + more.starts_.size() - 1);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+void TextPiece::AppendReserved(const TextPiece& more) {
+    const size_t base = bytes_.size();
+    bytes_.append(more.bytes_);
+    lengths_.back() += more.lengths_[0];
+    for (size_t k = 1; k < more.lengths_.size(); ++k) {
+        starts_.push_back(base + more.starts_[k]);
+        lengths_.push_back(more.lengths_[k]);
+    }
+}
+
+bool TextPiece::Append(const TextPiece& more) {
+    if (!Reserve(more))
+        return false;
+    AppendReserved(more);
+    return true;
 }
 
 size_t TextPiece::Bytes() const {
@@ -306,10 +324,11 @@ bool UndoHistory::Join(Step& step, EditKind kind, Change& change) {
             joined = last.before.Append(change.before);
         }
     } else if (kind == EditKind::Overwrite && step.kind == EditKind::Overwrite && atPoint) {
-        TextPiece before = last.before;
-        joined = before.Append(change.before) && last.after.Append(change.after);
+        // Both grow or neither: the room first, then the text.
+        joined = last.before.Reserve(change.before) && last.after.Reserve(change.after);
         if (joined) {
-            last.before = std::move(before);
+            last.before.AppendReserved(change.before);
+            last.after.AppendReserved(change.after);
             const TextRange end = last.after.SpanFrom(last.line, last.col);
             step.pointLine = end.ToLine;
             step.pointCol = end.ToCol;

@@ -49,6 +49,10 @@ public:
     // more follows this text: its first line goes on this one's last line.
     // False (this text unchanged) without memory.
     bool Append(const TextPiece& more);
+    // The same in two halves: Reserve makes the room (false without
+    // memory, the text unchanged), AppendReserved then cannot fail.
+    bool Reserve(const TextPiece& more);
+    void AppendReserved(const TextPiece& more);
     // The memory the text holds.
     size_t Bytes() const;
 
