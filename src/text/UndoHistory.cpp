@@ -248,11 +248,12 @@ void UndoHistory::Clear() {
     bytes_ = 0;
     open_ = false;
     stepMade_ = false;
+    stepLost_ = depth_ > 0;
 }
 
 UndoNote UndoHistory::Before(const LineStore& doc, const TextRange& range) const {
     UndoNote note;
-    if (!Active() || !InDocument(doc, range))
+    if (!Active() || stepLost_ || !InDocument(doc, range))
         return note;
     note.active = true;
     note.line = range.FromLine;
@@ -263,7 +264,7 @@ UndoNote UndoHistory::Before(const LineStore& doc, const TextRange& range) const
 
 void UndoHistory::After(const LineStore& doc, UndoNote& note, EditKind kind,
                         const TextRange& replacedBy) {
-    if (!note.active)
+    if (!note.active || stepLost_)
         return;
     Change change;
     change.line = note.line;
@@ -369,6 +370,7 @@ void UndoHistory::Trim() {
     }
     if (undo_.empty()) {
         open_ = false;
+        stepLost_ = stepLost_ || (depth_ > 0 && stepMade_);
         stepMade_ = false;
     }
 }
@@ -377,6 +379,7 @@ void UndoHistory::BeginStep() {
     if (depth_++ == 0) {
         open_ = false;
         stepMade_ = false;
+        stepLost_ = false;
     }
 }
 
@@ -386,6 +389,7 @@ void UndoHistory::EndStep() {
     if (--depth_ == 0) {
         open_ = false;
         stepMade_ = false;
+        stepLost_ = false;
     }
 }
 

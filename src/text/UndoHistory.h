@@ -169,6 +169,9 @@ private:
     bool open_ = false;      // the newest step may take the next edit
     int depth_ = 0;          // BeginStep nesting
     bool stepMade_ = false;  // the step of BeginStep exists
+    // The step of BeginStep could not be kept (too much text): the rest of
+    // it is not noted either, so no part of it can be undone alone.
+    bool stepLost_ = false;
 };
 
 // Tests make the allocations of Undo and Redo fail: after `allowed` more

@@ -352,6 +352,16 @@ TEST_F(UndoHistoryTest, TheMemoryBoundDropsTheOldestStepsAndATooLargeEditClearsT
     EXPECT_FALSE(doc->CanRedo());
     EXPECT_EQ(doc->History().Bytes(), 0u);
     EXPECT_EQ(doc->Line(0), huge + block + "a");
+
+    // A step made of many edits that together pass the bound is not kept,
+    // neither in part: no Undo takes back only its last edits.
+    doc->BeginUndoStep();
+    for (int32_t line = 0; line < 6; ++line)
+        ASSERT_TRUE(doc->InsertText(line, 1, block.c_str()));
+    doc->EndUndoStep();
+    EXPECT_FALSE(doc->CanUndo());
+    ASSERT_TRUE(doc->InsertText(0, 0, "z"));
+    EXPECT_TRUE(doc->CanUndo()) << "the history goes on after the step";
 }
 
 TEST_F(UndoHistoryTest, AnUndoWithoutMemoryChangesNothingAndSaysSo) {
