@@ -324,8 +324,9 @@ private:
     // Set while no hand-over close has run since the last ordinary one: the
     // first hand-over close of a run records its file, the later ones not.
     bool lastCloseCounted_ = true;
-    FileStamp offeredReload_;    // the change on disk last offered for reloading
-    uint64_t seenDocument_ = 0;  // the Serial of the document ShowCharset last took in
+    FileStamp offeredReload_;  // the change on disk last offered for reloading
+    // The Serial of the document ShowCharset last took in.
+    uint64_t seenDocument_ = 0;
 
     LogFontRecord textLogFont_;
     LogFontRecord hexLogFont_;
