@@ -70,6 +70,8 @@ void MainWin::ShowCharset() {
     for (int command = kCmdCharsetUtf8; command <= kCmdCharsetLast; ++command) {
         CheckItem(command, !HexMode() && command == CharsetCommand(traits));
     }
+    // The choice holds for a reload of the file as well.
+    RememberCharset();
 }
 
 void MainWin::InitCharsetItems(QMenu& popup) {

@@ -113,8 +113,12 @@ TEST_F(CharsetViewTest, TheSetChosenForAFileIsRememberedWithTheRecentFiles) {
     win->Command(CommandOf(CodePageId::Windows1251));
     Open(win, utf8);
     win->Command(CommandOf(CodePageId::Iso8859_2));  // a UTF-8 file read as Latin-2
+    win->Command(kCmdHexMode);
+    win->Command(kCmdTextMode);  // a new document of the same file
+    EXPECT_EQ(win->DocumentTraits().codePage, CodePageId::Iso8859_2) << "kept for a reload";
     Open(win, path);
     EXPECT_EQ(win->DocumentTraits().codePage, CodePageId::Windows1251) << "taken again";
+
     win->close();
     StopLast();
     const FileCharsets written = store.written.fileCharsets;
