@@ -231,7 +231,7 @@ QString FormatHexAddress(int64_t address) {
         return {};
     }
     return QStringLiteral("%1")
-        .arg(static_cast<quint32>(address), 8, 16, QLatin1Char('0'))
+        .arg(static_cast<quint64>(address), 8, 16, QLatin1Char('0'))
         .toUpper();
 }
 
