@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "text/FileObj.h"
+
 namespace {
 
 HexFileLength Refused(int error) {
@@ -47,4 +49,14 @@ HexFileLength MeasureHexFile(int fd) {
     ::lseek(fd, here, SEEK_SET);
     length.size = static_cast<int64_t>(end);
     return length;
+}
+
+bool IsHexReadable(const std::string& path) {
+    FileObj file(path.c_str(), kFileRead, false);
+    return file.Status() == kFileOk && MeasureHexFile(file.Handle()).size >= 0;
+}
+
+int64_t HexLengthOf(const std::string& path) {
+    FileObj file(path.c_str(), kFileRead, false);
+    return file.Status() == kFileOk ? MeasureHexFile(file.Handle()).size : -1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct HexFileLength {
     // The length, or -1 when the descriptor is nothing hex mode shows or
@@ -19,3 +20,11 @@ struct HexFileLength {
 // by the size the device reports (BLKGETSIZE64, else the end a seek reaches;
 // the descriptor's position is left where it was).
 HexFileLength MeasureHexFile(int fd);
+
+// Whether path names what hex mode shows (a regular file or a block device)
+// and this process may open it for reading. Never waits (a FIFO opens and
+// is refused at once).
+bool IsHexReadable(const std::string& path);
+// The length hex mode shows of path: a block device's size, a file's length;
+// -1 for anything else or when it cannot be opened.
+int64_t HexLengthOf(const std::string& path);

@@ -10,6 +10,7 @@
 
 #include "HexTestFiles.h"
 #include "hex/HexDoc.h"
+#include "hex/HexFileLength.h"
 
 namespace {
 
@@ -133,6 +134,24 @@ TEST(HexDocBlockDevice, ALoopDeviceOpensAtItsSizeAndTakesChanges) {
     EXPECT_EQ(ReadFileBytes(image, k5GiB, 2), (std::vector<uint8_t>{'W', 'Z'}));
     EXPECT_EQ(ReadFileBytes(image, kSize - 1, 1), (std::vector<uint8_t>{'?'}));
     EXPECT_EQ(FileLength(image), kSize);
+    EXPECT_TRUE(IsHexReadable(device.Path()));
+}
+
+// What the open commands may hand to hex mode: regular files and block
+// devices, never a directory, a pipe (without waiting for its writer) or a
+// character device.
+TEST(HexDocBlockDevice, OnlyFilesAndBlockDevicesAreShown) {
+    FastTempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    ASSERT_TRUE(MakeSparseFile(dir.File("file"), 10));
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    EXPECT_TRUE(IsHexReadable(dir.File("file")));
+    for (const std::string& refused :
+         {dir.File("fifo"), dir.File(""), dir.File("missing"), std::string("/dev/null")}) {
+        EXPECT_FALSE(IsHexReadable(refused)) << refused;
+        HexDoc doc;
+        EXPECT_EQ(doc.Open(refused.c_str()), HexOpenResult::CannotOpen) << refused;
+    }
 }
 
 }  // namespace
