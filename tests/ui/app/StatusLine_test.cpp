@@ -79,6 +79,8 @@ TEST(StatusGeometryTest, EveryPaneTextFitsInTheFontUsed) {
         {"changed (hex)", StatusGeometry::ChangedTextRect(kHeight, true), variable,
          ResString(kStrChanged)},
         {"address", StatusGeometry::AddressTextRect(kHeight), fixed, FormatHexAddress(0x7FFFFFFF)},
+        {"address past 4 GiB", StatusGeometry::AddressTextRect(kHeight), fixed,
+         FormatHexAddress(0xFFFFFFFFF)},
         {"byte", StatusGeometry::ByteTextRect(kHeight), fixed, FormatHexByte(0xFF)},
         {"file information", StatusGeometry::InfoTextRect(1000), variable, LargestFileInfoText()},
     };
