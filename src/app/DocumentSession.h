@@ -132,7 +132,7 @@ public:
     HexDoc* Hex() override { return hex_.get(); }
     std::optional<ByteRange> HexSelection() const override { return ViewShows().hexSelection; }
     bool ShowAllChars() const override { return ViewShows().showAll; }
-    int32_t FirstVisibleRow() const override { return ViewShows().firstRow; }
+    int64_t FirstVisibleRow() const override { return ViewShows().firstRow; }
     int32_t VisibleRows() const override { return ViewShows().rows; }
     QFont ScreenFont() const override { return ViewShows().font; }
     bool DosMode() const override { return ViewShows().dosMode; }

@@ -13,6 +13,7 @@
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
+#include "hex/HexFileLength.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/DateTime.h"
 #include "platform/Paths.h"
@@ -34,7 +35,9 @@ QString FileInfoFor(const std::string& path) {
     if (path == kNoNameText || stat(path.c_str(), &st) != 0) {
         return {};
     }
-    QString info = QStringLiteral("%1").arg(static_cast<qlonglong>(st.st_size), kSizeWidth) +
+    // A block device's own length is 0; hex mode shows the device's size.
+    const int64_t size = S_ISBLK(st.st_mode) ? HexLengthOf(path) : st.st_size;
+    QString info = QStringLiteral("%1").arg(static_cast<qlonglong>(size), kSizeWidth) +
                    ResString(kStrBytes) + QStringLiteral("   ");
     if (std::optional<LocalDateTime> when = FileModificationTime(path)) {
         info += QString::fromStdString(FormatDate(when->year, when->month, when->day)) +
@@ -243,7 +246,7 @@ bool MainWin::OpenTextOrHex() {
     }
     // A file that cannot be read at all is not shown in either mode; the
     // document stays as it is rather than giving way to an empty hex view.
-    if (!IsReadableFile(pending)) {
+    if (!IsHexReadable(pending)) {
         return false;
     }
     if (!HexMode() && !SwitchToHexMode()) {

@@ -8,8 +8,8 @@
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
+#include "hex/HexFileLength.h"
 #include "hex/ui/HexEdit.h"
-#include "platform/ReadableFile.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/WaitCursor.h"
 #include "settings/ui/FileDialogs.h"
@@ -100,7 +100,7 @@ void MainWin::CmOpen() {
     if (choice == kFileDialogChosenHex) {
         if (HexMode()) {
             opened = OpenPendingInHexView();
-        } else if (IsReadableFile(pending)) {
+        } else if (IsHexReadable(pending)) {
             opened = SwitchToHexWithPending();
         }
         if (opened) {

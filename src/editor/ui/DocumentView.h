@@ -30,7 +30,7 @@ struct ViewLook {
 
 // What the view shows.
 struct ViewState {
-    int32_t firstRow = 0;  // the first row shown (text line, or 16-byte hex row)
+    int64_t firstRow = 0;  // the first row shown (text line, or 16-byte hex row)
     int32_t rows = 0;      // the whole rows that fit into the view
     QFont font;
     bool dosMode = false;

@@ -43,15 +43,14 @@ void HexEdit::SetLook(const ViewLook& look) {
 
 ViewState HexEdit::State() const {
     ViewState state;
-    state.firstRow = static_cast<int32_t>(YPos());
+    state.firstRow = YPos();
     // Whole rows only: a partly shown last row does not count.
     state.rows = lineHeight_ > 0 ? ClientRect().height() / lineHeight_ : 0;
     state.font = font_;
     state.dosMode = dosMode_;
     state.showAll = showAll_;
     if (HasSelection()) {
-        state.hexSelection =
-            ByteRange{static_cast<int32_t>(selStart_), static_cast<int32_t>(selEnd_)};
+        state.hexSelection = ByteRange{selStart_, selEnd_};
     }
     return state;
 }

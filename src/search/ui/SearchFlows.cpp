@@ -288,15 +288,14 @@ bool SearchFlows::StartHexSearch(HexSearchTarget& view) {
     if (opts_.FromCursor) {
         start = view.CursorOffset();
     } else if (backward) {
-        start = static_cast<int64_t>(view.Size()) - 1;
+        start = view.Size() - 1;
     }
     view.RemoveSelection();
     const int64_t found = ScanFile(*scanner, start);
     if (found < 0) {
         return false;
     }
-    view.ShowMatch(static_cast<int32_t>(found), static_cast<int32_t>(pattern.length), backward,
-                   pattern.textPane);
+    view.ShowMatch(found, static_cast<int32_t>(pattern.length), backward, pattern.textPane);
     view.SetHexSearch(std::move(scanner));
     return true;
 }
@@ -321,8 +320,7 @@ FlowResult SearchFlows::SearchNext(HexSearchTarget& view) {
         ShowNotFound(OperationCaption(kStrCapSearch));
         return FlowResult::NotFound;
     }
-    view.ShowMatch(static_cast<int32_t>(found), static_cast<int32_t>(scanner->PatLen()), backward,
-                   view.CharPane());
+    view.ShowMatch(found, static_cast<int32_t>(scanner->PatLen()), backward, view.CharPane());
     return FlowResult::Done;
 }
 
@@ -333,7 +331,7 @@ FlowResult SearchFlows::GoTo(HexSearchTarget& view) {
         return FlowResult::Cancelled;
     }
     const std::optional<int64_t> address = dialog.Value();
-    if (!address || *address >= size || !view.GoToAddress(static_cast<int32_t>(*address))) {
+    if (!address || *address >= size || !view.GoToAddress(*address)) {
         StandardBeep();
         return FlowResult::Refused;
     }

@@ -116,7 +116,7 @@ public:
     // The file shown; the scanner reads it as stored on disk.
     virtual const char* FilePath() const = 0;
     // The document size in bytes.
-    virtual int32_t Size() const = 0;
+    virtual int64_t Size() const = 0;
     virtual bool DosMode() const = 0;
     virtual bool EditMode() const = 0;
     // Whether the cursor stands in the character pane.
@@ -130,12 +130,12 @@ public:
     // first byte for a forward search and its LAST byte for a backward one;
     // charPane puts the cursor into the character pane (a text pattern) or
     // the hex pane (a hex string).
-    virtual void ShowMatch(int32_t offset, int32_t length, bool backward, bool charPane) = 0;
+    virtual void ShowMatch(int64_t offset, int32_t length, bool backward, bool charPane) = 0;
     // Goes to address: in edit mode the cursor moves onto that byte in its
     // current pane without selecting; in view mode the view scrolls to column
     // 0 with the address's line on top and reports the line's offset. False,
     // with nothing moved, when the address is not in 0 .. Size() - 1.
-    virtual bool GoToAddress(int32_t address) = 0;
+    virtual bool GoToAddress(int64_t address) = 0;
 
     // The scanner of the last hex search, kept for searching again; the view
     // owns it and drops it when another file is opened.

@@ -202,7 +202,7 @@ private:
 };
 
 struct ShownMatch {
-    int32_t offset = -1;
+    int64_t offset = -1;
     int32_t length = 0;
     bool backward = false;
     bool charPane = false;
@@ -224,7 +224,7 @@ public:
     std::vector<ShownMatch> shown;
 
     const char* FilePath() const override { return doc_.Path().c_str(); }
-    int32_t Size() const override { return doc_.Size(); }
+    int64_t Size() const override { return doc_.Size(); }
     bool DosMode() const override { return dos; }
     bool EditMode() const override { return editMode; }
     bool CharPane() const override { return charPane; }
@@ -232,7 +232,7 @@ public:
     void RemoveSelection() override { selStart = selEnd = cursor; }
     // The cursor ends on the match's last byte (forward) or first byte
     // (backward); view mode keeps the first visible line's offset.
-    void ShowMatch(int32_t offset, int32_t length, bool backward, bool pane) override {
+    void ShowMatch(int64_t offset, int32_t length, bool backward, bool pane) override {
         shown.push_back({offset, length, backward, pane});
         const int64_t e = backward ? offset - (length - 1) : offset + (length - 1);
         const int64_t first = backward ? e : e - length + 1;
@@ -245,7 +245,7 @@ public:
         selStart = first;
         selEnd = first + length;
     }
-    bool GoToAddress(int32_t address) override {
+    bool GoToAddress(int64_t address) override {
         if (address < 0 || address >= doc_.Size()) {
             return false;
         }
