@@ -46,6 +46,5 @@ void MainWin::OfferReloadIfChanged() {
         session_->RememberFile(name);
         return;
     }
-    session_->SetPendingFileName(name);
-    OpenInCurrentMode();
+    OpenInCurrentMode(name);
 }

@@ -11,14 +11,11 @@ bool MainWin::OpenRecoveredText(const std::string& copy, const std::string& orig
     }
     {
         WaitCursor wait;
-        if (!session_->LoadText(copy).Ok()) {
+        if (!session_->Open(OpenRequest{copy, OpenAs::Text, {}}).Ok()) {
             return false;
         }
     }
     session_->SetCurrentFileName(originalName);
-    if (HexMode() && !SwitchToTextMode()) {
-        return false;
-    }
     // Not saved yet: the next Save writes it to its own file.
     TextView()->Document()->SetModified(true);
     ShowDocumentTraits();
