@@ -90,50 +90,63 @@ LoadedText DocumentSession::ReadText(const std::string& path) {
 
 FileOutcome DocumentSession::Open(const OpenRequest& request) {
     FileOutcome outcome;
+    bool opened = false;
     if (request.as != OpenAs::Hex) {
-        LoadedText loaded = ReadText(request.path);
-        std::unique_ptr<TextDocument> doc;
-        if (loaded.outcome.Ok()) {
-            doc = TextDocument::Create(std::move(loaded.lines), loaded.longest, loaded.traits);
-            if (doc == nullptr) {
-                loaded.outcome = FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
-            }
-        }
-        outcome = loaded.outcome;
-        if (doc != nullptr) {
-            if (textView_ != nullptr) {
-                textView_->SetDocument(nullptr);
-                document_ = std::move(doc);
-                textView_->SetDocument(document_.get());
-            } else {
-                ShowView(false, std::move(doc), nullptr);
-            }
-        } else if (request.as == OpenAs::Text || !IsReadableFile(request.path)) {
-            // A file that cannot be read at all is shown in neither mode.
+        opened = OpenText(request.path, outcome);
+        // A file that cannot be read at all is shown in neither mode.
+        if (!opened && (request.as == OpenAs::Text || !IsReadableFile(request.path))) {
             return outcome;
         }
     }
-    if (!outcome.Ok() || request.as == OpenAs::Hex) {
-        // In text mode the new hex document opens before the view changes;
-        // either way a failure leaves everything as it was.
-        auto hex = std::make_unique<HexDoc>();
-        const HexOpenResult opened = hexView_ != nullptr
-                                         ? hexView_->OpenFile(request.path.c_str(), &outcome)
-                                         : hex->Open(request.path.c_str(), &outcome);
-        if (opened == HexOpenResult::TooLarge) {
-            return FileOutcome::Failed(kLoadTooManyLines, FileStep::Content);
-        }
-        if (opened != HexOpenResult::Ok) {
-            return outcome;
-        }
-        if (hexView_ == nullptr) {
-            ShowView(true, nullptr, std::move(hex));
-        }
+    if (!opened && !OpenHex(request.path, outcome)) {
+        return outcome;
     }
-    currentFileName_ = request.path;
-    RememberFile(request.path);
     ShowPosition(request.at);
     return {};
+}
+
+bool DocumentSession::OpenText(const std::string& path, FileOutcome& outcome) {
+    LoadedText loaded = ReadText(path);
+    outcome = loaded.outcome;
+    if (!outcome.Ok()) {
+        return false;
+    }
+    std::unique_ptr<TextDocument> doc =
+        TextDocument::Create(std::move(loaded.lines), loaded.longest, loaded.traits);
+    if (doc == nullptr) {
+        outcome = FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
+        return false;
+    }
+    currentFileName_ = path;
+    RememberFile(path);
+    if (textView_ != nullptr) {
+        textView_->SetDocument(nullptr);
+        document_ = std::move(doc);
+        textView_->SetDocument(document_.get());
+    } else {
+        ShowView(false, std::move(doc), nullptr);
+    }
+    return true;
+}
+
+bool DocumentSession::OpenHex(const std::string& path, FileOutcome& outcome) {
+    // In text mode the new hex document opens before the view changes;
+    // either way a failure leaves everything as it was.
+    auto hex = std::make_unique<HexDoc>();
+    const HexOpenResult opened = hexView_ != nullptr ? hexView_->OpenFile(path.c_str(), &outcome)
+                                                     : hex->Open(path.c_str(), &outcome);
+    if (opened == HexOpenResult::TooLarge) {
+        outcome = FileOutcome::Failed(kLoadTooManyLines, FileStep::Content);
+    }
+    if (opened != HexOpenResult::Ok) {
+        return false;
+    }
+    currentFileName_ = path;
+    RememberFile(path);
+    if (hexView_ == nullptr) {
+        ShowView(true, nullptr, std::move(hex));
+    }
+    return true;
 }
 
 void DocumentSession::New() {

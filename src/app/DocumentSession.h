@@ -191,6 +191,10 @@ public:
     QWidget* OwnerWindow() override;
 
 private:
+    // The two halves of Open: the file becomes the document under its name,
+    // or outcome says why not and nothing changed.
+    bool OpenText(const std::string& path, FileOutcome& outcome);
+    bool OpenHex(const std::string& path, FileOutcome& outcome);
     // A new view of the mode replaces the old one, which goes first with the
     // document of the mode left, and is announced.
     void ShowView(bool hexMode, std::unique_ptr<TextDocument> text, std::unique_ptr<HexDoc> hex);

@@ -1,5 +1,5 @@
-// TxtEdit: construction, document, caret placement, selection, notifications,
-// fonts and scrolling of the text editor control.
+// TxtEdit: construction, the document's and the editor's notices, the caret
+// shown, fonts and scrolling of the text editor control.
 #include "textview/ui/TxtEdit.h"
 
 #include <QFontInfo>
