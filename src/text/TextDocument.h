@@ -9,8 +9,8 @@
 //     modified.
 //  2. The undo history describes this document only: it is made with it and
 //     goes with it, whichever view shows the text.
-//  3. Watchers are not owned; one that goes before the document removes
-//     itself first. The document holds at least one line.
+//  3. Watchers are not owned and never outlive the document: each removes
+//     itself before it goes. The document holds at least one line.
 //
 // Lines are read through LineCount, Line and LineLength, never by holding
 // the store: how the lines are kept is the document's own business. Lines()
