@@ -12,10 +12,10 @@
 //  3. Watchers are not owned and never outlive the document: each removes
 //     itself before it goes. The document holds at least one line.
 //
-// Lines are read through LineCount, Line and LineLength, never by holding
-// the store: how the lines are kept is the document's own business. Lines()
-// is there for the core readers that take a store (the searcher, the
-// clipboard text, printing and saving).
+// Lines are read through LineCount, Line, LineLength and ForEachLine, never
+// by holding the store: how the lines are kept is the document's own
+// business. Lines() is there for the core readers that take a store (the
+// searcher, the clipboard text, printing and saving).
 #pragma once
 
 #include <cstdint>
@@ -66,6 +66,15 @@ public:
     }
     int32_t LineLength(int32_t i) const {
         return i >= 0 && i < lines_->Count() ? static_cast<int32_t>(lines_->LengthAt(i)) : 0;
+    }
+    // Calls visit(text, length) for every line in order, for the readers
+    // that go through the whole document.
+    template <typename Visit>
+    void ForEachLine(Visit&& visit) const {
+        const LineStore& lines = *lines_;
+        const int32_t count = lines.Count();
+        for (int32_t i = 0; i < count; ++i)
+            visit(lines.Get(i), lines.LengthAt(i));
     }
     // No lines, or one empty line.
     bool IsEmpty() const;

@@ -336,10 +336,10 @@ ViewGeometry TxtEdit::Geometry() const {
 void TxtEdit::UpdateScrollRanges() {
     const int32_t count = editor_.LineCount();
     int64_t widest = 1;
-    for (int32_t i = 0; i < count; ++i)
-        widest = std::max(
-            widest,
-            layout_.LineUnits(Document()->Line(i), static_cast<size_t>(Document()->LineLength(i))));
+    if (Document() != nullptr)
+        Document()->ForEachLine([&](const char* text, size_t length) {
+            widest = std::max(widest, layout_.LineUnits(text, length));
+        });
     const int64_t oldX = scroller_.XPos();
     const int64_t oldY = scroller_.YPos();
     scroller_.SetRanges(widest, std::max<int64_t>(count, 2) - 1);
