@@ -18,6 +18,7 @@
 // searcher, the clipboard text, printing and saving).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,13 +68,13 @@ public:
     int32_t LineLength(int32_t i) const {
         return i >= 0 && i < lines_->Count() ? static_cast<int32_t>(lines_->LengthAt(i)) : 0;
     }
-    // Calls visit(text, length) for every line in order, for the readers
-    // that go through the whole document.
+    // Calls visit(text, length) for the lines first to end - 1 that are in
+    // the document, in order: the walk for the readers of many lines.
     template <typename Visit>
-    void ForEachLine(Visit&& visit) const {
+    void ForEachLine(int32_t first, int32_t end, Visit&& visit) const {
         const LineStore& lines = *lines_;
-        const int32_t count = lines.Count();
-        for (int32_t i = 0; i < count; ++i)
+        const int32_t stop = std::min(end, lines.Count());
+        for (int32_t i = std::max(first, 0); i < stop; ++i)
             visit(lines.Get(i), lines.LengthAt(i));
     }
     // No lines, or one empty line.
