@@ -14,10 +14,10 @@
 #include <optional>
 
 #include "hex/HexDoc.h"
+#include "search/ui/SearchFlows.h"
 #include "text/TextRange.h"
 
 class QWidget;
-class SearchFlows;
 
 // What a view is made with and shows its document in.
 struct ViewLook {
@@ -59,8 +59,6 @@ enum class ViewCommand {
     BeginOfFile,  // the caret or cursor to the first character or byte
     EndOfFile,    // ... to the last
 };
-
-enum class SearchCommand { Search, SearchNext, Replace, GoTo };
 
 class DocumentView {
 public:

@@ -76,19 +76,7 @@ void HexEdit::Run(ViewCommand command, bool extend) {
 
 void HexEdit::Search(SearchFlows& flows, SearchCommand command) {
     HexEditSearchTarget target(*this);
-    switch (command) {
-        case SearchCommand::Search:
-            flows.Search(target);
-            break;
-        case SearchCommand::SearchNext:
-            flows.SearchNext(target);
-            break;
-        case SearchCommand::GoTo:
-            flows.GoTo(target);
-            break;
-        case SearchCommand::Replace:
-            break;  // a text-mode command
-    }
+    flows.Run(command, target);
 }
 
 bool HexEdit::CanSearchNext(const SearchFlows& flows) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "editor/ui/Resources.h"
 #include "platform/Charset.h"
@@ -162,6 +163,38 @@ void SearchFlows::RepaintOwner() {
     if (owner_) {
         owner_->repaint();
     }
+}
+
+namespace {
+
+// The menus' command on a view; Replace is the text view's only.
+template <class Target>
+FlowResult RunCommand(SearchFlows& flows, SearchCommand command, Target& view) {
+    switch (command) {
+        case SearchCommand::Search:
+            return flows.Search(view);
+        case SearchCommand::SearchNext:
+            return flows.SearchNext(view);
+        case SearchCommand::GoTo:
+            return flows.GoTo(view);
+        case SearchCommand::Replace:
+            break;
+    }
+    if constexpr (std::is_same_v<Target, TextSearchTarget>) {
+        return flows.Replace(view);
+    } else {
+        return FlowResult::Refused;
+    }
+}
+
+}  // namespace
+
+FlowResult SearchFlows::Run(SearchCommand command, TextSearchTarget& view) {
+    return RunCommand(*this, command, view);
+}
+
+FlowResult SearchFlows::Run(SearchCommand command, HexSearchTarget& view) {
+    return RunCommand(*this, command, view);
 }
 
 FlowResult SearchFlows::Search(TextSearchTarget& view) {

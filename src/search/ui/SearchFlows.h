@@ -16,6 +16,9 @@
 
 class QWidget;
 
+// The search commands of the menus.
+enum class SearchCommand { Search, SearchNext, Replace, GoTo };
+
 // What a flow did, for the caller's bookkeeping and for tests.
 enum class FlowResult {
     Done,       // a match was selected, the replacements were made, the go-to moved
@@ -46,6 +49,11 @@ public:
     // Go to (147): a line number (text) or an address (hex).
     FlowResult GoTo(TextSearchTarget& view);
     FlowResult GoTo(HexSearchTarget& view);
+
+    // The command on a view: Search, Search Next, Replace (text only; in hex
+    // mode Refused without a sound) or Go to.
+    FlowResult Run(SearchCommand command, TextSearchTarget& view);
+    FlowResult Run(SearchCommand command, HexSearchTarget& view);
 
     // Whether Search Next can run: there is a text to find and the view
     // keeps a searcher (the main window greys 145 otherwise).

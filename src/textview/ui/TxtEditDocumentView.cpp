@@ -65,20 +65,7 @@ void TxtEdit::Run(ViewCommand command, bool extend) {
 
 void TxtEdit::Search(SearchFlows& flows, SearchCommand command) {
     TxtEditSearchTarget target(*this);
-    switch (command) {
-        case SearchCommand::Search:
-            flows.Search(target);
-            break;
-        case SearchCommand::SearchNext:
-            flows.SearchNext(target);
-            break;
-        case SearchCommand::Replace:
-            flows.Replace(target);
-            break;
-        case SearchCommand::GoTo:
-            flows.GoTo(target);
-            break;
-    }
+    flows.Run(command, target);
 }
 
 bool TxtEdit::CanSearchNext(const SearchFlows& flows) {

@@ -179,12 +179,12 @@ protected:
     }
 
     static QAction* ActionOf(MainWin* win, int command) {
-        return FindCommandAction(*win->CurrentMenu(), command);
+        return FindCommandAction(*win->Menus().Current(), command);
     }
 
     // Opens popup p of the current menu (running its enabling) and closes it.
     static QMenu* ShowPopup(MainWin* win, int position) {
-        QMenu* popup = win->Popup(position);
+        QMenu* popup = win->Menus().Popup(position);
         popup->popup(win->mapToGlobal(QPoint(10, 10)));
         ui::Settle();
         return popup;
