@@ -10,6 +10,7 @@
 #include "hex/HexFileLength.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/ReadableFile.h"
+#include "platform/RecentlyUsed.h"
 #include "platform/ui/WaitCursor.h"
 #include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
@@ -103,7 +104,15 @@ FileOutcome DocumentSession::Open(const OpenRequest& request) {
         return outcome;
     }
     ShowPosition(request.at);
+    if (request.recent) {
+        NoteRecent(request.path);
+    }
     return {};
+}
+
+void DocumentSession::NoteRecent(const std::string& path) const {
+    // A failure here costs the user nothing but an entry in that list.
+    AddToRecentlyUsed(path, hex_ != nullptr ? kRecentBinaryType : kRecentTextType);
 }
 
 bool DocumentSession::OpenText(const std::string& path, FileOutcome& outcome) {
@@ -286,6 +295,7 @@ FileOutcome DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool
     }
     if (outcome.Ok()) {
         RememberFile(path);
+        NoteRecent(path);
     }
     return outcome;
 }
@@ -296,6 +306,9 @@ FileOutcome DocumentSession::CopyHexFile(const std::string& path) {
     }
     FileOutcome outcome;
     hex_->CopyFile(hex_->Path().c_str(), path.c_str(), std::nullopt, &outcome);
+    if (outcome.Ok()) {
+        NoteRecent(path);
+    }
     return outcome;
 }
 
@@ -309,10 +322,17 @@ FileOutcome DocumentSession::SaveSelection(const std::string& path, LineEnd line
         FileOutcome outcome;
         hex_->CopyFile(hex_->Path().c_str(), path.c_str(), shown.hexSelection.value_or(ByteRange{}),
                        &outcome);
+        if (outcome.Ok()) {
+            NoteRecent(path);
+        }
         return outcome;
     }
     const TextRange range = shown.textSelection.value_or(TextRange{});
-    return document_->Write(path, &range, lineEnd);
+    const FileOutcome outcome = document_->Write(path, &range, lineEnd);
+    if (outcome.Ok()) {
+        NoteRecent(path);
+    }
+    return outcome;
 }
 
 QWidget* DocumentSession::OwnerWindow() {

@@ -65,6 +65,9 @@ struct OpenRequest {
     std::string path;
     OpenAs as = OpenAs::Text;
     OpenPosition at;
+    // The desktop's list of recent files names the file once it is open (not
+    // for a copy the program keeps for itself, such as a recovery copy).
+    bool recent = true;
 };
 
 // What the current document can do now; the command table names for each
@@ -195,6 +198,8 @@ private:
     // or outcome says why not and nothing changed.
     bool OpenText(const std::string& path, FileOutcome& outcome);
     bool OpenHex(const std::string& path, FileOutcome& outcome);
+    // The desktop's shared list of recent files names path (opened or saved).
+    void NoteRecent(const std::string& path) const;
     // A new view of the mode replaces the old one, which goes first with the
     // document of the mode left, and is announced.
     void ShowView(bool hexMode, std::unique_ptr<TextDocument> text, std::unique_ptr<HexDoc> hex);

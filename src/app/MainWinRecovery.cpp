@@ -12,7 +12,7 @@ MainWin::RecoveredOpen MainWin::OpenRecoveredText(const std::string& copy,
     }
     {
         WaitCursor wait;
-        if (!session_->Open(OpenRequest{copy, OpenAs::Text, {}}).Ok()) {
+        if (!session_->Open(OpenRequest{copy, OpenAs::Text, {}, false}).Ok()) {
             return RecoveredOpen::Failed;
         }
     }

@@ -79,6 +79,7 @@ protected:
         // documents folder), never onto a printer of the machine.
         SaveEnv("HOME", home);
         SaveEnv("XDG_CONFIG_HOME", home + "/.config");
+        SaveEnv("XDG_DATA_HOME", home + "/.local/share");
         SaveEnv("CUPS_SERVER", dir_ + "/no-printing-system");
         handlers_ = std::make_unique<ScopedDialogHandlers>(
             [this](const MessageBoxRequest& request) {

@@ -270,6 +270,32 @@ TEST_F(FileCommandsTest, OpenWithHexBoxCheckedShowsTheFileInHexMode) {
     EXPECT_TRUE(win->HexMode());
 }
 
+// Other programs' recent-file menus read the desktop's shared list: a file
+// opened, saved under a new name or opened in hex mode is named there, with
+// the type of the mode it was used in.
+TEST_F(FileCommandsTest, OpenedAndSavedFilesReachTheDesktopsRecentList) {
+    const std::string path = WriteFile("a.txt", "one\n");
+    MainWin* win = StartOn({path});
+    Type(win, "X");
+    const std::string other = dir_ + "/b.txt";
+    dialogAnswers = {ChooseFile(other)};
+    win->Command(kCmdSaveAs);
+    const std::string bin = WriteFile("c.bin", std::string("\0\1", 2));
+    dialogAnswers = {ChooseFile(bin, true)};
+    win->Command(kCmdOpen);
+    ASSERT_TRUE(win->HexMode());
+
+    const std::string list = ReadAll(dir_ + "/home/.local/share/recently-used.xbel");
+    const auto bookmark = [&](const std::string& file) {
+        const size_t at = list.find("href=\"file://" + file + "\"");
+        const size_t end = list.find("</bookmark>", at);
+        return at == std::string::npos ? std::string() : list.substr(at, end - at);
+    };
+    EXPECT_NE(bookmark(path).find("text/plain"), std::string::npos) << list;
+    EXPECT_NE(bookmark(other).find("text/plain"), std::string::npos) << list;
+    EXPECT_NE(bookmark(bin).find("application/octet-stream"), std::string::npos) << list;
+}
+
 TEST_F(FileCommandsTest, InsertFileAtTheCaretAndItsErrors) {
     const std::string path = WriteFile("a.txt", "top\r\n");
     const std::string part = WriteFile("part.txt", "one\r\ntwo\r\n");
