@@ -203,24 +203,25 @@ bool DocumentSession::ShowPosition(const OpenPosition& at) {
         case OpenPosition::Kind::None:
             return true;
         case OpenPosition::Kind::LineStart:
-            if (textView_ == nullptr) {
+            if (textView_ == nullptr || at.at < 0 || at.at > INT32_MAX) {
                 return false;
             }
-            textView_->Editor().SetCaret(0, at.at, false);
+            textView_->Editor().SetCaret(0, static_cast<int32_t>(at.at), false);
             return true;
         case OpenPosition::Kind::FoundLine: {
-            if (textView_ == nullptr || at.at >= textView_->Editor().LineCount()) {
+            if (textView_ == nullptr || at.at < 0 || at.at >= textView_->Editor().LineCount()) {
                 return false;
             }
             // The whole line, the caret at its start: anchored at the next
             // line's start, or at the end of the last line.
             TextEditor& editor = textView_->Editor();
-            if (at.at + 1 < editor.LineCount()) {
-                editor.SetCaret(0, at.at + 1, false);
+            const int32_t line = static_cast<int32_t>(at.at);
+            if (line + 1 < editor.LineCount()) {
+                editor.SetCaret(0, line + 1, false);
             } else {
-                editor.SetCaret(editor.LineLength(at.at), at.at, false);
+                editor.SetCaret(editor.LineLength(line), line, false);
             }
-            editor.SetCaret(0, at.at, true);
+            editor.SetCaret(0, line, true);
             return true;
         }
         case OpenPosition::Kind::Bytes:

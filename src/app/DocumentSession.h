@@ -57,7 +57,7 @@ struct OpenPosition {
         Bytes,      // hex: `length` bytes from offset `at` selected and shown
     };
     Kind kind = Kind::None;
-    int32_t at = 0;
+    int64_t at = 0;  // a line index, or a byte offset in hex mode
     int32_t length = 0;
 };
 

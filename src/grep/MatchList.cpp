@@ -79,11 +79,12 @@ std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t inde
         request.fileName = entry.bytes;
         return request;
     }
-    // A line index or an offset the request cannot hold opens the file
-    // without a position.
+    // A line index beyond what a document holds, or a negative number, opens
+    // the file without a position; an offset may lie anywhere in a file.
     const int64_t position = entry.kind == EntryKind::TextMatch ? entry.number - 1 : entry.number;
-    request.position = position >= 0 && position <= INT32_MAX ? static_cast<int32_t>(position)
-                                                              : GrepOpenRequest::kNoPosition;
+    const int64_t largest = entry.kind == EntryKind::TextMatch ? INT32_MAX : INT64_MAX;
+    request.position =
+        position >= 0 && position <= largest ? position : GrepOpenRequest::kNoPosition;
     size_t header = index;
     while (header > 0 && !list[header].IsHeader()) {
         --header;
