@@ -53,7 +53,8 @@ inline constexpr size_t kHeaderPrefix = 2;
 // (hexMode for a raw file, no position); a text match the line (its number
 // - 1) of the nearest header above it; a binary match the offset, in hex
 // mode. Nothing for an index outside the list or a match without a header
-// above it. A line beyond what a document holds gives no position. matchLength is the length of the text the run searched for.
+// above it. A line beyond what a document holds gives no position.
+// matchLength is the length of the text the run searched for.
 std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t index,
                                               int32_t matchLength);
 
