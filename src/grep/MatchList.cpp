@@ -38,8 +38,8 @@ MatchEntry TextMatch(int64_t lineNumber, std::string_view line) {
     return {EntryKind::TextMatch, lineNumber, std::string(line)};
 }
 
-MatchEntry BinaryMatch(int64_t offset) {
-    return {EntryKind::BinaryMatch, offset, {}};
+MatchEntry BinaryMatch(int64_t offset, int32_t length) {
+    return {EntryKind::BinaryMatch, offset, {}, length};
 }
 
 std::string EntryText(const MatchEntry& entry) {
@@ -78,6 +78,9 @@ std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t inde
     if (entry.IsHeader()) {
         request.fileName = entry.bytes;
         return request;
+    }
+    if (entry.length > 0) {
+        request.matchLength = entry.length;
     }
     // A line index or an offset the request cannot hold opens the file
     // without a position.

@@ -30,6 +30,9 @@ struct MatchEntry {
     // Headers: the full path (any bytes); TextMatch: the line without its
     // line end; BinaryMatch: empty.
     std::string bytes;
+    // BinaryMatch of a regular expression: the match's length, which "&Open
+    // file" selects; 0 for a literal text, whose length is the run's.
+    int32_t length = 0;
 
     bool IsHeader() const {
         return kind == EntryKind::TextHeader || kind == EntryKind::BinaryHeader;
@@ -42,7 +45,7 @@ using MatchList = std::vector<MatchEntry>;
 MatchEntry TextHeader(std::string_view path);
 MatchEntry BinaryHeader(std::string_view path);
 MatchEntry TextMatch(int64_t lineNumber, std::string_view line);
-MatchEntry BinaryMatch(int64_t offset);
+MatchEntry BinaryMatch(int64_t offset, int32_t length = 0);
 
 // The text an entry is shown as (the forms above).
 std::string EntryText(const MatchEntry& entry);
@@ -54,7 +57,8 @@ inline constexpr size_t kHeaderPrefix = 2;
 // - 1) of the nearest header above it; a binary match the offset, in hex
 // mode. Nothing for an index outside the list or a match without a header
 // above it. A line or an offset beyond what a request holds gives no
-// position. matchLength is the length of the text the run searched for.
+// position. matchLength is the length of the text the run searched for; a
+// binary match with a length of its own (a regular expression's) gives that.
 std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t index,
                                               int32_t matchLength);
 
