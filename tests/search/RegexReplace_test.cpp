@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "SearchReference.h"
@@ -173,6 +174,47 @@ TEST(RegexReplaceLoop, ReplaceAllIsOneSpanOverTheOriginalLines) {
     // Esc during the replace all: what was found up to then is replaced.
     const LoopRun cancelled = RunLoop(text, "a", "A", 0, 0, 0, false, {}, -1, -1, 0);
     EXPECT_EQ(cancelled.lines, (Texts{"A1 A22", "none", "a333", "a4"}));
+}
+
+// The one change of a replace all, cut from its first replacement to the
+// end of its last, gives every line what a global substitution of that
+// line alone gives, forward and backward, in random documents.
+TEST(RegexReplaceLoop, ReplaceAllEqualsEachLineSubstitutedAlone) {
+    std::mt19937 rng(5);
+    const char kChars[] = "ab1 _-";
+    const char* const kPatterns[] = {"a+", "\\bb", "^a|b$", "(a)(1)?", "x*", "(?<=a)\\d"};
+    for (int round = 0; round < 200; ++round) {
+        Texts text;
+        for (int n = static_cast<int>(rng() % 6); n >= 0; --n) {
+            std::string line;
+            for (int k = static_cast<int>(rng() % 12); k > 0; --k) {
+                line += kChars[rng() % (sizeof kChars - 1)];
+            }
+            text.push_back(line);
+        }
+        for (const char* pattern : kPatterns) {
+            for (uint16_t mode : {uint16_t{0}, kSearchBackward}) {
+                RegexOptions options;
+                const RegexPattern p(pattern, std::strlen(pattern), options);
+                RegexMatcher m(p);
+                Texts want;
+                for (const std::string& line : text) {
+                    std::string out;
+                    size_t count = 0;
+                    ReplaceAllInText(m, line.data(), line.size(), RegexReplacement("<$1>", 4), out,
+                                     count);
+                    want.push_back(out);
+                }
+                const auto store = ref::MakeStore(text);
+                RegexReplaceAllInStore(*store, pattern, "<$1>", mode);
+                Texts got;
+                for (int32_t i = 0; i < store->Count(); ++i) {
+                    got.push_back(ref::LineText(*store, i));
+                }
+                ASSERT_EQ(got, want) << pattern << " mode " << mode;
+            }
+        }
+    }
 }
 
 TEST(RegexReplaceLoop, ConfirmationAsksAboutEachMatchWhereItStands) {
