@@ -12,7 +12,11 @@
 // after every repeated item bounds the work between two ticks by the
 // subject's length; the clock ends the match once the ticks have run longer
 // than the subject's allowance. A pattern without repeated items takes time
-// linear in its subject and gets no tick at all.
+// linear in its subject and gets no tick at all. (Ticks in front of the
+// repeats bound less: a back reference after a repeat then compares as much
+// as the subject for each step back between two ticks; and a pattern that
+// starts with a repeat then ticks at every place a match may start, which
+// measured slower than the ticks behind.)
 #pragma once
 
 #include <chrono>
@@ -61,7 +65,7 @@ public:
     // megabytes a second, far inside either.
     static constexpr std::chrono::milliseconds kFloor{250};
     static constexpr std::chrono::nanoseconds kPerByte{200};
-    static constexpr uint32_t kTicksPerRead = 256;
+    static constexpr uint32_t kTicksPerRead = 64;
 
     void Start(size_t subjectLength) {
         ticks_ = 0;

@@ -34,7 +34,7 @@ TEST(RegexGuard, TellsARepeatFromTheCharactersThatLookLikeOne) {
     }
 }
 
-TEST(RegexGuard, TicksAfterRepeatsOrFallsBackToTheLibrarysCallouts) {
+TEST(RegexGuard, TicksAtRepeatsOrFallsBackToTheLibrarysCallouts) {
     struct Case {
         const char* pattern;
         RegexGuardKind guard;

@@ -284,8 +284,8 @@ TEST(RegexLineSearcher, GivesUpOnCatastrophicBacktrackingAtTheLimits) {
     ASSERT_EQ(longLine.size(), 32000u);
     const auto store = Loaded({"x!", longLine, "aaaa!"});
     for (const char* pat : {"(a+)+$", "^(\\w+\\s?)*$", "(a|aa)+[bc]", "a{0,3000}a{0,3000}[bc]",
-                            "a*a*a*[bc]", "(?:a?){40}a{40}[bc]", "\\Qa\\Ea{0,3000}a{0,3000}[bc]",
-                            "(?x) a{0,3000} a{0,3000} [bc] # c"}) {
+                            "(a+)\\1\\1[bc]", "a*a*a*[bc]", "(?:a?){40}a{40}[bc]",
+                            "\\Qa\\Ea{0,3000}a{0,3000}[bc]", "(?x) a{0,3000} a{0,3000} [bc] # c"}) {
         for (uint16_t mode : {uint16_t{0}, kSearchUtf8, kSearchBackward}) {
             RegexLineSearcher s(store.get(), pat, std::strlen(pat), -1, -1, mode);
             ASSERT_EQ(s.Status(), kSearchUsable) << pat;
