@@ -56,7 +56,7 @@ TEST_F(GrepRunTest, TextAndRawFilesGiveTheirEntriesInFileOrder) {
 // counted as left out, with what was found before.
 TEST_F(GrepRunTest, RegularExpressionsKeepTheirLengthsAndTellWhatTheyGaveUpOn) {
     tree_.Write("a.txt", "one two\nthree\nTWOO\n");
-    tree_.Write("b.bin", std::string("xx\0two2 twoo\r\ntwooo", 21));
+    tree_.Write("b.bin", std::string("xx\0two2 twoo\r\ntwooo", 19));
     opts_.regex = true;
     const GrepRunResult r = Run("t(w|hr)o+", {"a.txt", "b.bin"});
     EXPECT_EQ(r.code, kGrepDone);

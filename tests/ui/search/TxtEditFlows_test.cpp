@@ -89,6 +89,9 @@ std::optional<std::vector<std::string>> Perl(const std::vector<std::string>& lin
 class TxtEditFlowTest : public ::testing::Test {
 protected:
     void Make(const std::vector<std::string>& lines) {
+        // A control made before goes first: it watches its document.
+        target.reset();
+        edit.reset();
         doc = TextDocument::Create(Store(lines), 0, TextTraits{});
         store = &doc->Lines();
         edit = std::make_unique<TxtEdit>(nullptr, QRect(0, 0, 400, 300), doc.get(),
