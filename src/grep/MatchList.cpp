@@ -73,14 +73,11 @@ std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t inde
     }
     const MatchEntry& entry = list[index];
     GrepOpenRequest request;
-    request.matchLength = matchLength;
+    request.matchLength = entry.length > 0 ? entry.length : matchLength;
     request.hexMode = entry.kind == EntryKind::BinaryHeader || entry.kind == EntryKind::BinaryMatch;
     if (entry.IsHeader()) {
         request.fileName = entry.bytes;
         return request;
-    }
-    if (entry.length > 0) {
-        request.matchLength = entry.length;
     }
     // A line index or an offset the request cannot hold opens the file
     // without a position.

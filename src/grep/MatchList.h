@@ -31,7 +31,8 @@ struct MatchEntry {
     // line end; BinaryMatch: empty.
     std::string bytes;
     // BinaryMatch of a regular expression: the match's length, which "&Open
-    // file" selects; 0 for a literal text, whose length is the run's.
+    // file" selects (OpenRequestFor's matchLength); 0 for a literal text,
+    // whose length is the run's.
     int32_t length = 0;
 
     bool IsHeader() const {
@@ -57,8 +58,7 @@ inline constexpr size_t kHeaderPrefix = 2;
 // - 1) of the nearest header above it; a binary match the offset, in hex
 // mode. Nothing for an index outside the list or a match without a header
 // above it. A line or an offset beyond what a request holds gives no
-// position. matchLength is the length of the text the run searched for; a
-// binary match with a length of its own (a regular expression's) gives that.
+// position. matchLength is the length of the text the run searched for.
 std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t index,
                                               int32_t matchLength);
 
