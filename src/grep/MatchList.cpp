@@ -38,8 +38,8 @@ MatchEntry TextMatch(int64_t lineNumber, std::string_view line) {
     return {EntryKind::TextMatch, lineNumber, std::string(line)};
 }
 
-MatchEntry BinaryMatch(int64_t offset) {
-    return {EntryKind::BinaryMatch, offset, {}};
+MatchEntry BinaryMatch(int64_t offset, int32_t length) {
+    return {EntryKind::BinaryMatch, offset, {}, length};
 }
 
 std::string EntryText(const MatchEntry& entry) {
@@ -73,7 +73,7 @@ std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t inde
     }
     const MatchEntry& entry = list[index];
     GrepOpenRequest request;
-    request.matchLength = matchLength;
+    request.matchLength = entry.length > 0 ? entry.length : matchLength;
     request.hexMode = entry.kind == EntryKind::BinaryHeader || entry.kind == EntryKind::BinaryMatch;
     if (entry.IsHeader()) {
         request.fileName = entry.bytes;

@@ -30,6 +30,10 @@ struct MatchEntry {
     // Headers: the full path (any bytes); TextMatch: the line without its
     // line end; BinaryMatch: empty.
     std::string bytes;
+    // BinaryMatch of a regular expression: the match's length, which "&Open
+    // file" selects (OpenRequestFor's matchLength); 0 for a literal text,
+    // whose length is the run's.
+    int32_t length = 0;
 
     bool IsHeader() const {
         return kind == EntryKind::TextHeader || kind == EntryKind::BinaryHeader;
@@ -42,7 +46,7 @@ using MatchList = std::vector<MatchEntry>;
 MatchEntry TextHeader(std::string_view path);
 MatchEntry BinaryHeader(std::string_view path);
 MatchEntry TextMatch(int64_t lineNumber, std::string_view line);
-MatchEntry BinaryMatch(int64_t offset);
+MatchEntry BinaryMatch(int64_t offset, int32_t length = 0);
 
 // The text an entry is shown as (the forms above).
 std::string EntryText(const MatchEntry& entry);
