@@ -12,6 +12,7 @@
 #include <new>
 
 #if defined(__SSE2__)
+#include <cpuid.h>
 #include <emmintrin.h>
 #endif
 
@@ -107,10 +108,17 @@ int64_t CountLineEnds(const char* p, const char* end, char prev) {
 }
 
 #if defined(__x86_64__)
+// LZCNT is bit 5 of ECX in the extended feature leaf; asked through cpuid
+// because not every compiler knows it by name in __builtin_cpu_supports.
+bool HasLzcnt() {
+    constexpr unsigned kLzcntBit = 1u << 5;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) != 0 && (ecx & kLzcntBit) != 0;
+}
+
 const bool kUseAvx2 = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
-           __builtin_cpu_supports("lzcnt") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 && HasLzcnt();
 }();
 #endif
 
