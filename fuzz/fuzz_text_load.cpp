@@ -79,14 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextTraits plainTraits;
     std::unique_ptr<LineStore> plain;
     int32_t plainLongest = -1;
-    const bool plainOk = LoadText(path.c_str(), plain, plainLongest, &plainTraits);
-    const int plainStatus = LoadStatus;
+    FileOutcome plainOutcome;
+    const bool plainOk = LoadText(path.c_str(), plain, plainLongest, &plainTraits, &plainOutcome);
+    const int plainStatus = plainOutcome.status;
     // At most kMostParts parts: each reads a line's reach ahead of itself.
     constexpr size_t kMostParts = 64;
     const size_t partBytes = 1 + (size > 1 ? data[1] % kSmallParts : 0);
     SetLoadPartsForTesting(partBytes > size / kMostParts ? partBytes : size / kMostParts, kPartThreads);
-    const bool partedOk = LoadText(path.c_str(), parted, partedLongest, &partedTraits);
-    const int partedStatus = LoadStatus;
+    FileOutcome partedOutcome;
+    const bool partedOk = LoadText(path.c_str(), parted, partedLongest, &partedTraits, &partedOutcome);
+    const int partedStatus = partedOutcome.status;
     SetLoadPartsForTesting(0, 0);
     if (partedOk != plainOk || partedStatus != plainStatus || partedLongest != plainLongest ||
         (plainOk && (parted->Count() != plain->Count() || partedTraits.lineEnd != plainTraits.lineEnd ||

@@ -1,9 +1,8 @@
 // The character sets of text mode in the main window: the View menu's
 // "Character set", what a document just loaded takes (the set remembered for
 // its file, the undo levels), the set on the status line, and the set the
-// recent-file list keeps for the file.
-#include <QMenu>
-
+// recent-file list keeps for the file. The items are grayed for a UTF-16
+// file (the command table's CharsetChoice).
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
 #include "editor/ui/Resources.h"
@@ -24,8 +23,8 @@ int CharsetCommand(const TextTraits& traits) {
 }  // namespace
 
 void MainWin::CmCharset(int command) {
-    TextDocument* doc = Document();
-    if (HexMode() || TextView() == nullptr || doc == nullptr) {
+    TextDocument* doc = session_->Document();
+    if (TextView() == nullptr || doc == nullptr) {
         return;
     }
     if (command == kCmdCharsetUtf8) {
@@ -38,7 +37,7 @@ void MainWin::CmCharset(int command) {
 }
 
 void MainWin::ShowCharset() {
-    TextDocument* doc = Document();
+    TextDocument* doc = session_->Document();
     if (doc != nullptr && doc->Serial() != seenDocument_) {
         // A document seen for the first time: a reload or another file.
         seenDocument_ = doc->Serial();
@@ -68,24 +67,10 @@ void MainWin::ShowCharset() {
         TextView()->SetCodePage(traits.codePage);
     }
     for (int command = kCmdCharsetUtf8; command <= kCmdCharsetLast; ++command) {
-        CheckItem(command, !HexMode() && command == CharsetCommand(traits));
+        menus_->Check(command, !HexMode() && command == CharsetCommand(traits));
     }
     // The choice holds for a reload of the file as well.
     RememberCharset();
-}
-
-void MainWin::InitCharsetItems(QMenu& popup) {
-    // A UTF-16 file is held as UTF-8: read in a code page its text would
-    // take bytes a save could not write.
-    const bool choice = !HexMode() && Document() != nullptr && !Document()->Traits().utf16;
-    for (int command = kCmdCharsetUtf8; command <= kCmdCharsetLast; ++command) {
-        if (QAction* action = FindCommandAction(popup, command)) {
-            action->setEnabled(choice);
-        }
-    }
-    if (QAction* action = FindCommandAction(popup, kCmdUtf8View)) {
-        action->setEnabled(HexMode() || choice);
-    }
 }
 
 QString MainWin::CharsetInfo() const {
@@ -103,7 +88,7 @@ QString MainWin::CharsetInfo() const {
 }
 
 void MainWin::RememberCharset() {
-    const TextDocument* doc = Document();
+    const TextDocument* doc = session_->Document();
     if (HexMode() || doc == nullptr || CurrentFileName() == kNoNameText) {
         return;
     }

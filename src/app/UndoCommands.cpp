@@ -1,31 +1,17 @@
-// The undo history of the main window: Redo, the Redo item of the Edit
-// menu, and the undo levels of More Options given to the document.
-#include <QAction>
-#include <QMenu>
-
+// The undo history of the main window: Redo, and the undo levels of More
+// Options given to the document. The Redo item is shown above one level
+// only (the command table's UndoHistory).
 #include "app/MainWin.h"
-#include "editor/ui/Resources.h"
 #include "textview/ui/TxtEdit.h"
 
 void MainWin::CmRedo(int) {
-    if (!HexMode() && TextView() != nullptr) {
-        TextView()->Editor().Redo();
+    if (TxtEdit* text = session_->TextView()) {
+        text->Editor().Redo();
     }
 }
 
 void MainWin::ApplyUndoLevels() {
-    if (TextDocument* doc = Document()) {
+    if (TextDocument* doc = session_->Document()) {
         doc->SetUndoLimits(settings_.UNDO, UndoHistoryBytes(settings_));
     }
-}
-
-void MainWin::InitRedoItem(QMenu& popup) {
-    // One level is the Undo a second Undo takes back, without a Redo item.
-    QAction* redo = FindCommandAction(popup, kCmdRedo);
-    if (redo == nullptr) {
-        return;
-    }
-    const bool history = !HexMode() && Document() != nullptr && Document()->UndoLevels() > 1;
-    redo->setVisible(history);
-    redo->setEnabled(history && TextView() != nullptr && TextView()->Editor().CanRedo());
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "grep/GrepOptions.h"
 #include "platform/CodePage.h"
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
@@ -28,7 +29,6 @@ constexpr int kFlagTextMax = 11;
 constexpr size_t kFlagWordChars = 4;  // FormatFlagWord's digits
 constexpr int kFaceNameMax = kFaceNameBytes - 1;
 constexpr int16_t kDefaultWeight = 400;
-constexpr int kGrepFlagBits = 5;
 constexpr size_t kFilterScanBytes = 1000;
 constexpr const char* kMissingFace = "Fixedsys";
 constexpr const char* kEmptyFace = "FixedSys";
@@ -243,9 +243,8 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
     }
 
     if (On(w.SOP)) {
-        s.grepFlags =
-            static_cast<uint8_t>(ReadFlagWord(file, "G_FL") & ((1u << kGrepFlagBits) - 1));
-        s.searchFlags = static_cast<uint16_t>(ReadFlagWord(file, "S_FL") & 0xFF);
+        s.grepFlags = static_cast<uint8_t>(ReadFlagWord(file, "G_FL") & kGrepFlagMask);
+        s.searchFlags = static_cast<uint16_t>(ReadFlagWord(file, "S_FL") & kSearchFlagMask);
     }
 
     for (int n = 1; n <= kMaxFilters; ++n) {
@@ -360,8 +359,8 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
         file.SetInt(kPage, "MBOTTOM", v.page.bottomMargin);
     }
     if (On(w.SOP)) {
-        file.SetString(kValues, "S_FL", FormatFlagText(v.searchFlags & 0xFF));
-        file.SetString(kValues, "G_FL", FormatFlagText(v.grepFlags & ((1u << kGrepFlagBits) - 1)));
+        file.SetString(kValues, "S_FL", FormatFlagText(v.searchFlags & kSearchFlagMask));
+        file.SetString(kValues, "G_FL", FormatFlagText(v.grepFlags & kGrepFlagMask));
     }
     file.SetInt(kFlags, "SIZ", w.SIZ);
     file.SetInt(kFlags, "FNT", w.FNT);

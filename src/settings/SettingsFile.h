@@ -88,7 +88,7 @@ struct StartSettings {
     LogFontRecord hexFont;
 
     uint16_t searchFlags = 0x40;  // SOP; bit 6 alone when not restored
-    uint8_t grepFlags = 0;        // the five grep flag bits
+    uint8_t grepFlags = 0;        // the six grep flag bits
 
     std::vector<std::string> filterValues;  // the FLTn values kept, as stored
     int storedFilterCount = 0;              // how many FLTn keys were read

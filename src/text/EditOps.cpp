@@ -14,6 +14,8 @@ namespace {
 
 // Negative: allocations never fail on purpose.
 int32_t gAllocationsAllowed = -1;
+// The failure at gAllocationsAllowed == 0 is the only one.
+bool gFailOnce = false;
 
 struct Piece {
     const char* text = nullptr;
@@ -22,6 +24,9 @@ struct Piece {
 
 char* AllocateLine(size_t length) {
     if (gAllocationsAllowed == 0) {
+        if (gFailOnce) {
+            gAllocationsAllowed = -1;
+        }
         return nullptr;
     }
     if (gAllocationsAllowed > 0) {
@@ -447,4 +452,10 @@ int32_t IndentLines(LineStore& store, TextRange& range, bool unindent) {
 
 void FailEditAllocationsAfterForTesting(int32_t allowed) {
     gAllocationsAllowed = allowed;
+    gFailOnce = false;
+}
+
+void FailOneEditAllocationAfterForTesting(int32_t allowed) {
+    gAllocationsAllowed = allowed;
+    gFailOnce = true;
 }

@@ -140,3 +140,6 @@ int32_t IndentLines(LineStore& store, TextRange& range, bool unindent);
 // more successful allocations every further one fails; a negative value
 // turns the failures off.
 void FailEditAllocationsAfterForTesting(int32_t allowed);
+// The same with only the one after them failing, so that the code that
+// puts a failed edit right can run.
+void FailOneEditAllocationAfterForTesting(int32_t allowed);

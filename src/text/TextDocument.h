@@ -9,15 +9,16 @@
 //     modified.
 //  2. The undo history describes this document only: it is made with it and
 //     goes with it, whichever view shows the text.
-//  3. Watchers are not owned; one that goes before the document removes
-//     itself first. The document holds at least one line.
+//  3. Watchers are not owned and never outlive the document: each removes
+//     itself before it goes. The document holds at least one line.
 //
-// Lines are read through LineCount, Line and LineLength, never by holding
-// the store: how the lines are kept is the document's own business. Lines()
-// is there for the core readers that take a store (the searcher, the
-// clipboard text, printing and saving).
+// Lines are read through LineCount, Line, LineLength and ForEachLine, never
+// by holding the store: how the lines are kept is the document's own
+// business. Lines() is there for the core readers that take a store (the
+// searcher, the clipboard text, printing and saving).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,15 @@ public:
     }
     int32_t LineLength(int32_t i) const {
         return i >= 0 && i < lines_->Count() ? static_cast<int32_t>(lines_->LengthAt(i)) : 0;
+    }
+    // Calls visit(text, length) for the lines first to end - 1 that are in
+    // the document, in order: the walk for the readers of many lines.
+    template <typename Visit>
+    void ForEachLine(int32_t first, int32_t end, Visit&& visit) const {
+        const LineStore& lines = *lines_;
+        const int32_t stop = std::min(end, lines.Count());
+        for (int32_t i = std::max(first, 0); i < stop; ++i)
+            visit(lines.Get(i), lines.LengthAt(i));
     }
     // No lines, or one empty line.
     bool IsEmpty() const;

@@ -22,7 +22,8 @@
 #include "textview/CaretModel.h"
 #include "textview/KeyMap.h"
 
-class LineSearcher;
+class LineFinder;
+class LineStore;
 struct SearchOpts;
 
 // What a change of the caret or the selection needs shown.
@@ -155,17 +156,28 @@ public:
     std::string SelectionBytes() const;
 
     // FindMatch starts a new search with the options (pattern, start, limit
-    // and flags as the search commands define them) and selects the first
-    // match: forward with the caret behind it, backward with the caret on
-    // its first character. On a match the searcher is kept for FindNextMatch,
-    // which searches on from the caret; a search that finds nothing drops it
-    // (FindNextMatch keeps it). In the UTF-8 view a match that does not begin
-    // and end between characters is passed over, since the caret cannot
-    // stand there.
+    // and flags as the search commands define them, a regular expression
+    // with Regex) and selects the first match: forward with the caret behind
+    // it, backward with the caret on its first character. On a match the
+    // searcher is kept for FindNextMatch, which searches on from the caret
+    // (passing over an empty match right there when nothing is selected); a
+    // search that finds nothing drops it (FindNextMatch keeps it). In the
+    // UTF-8 view a match that does not begin and end between characters is
+    // passed over, since the caret cannot stand there. SearchFailure tells
+    // why the last search found nothing: 0, or kSearchTooComplex when a
+    // regular expression gave up at its limits.
     bool FindMatch(SearchOpts& opts);
     bool FindNextMatch();
+    uint16_t SearchFailure() const { return searchFailure_; }
     // The searcher of the last successful FindMatch, or null; owned here.
-    LineSearcher* Searcher() const { return searcher_.get(); }
+    LineFinder* Searcher() const { return searcher_.get(); }
+    // Replaces the text of span by text's lines (one per line of span, no
+    // line ends) as one deletion and one insertion, so that one Undo puts
+    // the old text back; the caret ends behind the new text. Every limit is
+    // checked first: a span outside the document, a line count that differs
+    // or a line longer than MaxLineLength give false with the text as it
+    // was (the last a refusal).
+    bool ReplaceSpan(const TextRange& span, LineStore& text);
     // The word at the caret as the text to find: when the character at the
     // caret is a word character (WordChar, with the DOS table in DOS mode; in
     // the UTF-8 view letters and digits of any script), the word from its
@@ -195,7 +207,7 @@ private:
     // Between the DOS set and a view that is not the 1252 view: through
     // the characters, a character the other side has not becoming '?'.
     bool ConvertDosAndView(const TextRange& range, bool toView);
-    bool FindAndSelect(LineSearcher& searcher, int32_t line, int32_t col);
+    bool FindAndSelect(LineFinder& finder, int32_t line, int32_t col, bool refuseEmpty);
     bool MatchOnCaretStops(int32_t line, int32_t first, int32_t last) const;
     size_t Utf8WordAtCaret(char* buffer, const char* text, int32_t length) const;
     // The table of the code page view's set when it is not code page 1252
@@ -207,7 +219,8 @@ private:
     TextEditorHost& host_;
     TextDocument* doc_ = nullptr;  // not owned
     CaretModel caret_;
-    std::unique_ptr<LineSearcher> searcher_;  // of the last search; reads doc_
+    std::unique_ptr<LineFinder> searcher_;  // of the last search; reads doc_
+    uint16_t searchFailure_ = 0;
     bool insertMode_ = true;
     bool autoIndent_ = true;
     bool dosMode_ = false;

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "grep/GrepOptions.h"
 #include "platform/ProfileFile.h"
+#include "search/SearchOpts.h"
 
 namespace {
 
@@ -120,6 +122,10 @@ TEST(SettingsRead, FlagWords) {
     // A number beyond 16 bits gives its low word.
     EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=10041\n").searchFlags, 0x41);
     EXPECT_EQ(ReadText("\n[Flags]\nSOP=0\n[Values]\nS_FL=1\n").searchFlags, 0x40);
+    // The regular-expression bits (0x100 of S_FL, 0x20 of G_FL) are kept;
+    // a file from before them has them clear, and bits above stay unread.
+    EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=FF41\nG_FL=FFFF\n").searchFlags, 0x141);
+    EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=FF41\nG_FL=FFFF\n").grepFlags, 0x3F);
 }
 
 TEST(SettingsRead, ColorsStopAtTheFirstBadValue) {
@@ -262,6 +268,22 @@ TEST(SettingsWrite, FreeTextsLoseTheirEndBlanks) {
     EXPECT_EQ(file.Find("Page", "HEAD"), std::string("&f"));
     EXPECT_EQ(file.Find("Page", "FOOT"), std::string("Page &p"));
     EXPECT_EQ(file.Find("Filter", "FLT1"), std::string("Text@*.txt"));
+}
+
+TEST(SettingsWrite, RegularExpressionBitsRoundTrip) {
+    ExitSettings v = Defaults();
+    v.words.SOP = 1;
+    v.searchFlags = kOptRegex | kOptConfirmReplace;
+    v.grepFlags = kGrepRegex | kGrepCaseSensitive;
+    ProfileFile file;
+    WriteSettings(file, v);
+    EXPECT_EQ(file.Find("Values", "S_FL"), std::string("0140"));
+    EXPECT_EQ(file.Find("Values", "G_FL"), std::string("0021"));
+    ProfileFile again;
+    again.Parse(file.Text());
+    const StartSettings s = ReadSettings(again, kScreen);
+    EXPECT_EQ(s.searchFlags, kOptRegex | kOptConfirmReplace);
+    EXPECT_EQ(s.grepFlags, kGrepRegex | kGrepCaseSensitive);
 }
 
 TEST(SettingsWrite, RoundTripOfEverySwitchedGroup) {

@@ -55,7 +55,7 @@ public:
     // The first row shown in the view of the current mode (text line, or
     // 16-byte hex row) and the number of rows that fit into the view
     // (whole rows; a partly shown last row is not counted).
-    virtual int32_t FirstVisibleRow() const = 0;
+    virtual int64_t FirstVisibleRow() const = 0;
     virtual int32_t VisibleRows() const = 0;
 
     // The font the view of the current mode paints with: the OEM font when

@@ -9,10 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 #include "editor/ui/Resources.h"
 #include "platform/ui/ViewNotify.h"
+#include "search/BufferSearcher.h"
+#include "search/RegexPattern.h"
 #include "search/ui/AnsiText.h"
 #include "search/ui/FieldChars.h"
+#include "search/ui/PatternCheck.h"
 #include "search/ui/SearchDialogIds.h"
 
 namespace {
@@ -90,6 +95,11 @@ SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& o
     hexOrConfirm_ =
         replace ? AddBox(this, layout, kCtlHexOrConfirm, "C&onfirm replacing", opts_.ConfirmReplace)
                 : AddBox(this, layout, kCtlHexOrConfirm, "Text is He&x string", opts_.HexString);
+    // The hex search scans bytes for a literal pattern: the box shows its
+    // flag unchecked there and OK leaves the flag as it is.
+    regex_ = AddBox(this, layout, kCtlRegex, "Re&gular expression",
+                    opts_.Regex && kind != SearchDialogKind::HexSearch);
+    regex_->setEnabled(kind != SearchDialogKind::HexSearch);
     // Hidden boxes still carry their flag, so OK stores it unchanged.
     selectedText_->setVisible(kind != SearchDialogKind::HexSearch);
     hexOrConfirm_->setVisible(kind != SearchDialogKind::TextSearch);
@@ -136,7 +146,31 @@ void SearchDialog::ApplyHexStringState() {
     asciiChars_->setEnabled(textOptions);
 }
 
+bool SearchDialog::RefusedPattern() {
+    if (!regex_->isChecked() || kind_ == SearchDialogKind::HexSearch) {
+        return false;
+    }
+    // The pattern as the search will take it: in the document's bytes.
+    SearchOpts probe = opts_;
+    QStringToSearchText(findCombo_->currentText(), probe.FindText, kSearchTextSize,
+                        probe.TextsCharset());
+    if (probe.FindText[0] == '\0') {
+        return false;
+    }
+    probe.CaseSensitive = caseSensitive_->isChecked();
+    probe.WholeWords = wholeWords_->isChecked();
+    probe.AsciiChars = asciiChars_->isChecked();
+    const char* text = probe.TextPattern();
+    const auto mode = static_cast<uint16_t>(probe.SearcherMode() | (probe.Utf8 ? kSearchUtf8 : 0));
+    const RegexPattern pattern(text, std::strlen(text),
+                               RegexOptionsOfMode(mode, RegexSubject::Lines));
+    return RefuseBadPattern(this, windowTitle(), findCombo_->lineEdit(), pattern, probe.Utf8);
+}
+
 void SearchDialog::accept() {
+    if (RefusedPattern()) {
+        return;
+    }
     QStringToSearchText(findCombo_->currentText(), opts_.FindText, kSearchTextSize,
                         opts_.TextsCharset());
     opts_.FromCursor = fromCursor_->isChecked();
@@ -145,6 +179,9 @@ void SearchDialog::accept() {
     opts_.CaseSensitive = caseSensitive_->isChecked();
     opts_.WholeWords = wholeWords_->isChecked();
     opts_.AsciiChars = asciiChars_->isChecked();
+    if (kind_ != SearchDialogKind::HexSearch) {
+        opts_.Regex = regex_->isChecked();
+    }
     if (kind_ == SearchDialogKind::Replace) {
         QStringToSearchText(replaceCombo_->currentText(), opts_.ReplaceText, kSearchTextSize,
                             opts_.TextsCharset());

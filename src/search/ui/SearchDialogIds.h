@@ -31,6 +31,8 @@ inline constexpr int kCtlSelectedText = 250;
 // "Text is He&x string" in the search dialog, "C&onfirm replacing" in the
 // replace dialog.
 inline constexpr int kCtlHexOrConfirm = 251;
+// "Re&gular expression", in both (disabled in hex mode).
+inline constexpr int kCtlRegex = 252;
 
 // Go-to dialog (402).
 inline constexpr int kCtlGoToLabel = 261;

@@ -1,5 +1,5 @@
-// TxtEdit: construction, document, caret placement, selection, notifications,
-// fonts and scrolling of the text editor control.
+// TxtEdit: construction, the document's and the editor's notices, the caret
+// shown, fonts and scrolling of the text editor control.
 #include "textview/ui/TxtEdit.h"
 
 #include <QFontInfo>
@@ -116,8 +116,7 @@ void TxtEdit::TextChanged(const TextChange& change) {
     // alone keeps an edit independent of the document's size.
     const int32_t first = change.FirstLine;
     const int32_t last = first + change.LinesInserted - 1;
-    for (int32_t line = first; line <= last; ++line)
-        WidenForLine(line);
+    WidenForLines(first, last);
     if (change.LinesRemoved != change.LinesInserted)
         SetVerticalRange(static_cast<int64_t>(Document()->LineCount()) - 1);
     // A batch repaints everything when it shows its state.
@@ -362,10 +361,10 @@ ViewGeometry TxtEdit::Geometry() const {
 void TxtEdit::UpdateScrollRanges() {
     const int32_t count = editor_.LineCount();
     int64_t widest = 1;
-    for (int32_t i = 0; i < count; ++i)
-        widest = std::max(
-            widest,
-            layout_.LineUnits(Document()->Line(i), static_cast<size_t>(Document()->LineLength(i))));
+    if (Document() != nullptr)
+        Document()->ForEachLine(0, count, [&](const char* text, size_t length) {
+            widest = std::max(widest, layout_.LineUnits(text, length));
+        });
     const int64_t oldX = scroller_.XPos();
     const int64_t oldY = scroller_.YPos();
     scroller_.SetRanges(widest, std::max<int64_t>(count, 2) - 1);
@@ -374,13 +373,20 @@ void TxtEdit::UpdateScrollRanges() {
     SyncScrollBars();
 }
 
-void TxtEdit::WidenForLine(int32_t line) {
-    if (layout_.CharWidth() <= 0)
+void TxtEdit::WidenForLines(int32_t first, int32_t last) {
+    const int64_t charWidth = layout_.CharWidth();
+    if (charWidth <= 0 || Document() == nullptr)
         return;
-    const auto len = static_cast<size_t>(editor_.LineLength(line));
-    const int64_t units = layout_.TextWidth(editor_.LineText(line), len, len) / layout_.CharWidth();
-    if (units > scroller_.XRange()) {
-        scroller_.SetRanges(units + kRangeGrowth, scroller_.YRange());
+    // As if each line widened the range in turn: a line wider than the range
+    // so far makes it its width and some room to grow.
+    int64_t range = scroller_.XRange();
+    Document()->ForEachLine(first, last + 1, [&](const char* text, size_t length) {
+        const int64_t units = layout_.TextWidth(text, length, length) / charWidth;
+        if (units > range)
+            range = units + kRangeGrowth;
+    });
+    if (range != scroller_.XRange()) {
+        scroller_.SetRanges(range, scroller_.YRange());
         SyncScrollBars();
     }
 }

@@ -175,7 +175,7 @@ private:
     void SyncScrollBars();
     void ScrollTo(int64_t x, int64_t y);
     void KeepCaretInView();
-    void WidenForLine(int32_t line);
+    void WidenForLines(int32_t first, int32_t last);
     void SetVerticalRange(int64_t lastLine);
     int CaretWidth() const;
     void InvalidateCaret();

@@ -14,6 +14,8 @@ bool TxtEdit::Can(ViewCapability capability) const {
             return !editor_.IsEmpty();
         case ViewCapability::Undo:
             return editor_.CanUndo();
+        case ViewCapability::Redo:
+            return editor_.CanRedo();
         case ViewCapability::CopySelection:
         case ViewCapability::CutSelection:
             return HasSelection();
@@ -66,20 +68,7 @@ void TxtEdit::Run(ViewCommand command, bool extend) {
 
 void TxtEdit::Search(SearchFlows& flows, SearchCommand command) {
     TxtEditSearchTarget target(*this);
-    switch (command) {
-        case SearchCommand::Search:
-            flows.Search(target);
-            break;
-        case SearchCommand::SearchNext:
-            flows.SearchNext(target);
-            break;
-        case SearchCommand::Replace:
-            flows.Replace(target);
-            break;
-        case SearchCommand::GoTo:
-            flows.GoTo(target);
-            break;
-    }
+    flows.Run(command, target);
 }
 
 bool TxtEdit::CanSearchNext(const SearchFlows& flows) {

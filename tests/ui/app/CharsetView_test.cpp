@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kFindCombo = 241;
 constexpr int kCaseBox = 247;
+constexpr int kRegexBox = 252;
 constexpr int kDialogOk = 1;
 constexpr int kViewPopup = 3;
 
@@ -52,7 +53,7 @@ protected:
     static bool Checked(MainWin* win, int command) { return ActionOf(win, command)->isChecked(); }
     // The file information ends with the set and the line end.
     static bool InfoEndsWith(MainWin* win, const std::string& end) {
-        return win->FileInfoText().endsWith(QString::fromStdString(end));
+        return win->Status().fileInfo.endsWith(QString::fromStdString(end));
     }
 };
 
@@ -67,7 +68,7 @@ TEST_F(CharsetViewTest, AGuessedSetShowsTypesSearchesAndSwitchesWithoutChangingA
         const std::string bytes = InSet(Repeated(kRussian, 20), c.set);
         const std::string path = WriteFile(std::string("ru-") + c.set + ".txt", bytes);
         Open(win, path);
-        EXPECT_EQ(win->DocumentTraits().codePage, c.id);
+        EXPECT_EQ(win->Session().Traits().codePage, c.id);
         EXPECT_TRUE(win->Status().hint.contains(QLatin1String(CodePageName(c.id))));
         EXPECT_TRUE(InfoEndsWith(win, std::string("   ") + CodePageName(c.id) + "   LF"));
         EXPECT_TRUE(Checked(win, CommandOf(c.id)));
@@ -104,20 +105,42 @@ TEST_F(CharsetViewTest, AGuessedSetShowsTypesSearchesAndSwitchesWithoutChangingA
     }
 }
 
+// The Search dialog gives a regular expression in the view's set too, so
+// its Cyrillic letters match the document's bytes.
+TEST_F(CharsetViewTest, ARegularExpressionIsSearchedInTheViewsSet) {
+    MainWin* win = StartOn({WriteFile("ru.txt", InSet(Repeated(kRussian, 20), "CP1251"))});
+    ASSERT_EQ(win->Session().Traits().codePage, CodePageId::Windows1251);
+    dialogAnswers = {[](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(ControlName(kFindCombo))
+            ->setEditText(QStringLiteral("наб\\S+ой"));
+        auto* regex = dialog.findChild<QAbstractButton*>(ControlName(kRegexBox));
+        if (!regex->isChecked())
+            regex->click();
+        dialog.findChild<QAbstractButton*>(ControlName(kDialogOk))->click();
+        return dialog.result();
+    }};
+    win->Command(kCmdSearch);
+    ASSERT_TRUE(win->TextView()->HasSelection());
+    const TextRange found = win->TextView()->Caret().Selection();
+    EXPECT_EQ(found.FromCol, 33);
+    EXPECT_EQ(found.ToCol, 43);
+    EXPECT_EQ(win->TextView()->Editor().SelectionBytes(), InSet("набережной", "CP1251"));
+}
+
 TEST_F(CharsetViewTest, TheSetChosenForAFileIsRememberedWithTheRecentFiles) {
     const std::string bytes = InSet(Repeated(kRussian, 20), "ISO-8859-5");
     const std::string path = WriteFile("ru.txt", bytes);
     const std::string utf8 = WriteFile("plain.txt", "\xC3\xA9t\xC3\xA9\n");
     MainWin* win = StartOn({path});
-    EXPECT_EQ(win->DocumentTraits().codePage, CodePageId::Iso8859_5) << "the detector's";
+    EXPECT_EQ(win->Session().Traits().codePage, CodePageId::Iso8859_5) << "the detector's";
     win->Command(CommandOf(CodePageId::Windows1251));
     Open(win, utf8);
     win->Command(CommandOf(CodePageId::Iso8859_2));  // a UTF-8 file read as Latin-2
     win->Command(kCmdHexMode);
     win->Command(kCmdTextMode);  // a new document of the same file
-    EXPECT_EQ(win->DocumentTraits().codePage, CodePageId::Iso8859_2) << "kept for a reload";
+    EXPECT_EQ(win->Session().Traits().codePage, CodePageId::Iso8859_2) << "kept for a reload";
     Open(win, path);
-    EXPECT_EQ(win->DocumentTraits().codePage, CodePageId::Windows1251) << "taken again";
+    EXPECT_EQ(win->Session().Traits().codePage, CodePageId::Windows1251) << "taken again";
 
     win->close();
     StopLast();
@@ -129,8 +152,8 @@ TEST_F(CharsetViewTest, TheSetChosenForAFileIsRememberedWithTheRecentFiles) {
     // forgets the choice.
     store.prepared = store.written;
     win = StartOn({utf8});
-    EXPECT_FALSE(win->DocumentTraits().utf8);
-    EXPECT_EQ(win->DocumentTraits().codePage, CodePageId::Iso8859_2);
+    EXPECT_FALSE(win->Session().Traits().utf8);
+    EXPECT_EQ(win->Session().Traits().codePage, CodePageId::Iso8859_2);
     win->Command(kCmdCharsetUtf8);
     win->close();
     StopLast();

@@ -73,7 +73,7 @@ TEST_F(UndoLevelsTest, OneLevelIsAsItWasAndMoreOptionsSetsTheLevels) {
     }};
     win->Command(kCmdMoreOptions);
     EXPECT_EQ(win->Settings().UNDO, 50);
-    EXPECT_EQ(win->Document()->UndoLevels(), 50) << "at once, for the document shown";
+    EXPECT_EQ(win->Session().Document()->UndoLevels(), 50) << "at once, for the document shown";
     EXPECT_TRUE(RedoItem(win)->isVisible());
     EXPECT_FALSE(RedoItem(win)->isEnabled());
     win->close();
@@ -112,7 +112,7 @@ TEST_F(UndoLevelsTest, ManyLevelsUndoAndRedoFromTheKeysAndTheMenu) {
     answers = {kIdNo};  // do not save the changes
     win->Command(kCmdOpen);
     EXPECT_FALSE(win->TextView()->Editor().CanUndo());
-    EXPECT_EQ(win->Document()->UndoLevels(), 50);
+    EXPECT_EQ(win->Session().Document()->UndoLevels(), 50);
 }
 
 TEST_F(UndoLevelsTest, AReplaceOfEveryMatchIsOneStepAndAnUndoWithoutMemorySaysSo) {

@@ -367,6 +367,57 @@ TEST_F(GrepUiTest, ARunThatLeftFilesOutSaysHowManyAndWhy) {
     EXPECT_EQ(script.boxes[1].text, "\nText string not found !\n\n" + leftOut);
 }
 
+// "Re&gular expression": kept in the options, the matches listed as for a
+// text; an invalid pattern leaves the dialog open with the field selected
+// from the library's offset; a file the pattern gives up on is told of.
+TEST_F(GrepUiTest, ARegularExpressionRunsOrIsRefusedInTheDialog) {
+    DialogScript script;
+    Grep(script, [&](GrepDialog& d) {
+        EXPECT_FALSE(Control<QCheckBox>(d, kCtlGrepRegex)->isChecked());
+        EXPECT_EQ(Control<QCheckBox>(d, kCtlGrepRegex)->text(), "Re&gular expression");
+        Type(d, kCtlGrepText, "ne+dle|^alpha$");
+        ClickWidget(Control<QCheckBox>(d, kCtlGrepRegex));
+        ClickRun(d);
+    });
+    EXPECT_TRUE(opts_.regex);
+    ASSERT_NE(flow_->Window(), nullptr);
+    EXPECT_EQ(ResultItems(),
+              (std::vector<QString>{"- " + P("a.txt"), "    1:  alpha", "    2:  the needle here",
+                                    "+ " + P("c.bin"), "  $00000002"}));
+
+    bool stayedOpen = false;
+    QString selected;
+    bool fieldHasFocus = false;
+    Grep(script, [&](GrepDialog& d) {
+        EXPECT_TRUE(Control<QCheckBox>(d, kCtlGrepRegex)->isChecked());
+        QComboBox* text = Control<QComboBox>(d, kCtlGrepText);
+        Type(d, kCtlGrepText, "a)b");
+        ClickRun(d);
+        stayedOpen = d.isVisible() && d.result() == 0;
+        selected = text->lineEdit()->selectedText();
+        fieldHasFocus = d.focusWidget() == text->lineEdit() || d.focusWidget() == text;
+        ClickWidget(Control<QPushButton>(d, kCtlCancel));
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(fieldHasFocus);
+    EXPECT_EQ(selected, ")b");
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_TRUE(script.boxes[0].text.startsWith("\nRegular expression error at offset 1:\n"))
+        << script.boxes[0].text.toStdString();
+    EXPECT_EQ(script.boxes[0].caption, "Tarn Quillet: Grep ...");
+    EXPECT_EQ(opts_.textHistory, std::vector<std::string>{"ne+dle|^alpha$"});
+
+    tree_.Write("long.txt", "ab\n" + std::string(30000, 'a') + "\n");
+    Grep(script, [&](GrepDialog& d) {
+        Type(d, kCtlGrepText, "a*a*a*[bc]");
+        ClickRun(d);
+    });
+    const QString leftOut = "Left out: 1 file was searched only in part: pattern too complex.";
+    ASSERT_EQ(script.boxes.size(), 2u);
+    EXPECT_EQ(script.boxes[1].text, "\n" + leftOut);
+    EXPECT_EQ(ResultItems().back(), leftOut);
+}
+
 TEST_F(GrepUiTest, ProgressCountsAndCancel) {
     // A large file of zeros keeps the run busy until Cancel.
     const std::string big = tree_.Path("zz-big.bin");

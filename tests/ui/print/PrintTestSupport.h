@@ -56,7 +56,7 @@ public:
     std::optional<TextRange> textSelection;
     HexDoc doc;
     std::optional<ByteRange> hexSelection;
-    int32_t firstRow = 0;
+    int64_t firstRow = 0;
     int32_t rows = 10;
     QWidget* owner = nullptr;
 
@@ -76,7 +76,7 @@ public:
     HexDoc* Hex() override { return &doc; }
     std::optional<ByteRange> HexSelection() const override { return hexSelection; }
     bool ShowAllChars() const override { return false; }
-    int32_t FirstVisibleRow() const override { return firstRow; }
+    int64_t FirstVisibleRow() const override { return firstRow; }
     int32_t VisibleRows() const override { return rows; }
     QFont ScreenFont() const override { return FontFromRecord(DefaultLogFont(), hex); }
     bool DosMode() const override { return dos; }
