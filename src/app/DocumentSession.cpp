@@ -62,6 +62,10 @@ bool DocumentSession::Can(Capability need) const {
             return view_->HasSelection();
         case Capability::Undo:
             return view_->Can(ViewCapability::Undo);
+        case Capability::Redo:
+            return view_->Can(ViewCapability::Redo);
+        case Capability::UndoHistory:
+            return document_ != nullptr && document_->UndoLevels() > 1;
         case Capability::UndoAtCursor:
             return view_->Can(ViewCapability::UndoAtCursor);
         case Capability::Copy:
@@ -75,6 +79,8 @@ bool DocumentSession::Can(Capability need) const {
                    IsReadableFile(currentFileName_);
         case Capability::FontChoice:
             return !view_->State().dosMode;
+        case Capability::CharsetChoice:
+            return document_ != nullptr && !document_->Traits().utf16;
         case Capability::Always:
         case Capability::SearchAgain:
         case Capability::ShowSearches:

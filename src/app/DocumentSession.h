@@ -78,12 +78,16 @@ enum class Capability {
                     // document, a text that is not empty
     Selection,      // a selection in the view
     Undo,           // text: an edit to undo; hex: pending changes
+    Redo,           // text: an undone step of the undo history to redo
+    UndoHistory,    // text: the document keeps more than one undo level
     UndoAtCursor,   // hex: the byte at the cursor is changed
     Copy,           // text: selected text; hex: selected bytes in edit mode
     Cut,            // text: selected text (also Delete)
     Paste,          // text: the clipboard holds text
     HexModeSwitch,  // text: the document has a name and its file can be read
     FontChoice,     // the view is not in DOS mode
+    CharsetChoice,  // text: the bytes may be read in another set (a UTF-16
+                    // file, held as UTF-8, may not)
     SearchAgain,    // the window: content, and the view keeps a search
     ShowSearches,   // the window: a list of global search results to show again
 };
@@ -190,6 +194,7 @@ public:
     QFont ScreenFont() const override { return ViewShows().font; }
     bool DosMode() const override { return ViewShows().dosMode; }
     bool Utf8View() const override { return ViewShows().utf8; }
+    CodePageId TextCodePage() const override { return ViewShows().codePage; }
     int TabSize() const override { return ViewShows().tabSize; }
     QWidget* OwnerWindow() override;
 

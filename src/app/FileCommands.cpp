@@ -75,10 +75,12 @@ void MainWin::SyncSearchTexts() {
     // The search texts are typed and searched in the text view's encoding.
     if (searchOpts_ != nullptr) {
         searchOpts_->Utf8 = TextView() != nullptr && TextView()->Editor().Utf8();
+        searchOpts_->CodePage = SearchCodePage();
     }
 }
 
 void MainWin::ShowDocumentTraits() {
+    ShowCharset();
     SyncSearchTexts();
     if (TextView() != nullptr) {
         TextView()->SetUtf8View(session_->Traits().utf8);
@@ -92,7 +94,7 @@ void MainWin::ShowTitle() {
                    QString::fromLocal8Bit(CurrentFileName().c_str()));
     status_.fileInfo = FileInfoFor(CurrentFileName());
     if (session_->Document() != nullptr && !status_.fileInfo.isEmpty()) {
-        status_.fileInfo += QLatin1String(session_->Traits().utf8 ? "   UTF-8" : "   ANSI") +
+        status_.fileInfo += QStringLiteral("   ") + CharsetInfo() +
                             QLatin1String(SaveLineEnd() == LineEnd::Lf ? "   LF" : "   CR LF");
     }
     client_->UpdateInfo();
@@ -122,6 +124,7 @@ bool MainWin::CloseQuery(bool handOver) {
     if (CurrentFileName() == kNoNameText) {
         return false;
     }
+    RememberCharset();
     // The file goes to the front of the recent files, with its caret line.
     std::vector<std::string>& files = settings_.recentFiles;
     std::vector<int32_t>& lines = settings_.recentLines;

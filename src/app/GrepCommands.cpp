@@ -34,6 +34,7 @@ void MainWin::SetUpGrep() {
         return dos ? OemFont() : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     };
     host.windowShown = [this](QWidget* window) { grepWindow_ = window; };
+    host.charsetOf = [this](const std::string& path) { return CharsetOfFile(path); };
     grepFlow_ = std::make_unique<GrepFlow>(this, opts, std::move(host));
 }
 

@@ -52,6 +52,7 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
         *this, *layout_,
         WindowMenus::Hooks{[this](int command) { Command(command); },
                            [this](int command) { return CommandEnabled(command); },
+                           [this](int command) { return CommandShown(command); },
                            [this](int id) { ShowHint(id, id != 0, false); }});
     InstallAccelerators(*this, kAcceleratorTable,
                         [this](int command) { AcceleratorCommand(command); });

@@ -30,6 +30,7 @@
 #include "platform/ui/FontRecord.h"
 #include "print/PageSetup.h"
 #include "print/PrintFlows.h"
+#include "text/ClipConvert.h"
 
 class BMButtonN;
 class GrepFlow;
@@ -152,6 +153,9 @@ private:
     // The command table: whether command may run now, from the capability
     // it needs; a command the table does not know is enabled.
     bool CommandEnabled(int command) const;
+    // Whether command's menu item is shown (every item the table does not
+    // hide).
+    bool CommandShown(int command) const;
     // An accelerator acts only when the current menu's item would be
     // enabled (a grayed item sends no command); a command the menu does not
     // hold passes and does nothing in this mode.
@@ -173,6 +177,21 @@ private:
 
     // Global search (GrepCommands.cpp): the flow made at set-up.
     void SetUpGrep();
+    // The undo history and the character sets of text mode (UndoCommands.cpp,
+    // CharsetCommands.cpp): Redo and the undo levels given to the document;
+    // the View menu's "Character set", what a document seen for the first
+    // time takes (the undo levels, the set remembered for its file) with the
+    // view and the checks following the document's set, the set named on
+    // the status line, the set the recent-file list keeps, the set a found
+    // file's lines show in and the set the search texts are typed in.
+    void CmRedo(int command);
+    void ApplyUndoLevels();
+    void CmCharset(int command);
+    void ShowCharset();
+    QString CharsetInfo() const;
+    void RememberCharset();
+    std::optional<TextCharset> CharsetOfFile(const std::string& path) const;
+    CodePageId SearchCodePage() const;
     // Prints the document of the current mode, after the print dialog or
     // (without it) the whole file; nothing when the dialog was cancelled or
     // an empty text was not offered for printing.
@@ -210,15 +229,17 @@ private:
     void OfferReloadIfChanged();
 
     // A row of the command table: the commands first .. last, the handler
-    // that runs them, the capability the menus and accelerators need, and
-    // the one the toolbar button needs where it differs (Copy and Search
-    // Next follow the selection and the document's content).
+    // that runs them, the capability the menus and accelerators need, the
+    // one the toolbar button needs where it differs (Copy and Search Next
+    // follow the selection and the document's content), and the one a menu
+    // item needs to be shown at all (Redo only with an undo history).
     struct CommandEntry {
         int first;
         int last;
         void (MainWin::*handler)(int);
         Capability need;
         std::optional<Capability> buttonNeed;
+        std::optional<Capability> shownNeed = {};
     };
     static const CommandEntry kCommands[];
     static const CommandEntry* EntryOf(int command);
@@ -250,6 +271,8 @@ private:
     // first hand-over close of a run records its file, the later ones not.
     bool lastCloseCounted_ = true;
     FileStamp offeredReload_;  // the change on disk last offered for reloading
+    // The Serial of the document ShowCharset last took in.
+    uint64_t seenDocument_ = 0;
 
     std::array<ModeLook, 2> modes_;  // text mode, hex mode
     QColor textColor_;

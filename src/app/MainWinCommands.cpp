@@ -40,6 +40,7 @@ const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdBlockSaveAs, kCmdBlockSaveAs, &MainWin::CmFile, Capability::Selection, {}},
     {kCmdRecentFirst, kCmdRecentLast, &MainWin::CmFile, Capability::Always, {}},
     {kCmdUndo, kCmdUndo, &MainWin::CmEdit, Capability::Undo, {}},
+    {kCmdRedo, kCmdRedo, &MainWin::CmRedo, Capability::Redo, {}, Capability::UndoHistory},
     {kCmdCut, kCmdCut, &MainWin::CmEdit, Capability::Cut, {}},
     {kCmdCopy, kCmdCopy, &MainWin::CmEdit, Capability::Copy, Capability::Selection},
     {kCmdDelete, kCmdDelete, &MainWin::CmEdit, Capability::Cut, {}},
@@ -57,7 +58,8 @@ const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdGrep, kCmdGrep, &MainWin::CmGrep, Capability::Always, {}},
     {kCmdShowSearches, kCmdShowSearches, &MainWin::CmGrep, Capability::ShowSearches, {}},
     {kCmdDosMode, kCmdDosMode, &MainWin::CmLook, Capability::Always, {}},
-    {kCmdUtf8View, kCmdUtf8View, &MainWin::CmText, Capability::Always, {}},
+    {kCmdUtf8View, kCmdUtf8View, &MainWin::CmText, Capability::CharsetChoice, {}},
+    {kCmdCharsetUtf8, kCmdCharsetLast, &MainWin::CmCharset, Capability::CharsetChoice, {}},
     {kCmdShowAllChars, kCmdShowAllChars, &MainWin::CmEdit, Capability::Always, {}},
     {kCmdChooseFont, kCmdChooseFont, &MainWin::CmLook, Capability::FontChoice, {}},
     {kCmdHexMode, kCmdHexMode, &MainWin::CmFile, Capability::HexModeSwitch, {}},
@@ -98,6 +100,11 @@ bool MainWin::Enabled(Capability need) const {
 bool MainWin::CommandEnabled(int command) const {
     const CommandEntry* entry = EntryOf(command);
     return entry == nullptr || Enabled(entry->need);
+}
+
+bool MainWin::CommandShown(int command) const {
+    const CommandEntry* entry = EntryOf(command);
+    return entry == nullptr || !entry->shownNeed || Enabled(*entry->shownNeed);
 }
 
 void MainWin::Command(int command) {

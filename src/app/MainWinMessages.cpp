@@ -76,6 +76,9 @@ void MainWin::EditNotify(int code, int64_t value) {
                 MessageBoxFor(this, ResString(kStrCannotInsertMore), ErrorCaption(),
                               kMbOk | kMbIconExclamation);
                 ShowHint(0, false, false);
+            } else if (value == kErrorCannotUndo) {
+                MessageBoxFor(this, ResString(kStrCannotUndo), ErrorCaption(),
+                              kMbOk | kMbIconExclamation);
             } else {
                 ShowHint(0, false, false);
             }

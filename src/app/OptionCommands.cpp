@@ -142,6 +142,7 @@ void MainWin::CmDialog(int command) {
             // next save. The dialog changes only its seven switches.
             if (OptionsDialog(this, words, HelpForDialogs())) {
                 static_cast<::Settings&>(settings_) = words;
+                ApplyUndoLevels();
             }
             break;
         }

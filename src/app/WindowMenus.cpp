@@ -143,6 +143,8 @@ void WindowMenus::ShowHelp(int command) {
         context = kHelpTabs;
     } else if (command >= kCmdTextColor && command <= kCmdAddressColor) {
         context = kHelpColors;
+    } else if (command >= kCmdCharsetUtf8 && command <= kCmdCharsetLast) {
+        context = kHelpCharsets;
     }
     WinHelp(&window_, QString::fromLatin1(kProgramHelpFile), HELP_CONTEXT,
             static_cast<uint32_t>(context));
@@ -169,13 +171,18 @@ void WindowMenus::Watch(QMenu* menu, int barPosition) {
 }
 
 void WindowMenus::Opened(int barPosition) {
-    QMenu* popup = Popup(barPosition);
-    if (popup == nullptr) {
-        return;
+    if (QMenu* popup = Popup(barPosition)) {
+        SetStates(*popup);
     }
-    for (QAction* action : popup->actions()) {
-        if (const int command = CommandOfAction(action)) {
+}
+
+void WindowMenus::SetStates(QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu()) {
+            SetStates(*sub);
+        } else if (const int command = CommandOfAction(action)) {
             action->setEnabled(hooks_.enabled(command));
+            action->setVisible(hooks_.shown(command));
         }
     }
 }

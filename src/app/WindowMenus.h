@@ -25,6 +25,7 @@ public:
     struct Hooks {
         std::function<void(int command)> run;      // a chosen item's command
         std::function<bool(int command)> enabled;  // an item's state when its popup opens
+        std::function<bool(int command)> shown;    // and whether it is shown
         std::function<void(int stringId)> hint;    // a hint to show, 0 to clear it
     };
 
@@ -53,8 +54,10 @@ protected:
 
 private:
     void Watch(QMenu* menu, int barPosition);
-    // The items of a popup of the bar get their states as it opens.
+    // The items of a popup of the bar, its submenus' too, get their states
+    // as it opens.
     void Opened(int barPosition);
+    void SetStates(QMenu& menu);
     // A highlighted item of the menu bar (barPosition of the popup it opens),
     // of a popup, or of the Options popup (whose submenus have hints).
     void Hovered(QAction* action, bool inMenuBar, bool inOptions, const QList<QAction*>& siblings);

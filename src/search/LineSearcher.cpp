@@ -213,12 +213,13 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln < lastLine) {
-        ln = NextCandidate(*lines_, Prepared(), ln + 1, lastLine);
+        // A folded search finds what the plain scan of a line would miss.
+        ln = FoldsCopy() ? ln + 1 : NextCandidate(*lines_, Prepared(), ln + 1, lastLine);
         if (ln > lastLine) {
             break;
         }
         text = lines_->Get(ln);
-        len = std::strlen(text);
+        len = Length(text);  // a folded search walks empty lines too
         end = (ln == limitLine && static_cast<size_t>(limitCol) < len)
                   ? static_cast<size_t>(limitCol)
                   : len;
@@ -265,12 +266,12 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln > limitLine) {
-        ln = PrevCandidate(*lines_, Prepared(), ln - 1, limitLine);
+        ln = FoldsCopy() ? ln - 1 : PrevCandidate(*lines_, Prepared(), ln - 1, limitLine);
         if (ln < limitLine) {
             break;
         }
         text = lines_->Get(ln);
-        len = std::strlen(text);
+        len = Length(text);
         low = 0;
         if (ln == limitLine) {
             low = static_cast<size_t>(limitCol) < len ? static_cast<size_t>(limitCol) : len;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/ClipConvert.h"
+
 // Size of each text field, the terminating zero included.
 inline constexpr size_t kSearchTextSize = 80;
 
@@ -46,6 +48,12 @@ struct SearchOpts {
     // The text view shows UTF-8: the texts are typed and kept as UTF-8 bytes.
     // Not an option of the dialogs; the main window sets it with the view.
     bool Utf8 = false;
+    // Otherwise the texts are in the set of the text view's code page view
+    // (code page 1252 in DOS mode and hex mode); the main window sets it too.
+    CodePageId CodePage = CodePageId::Windows1252;
+    TextCharset TextsCharset() const {
+        return Utf8 ? TextCharset::Utf8 : TextCharset::Of(CodePage);
+    }
 
     // S_FL: bit i set when option i (in the order above) is on.
     uint16_t PackFlags() const;

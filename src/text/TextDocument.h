@@ -29,6 +29,7 @@
 #include "text/LineStore.h"
 #include "text/TextRange.h"
 #include "text/TextTraits.h"
+#include "text/UndoHistory.h"
 #include "text/UndoRecorder.h"
 
 // Hears of the changes of a document.
@@ -83,9 +84,15 @@ public:
     int32_t LongestLine() const { return longest_; }
     const LineStore& Lines() const { return *lines_; }
 
-    // What the file's bytes said, with the user's choice of the UTF-8 view.
+    // What the file's bytes said, with the user's choice of the UTF-8 view
+    // and of the set of the code page view.
     const TextTraits& Traits() const { return traits_; }
     void SetUtf8View(bool utf8) { traits_.utf8 = utf8; }
+    void SetCodePage(CodePageId id) { traits_.codePage = id; }
+    // The traits as the document was made with them, before any choice.
+    const TextTraits& LoadedTraits() const { return loadedTraits_; }
+    // Each document made in a run has a number of its own.
+    uint64_t Serial() const { return serial_; }
 
     bool IsModified() const { return modified_; }
     void SetModified(bool modified);
@@ -93,6 +100,10 @@ public:
     // Writes the whole document (range null) or the range to path with
     // lineEnd between lines (SaveText). The document does not change.
     FileOutcome Write(const std::string& path, const TextRange* range, LineEnd lineEnd) const;
+    // Writes the whole document's bytes as SaveText does, whatever the file
+    // was (a UTF-16 file whose text cannot be encoded back keeps its text
+    // so, in a recovery copy).
+    FileOutcome WriteAsBytes(const std::string& path, LineEnd lineEnd) const;
     // The whole document was written with lineEnd: it is no longer modified,
     // and lineEnd is what a reload would find.
     void Saved(LineEnd lineEnd);
@@ -114,19 +125,44 @@ public:
     bool InsertStore(LineStore& store, int32_t& line, int32_t& col);
     int32_t Indent(TextRange& range, bool unindent);
     bool Convert(const TextRange& range, int kind, bool dosMode);
-    bool CanUndo() const { return undo_->CanUndo(); }
+
+    // Undo. At one level (as a document starts) the recorder's Undo: the
+    // last insertion out, the last deletion back, and a second Undo takes
+    // the first one back. Above one level the history of that many steps in
+    // at most maxBytes of text: Undo takes the newest step back, Redo puts
+    // the step undone last forward again, and the text put back is selected.
+    // Changing the levels across 1 forgets what either kept.
+    void SetUndoLimits(int32_t levels, size_t maxBytes);
+    int32_t UndoLevels() const { return history_.Levels(); }
+    bool CanUndo() const { return history_.Active() ? history_.CanUndo() : undo_->CanUndo(); }
+    bool CanRedo() const { return history_.CanRedo(); }
     bool Undo(int32_t& caretLine, int32_t& caretCol, TextRange& sel);
+    bool Redo(int32_t& caretLine, int32_t& caretCol, TextRange& sel);
+    // The last Undo or Redo that gave false found no memory for the text:
+    // the document is as it was (the caller says so).
+    bool UndoLackedMemory() const { return undoLackedMemory_; }
+    // The edits between BeginUndoStep and EndUndoStep (they nest), a replace
+    // of every match say, are one step of the history.
+    void BeginUndoStep() { history_.BeginStep(); }
+    void EndUndoStep() { history_.EndStep(); }
+    const UndoHistory& History() const { return history_; }
 
 private:
     TextDocument(std::unique_ptr<LineStore> lines, std::unique_ptr<UndoRecorder> undo,
                  int32_t longest, const TextTraits& traits);
     // Tells the watchers of a step and marks the document modified.
     void Changed(const TextChange& change);
+    // The watchers of a step of Undo or Redo; modified is set once at the end.
+    void Told(const TextChange& change, bool& changed);
 
     std::unique_ptr<LineStore> lines_;
     std::unique_ptr<UndoRecorder> undo_;
+    UndoHistory history_;
+    bool undoLackedMemory_ = false;
     int32_t longest_ = 0;
     TextTraits traits_;
+    TextTraits loadedTraits_;
+    uint64_t serial_ = 0;
     bool modified_ = false;
     std::vector<TextWatcher*> watchers_;
 };

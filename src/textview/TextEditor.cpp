@@ -31,6 +31,26 @@ int32_t FirstNonBlank(const char* text, int32_t len) {
     return col;
 }
 
+// The text of range (inside lines) as lines of a store of its own; nullptr
+// without memory.
+std::unique_ptr<LineStore> CopyOfRange(const LineStore& lines, const TextRange& range) {
+    std::unique_ptr<LineStore> copy = LineStore::Create(range.ToLine - range.FromLine + 1, 1);
+    if (!copy) {
+        return nullptr;
+    }
+    for (int32_t ln = range.FromLine; ln <= range.ToLine; ++ln) {
+        const size_t from = ln == range.FromLine ? static_cast<size_t>(range.FromCol) : 0;
+        const size_t to =
+            ln == range.ToLine ? static_cast<size_t>(range.ToCol) : lines.LengthAt(ln);
+        Line line = nullptr;
+        if (to > from && !MakeLine(lines.Get(ln) + from, to - from, &line)) {
+            return nullptr;
+        }
+        copy->Append(line);  // into a slot made above
+    }
+    return copy;
+}
+
 }  // namespace
 
 TextEditor::TextEditor(TextEditorHost& host) : host_(host) {}
@@ -60,7 +80,21 @@ TextCharset TextEditor::Charset() const {
     if (Utf8()) {
         return TextCharset::Utf8;
     }
-    return dosMode_ ? TextCharset::Dos : TextCharset::Ansi;
+    return dosMode_ ? TextCharset::Dos : TextCharset::Of(codePage_);
+}
+
+const CodePage* TextEditor::SetTable() const {
+    if (Utf8() || dosMode_ || codePage_ == CodePageId::Windows1252) {
+        return nullptr;
+    }
+    return CodePage::Get(codePage_);
+}
+
+std::optional<unsigned char> TextEditor::TypedByte(char32_t code) const {
+    if (code == 0) {
+        return std::nullopt;
+    }
+    return CharsetByte(code, dosMode_ ? TextCharset::Ansi : TextCharset::Of(codePage_));
 }
 
 void TextEditor::CollapseSelection(bool reportSelection) {
@@ -484,27 +518,34 @@ bool TextEditor::ConvertText(int kind, bool selectionOnly) {
         const int32_t last = doc_->LineCount() - 1;
         range = TextRange{0, last, 0, LineLength(last)};
     }
-    if (Utf8() && (kind == kConvertOemToAnsi || kind == kConvertAnsiToOem)) {
-        return ConvertUtf8Dos(range, kind == kConvertOemToAnsi);
+    // DOS mode and the 1252 view keep the conversions and letter pairs they
+    // always had; the UTF-8 view changes the case of whole characters, a
+    // code page view in another set by that set's letter pairs.
+    const bool ownTables = !Utf8() && (dosMode_ || codePage_ == CodePageId::Windows1252);
+    const bool dosConversion = kind == kConvertOemToAnsi || kind == kConvertAnsiToOem;
+    if (dosConversion && !ownTables) {
+        return ConvertDosAndView(range, kind == kConvertOemToAnsi);
     }
-    // The UTF-8 view changes the case of whole characters.
-    if (Utf8() && kind == kConvertUpper) {
-        kind = kConvertUtf8Upper;
-    } else if (Utf8() && kind == kConvertLower) {
-        kind = kConvertUtf8Lower;
+    const bool upper = kind == kConvertUpper;
+    if ((upper || kind == kConvertLower) && !ownTables) {
+        kind = Utf8() ? (upper ? kConvertUtf8Upper : kConvertUtf8Lower)
+                      : ConvertSetCase(codePage_, upper);
     }
     return doc_->Convert(range, kind, dosMode_);
 }
 
-bool TextEditor::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
-    // The lengths change, so the range is replaced: a deletion and an
+bool TextEditor::ConvertDosAndView(const TextRange& range, bool toView) {
+    // The lengths may change, so the range is replaced: a deletion and an
     // insertion, which one Undo takes back together.
     std::string bytes;
     if (!ClipTextFromStore(&doc_->Lines(), &range, bytes)) {
         return false;
     }
+    const TextCharset view = Charset();
     const std::string converted =
-        toUtf8 ? ClipBytesToUtf8(bytes, TextCharset::Dos) : Utf8ToDosBytes(bytes);
+        toView ? (view.utf8 ? ClipBytesToUtf8(bytes, TextCharset::Dos)
+                            : Utf8ToCharsetBytes(ClipBytesToUtf8(bytes, TextCharset::Dos), view))
+               : Utf8ToDosBytes(view.utf8 ? bytes : ClipBytesToUtf8(bytes, view));
     std::unique_ptr<LineStore> store = StoreFromClipText(converted.data(), converted.size());
     if (!store || !SelectAndDelete(range)) {
         return false;
@@ -517,16 +558,26 @@ bool TextEditor::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
 }
 
 bool TextEditor::Undo() {
+    return TakeBack(false);
+}
+
+bool TextEditor::Redo() {
+    return TakeBack(true);
+}
+
+bool TextEditor::TakeBack(bool redo) {
     if (doc_ == nullptr) {
         return false;
     }
     CollapseSelection(false);
-    const bool couldUndo = CanUndo();
+    const bool could = redo ? CanRedo() : CanUndo();
     int32_t line = caret_.Line();
     int32_t col = caret_.Col();
     TextRange sel = caret_.Selection();
-    const bool undone = doc_->Undo(line, col, sel);
-    if (!undone && couldUndo) {
+    const bool undone = redo ? doc_->Redo(line, col, sel) : doc_->Undo(line, col, sel);
+    if (!undone && doc_->UndoLackedMemory()) {
+        Tell(EditorEvent::CannotUndo);
+    } else if (!undone && could) {
         Tell(EditorEvent::Refused);
     }
     const int32_t count = doc_->LineCount();
@@ -620,6 +671,11 @@ bool TextEditor::FindMatch(SearchOpts& opts) {
     if (!finder || finder->Status() != kSearchUsable) {
         return false;
     }
+    // A literal text is folded and bounded by the set's letters; a regular
+    // expression keeps the rules of its own library.
+    if (const CodePage* page = SetTable(); page != nullptr && finder->Literal() != nullptr) {
+        finder->Literal()->SetCodePage(page);
+    }
     if (!FindAndSelect(*finder, start.Line, start.Col, false)) {
         return false;
     }
@@ -660,6 +716,18 @@ bool TextEditor::ReplaceSpan(const TextRange& span, LineStore& text) {
             return false;
         }
     }
+    // Above one undo level an Undo cannot take the deletion back alone: a
+    // replace of every match is still building its step, and the deletion
+    // may have joined the step before it. Its text is kept to put back.
+    std::unique_ptr<LineStore> kept;
+    if (!span.Empty() && doc_->UndoLevels() > 1) {
+        kept = CopyOfRange(doc_->Lines(), span);
+        if (!kept) {
+            Tell(EditorEvent::Refused);
+            Tell(EditorEvent::CannotInsert);
+            return false;
+        }
+    }
     SetCaret(span.FromCol, span.FromLine, false);
     if (!span.Empty()) {
         TextRange deleted = span;
@@ -676,7 +744,12 @@ bool TextEditor::ReplaceSpan(const TextRange& span, LineStore& text) {
         Tell(EditorEvent::Idle);
         if (!inserted) {
             // Only memory can fail here: the deleted text goes back.
-            if (!span.Empty()) {
+            if (kept) {
+                int32_t backLine = span.FromLine;
+                int32_t backCol = span.FromCol;
+                doc_->InsertStore(*kept, backLine, backCol);
+                SetCaret(span.FromCol, span.FromLine, false);
+            } else if (!span.Empty()) {
                 Undo();
             }
             Tell(EditorEvent::Refused);
@@ -734,18 +807,21 @@ size_t TextEditor::WordAtCaret(char* buffer) const {
     if (Utf8()) {
         return Utf8WordAtCaret(buffer, text, length);
     }
-    if (buffer == nullptr || text == nullptr || caretCol >= length ||
-        !WordChar(static_cast<unsigned char>(text[caretCol]), dosMode_)) {
+    const CodePage* page = SetTable();
+    const auto isWord = [this, page](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return page != nullptr ? page->WordChar(byte) : WordChar(byte, dosMode_);
+    };
+    if (buffer == nullptr || text == nullptr || caretCol >= length || !isWord(text[caretCol])) {
         return 0;
     }
     int32_t start = caretCol;
-    while (start > 0 && WordChar(static_cast<unsigned char>(text[start - 1]), dosMode_)) {
+    while (start > 0 && isWord(text[start - 1])) {
         --start;
     }
     size_t n = 0;
-    for (int32_t c = start; c < length && c < kWordColumnLimit && n < kSearchTextSize - 1 &&
-                            WordChar(static_cast<unsigned char>(text[c]), dosMode_);
-         ++c) {
+    for (int32_t c = start;
+         c < length && c < kWordColumnLimit && n < kSearchTextSize - 1 && isWord(text[c]); ++c) {
         buffer[n++] = text[c];
     }
     buffer[n] = '\0';

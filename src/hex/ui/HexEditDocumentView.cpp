@@ -15,6 +15,7 @@ bool HexEdit::Can(ViewCapability capability) const {
             return IsChangedAtCursor();
         case ViewCapability::CopySelection:
             return editMode_ && HasSelection();
+        case ViewCapability::Redo:
         case ViewCapability::CutSelection:
         case ViewCapability::Paste:
             break;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "hex/HexDoc.h"
+#include "platform/CodePage.h"
 #include "text/TextRange.h"
 
 class LineStore;
@@ -66,6 +67,9 @@ public:
     // Text mode: whether the text view shows the bytes as UTF-8 (DOS mode
     // wins over it, as in the view).
     virtual bool Utf8View() const = 0;
+    // Text mode: the set of the text view's code page view, which the bytes
+    // print in unless DOS mode or the UTF-8 view wins.
+    virtual CodePageId TextCodePage() const { return CodePageId::Windows1252; }
     // Text mode: the text view's tab size in characters (at least 1).
     virtual int TabSize() const = 0;
 

@@ -32,7 +32,8 @@ QCheckBox* AddBox(QWidget* parent, QVBoxLayout* layout, int id, const char* text
     return box;
 }
 
-QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* label, bool utf8) {
+QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* label,
+                    TextCharset charset) {
     auto* caption = new QLabel(QString::fromLatin1(label), parent);
     auto* combo = new QComboBox(parent);
     combo->setObjectName(ControlObjectName(id));
@@ -41,7 +42,7 @@ QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* la
     combo->lineEdit()->setMaxLength(kFindTextMaxChars);
     // No completion from the history: what is typed is what is searched.
     combo->setCompleter(nullptr);
-    combo->lineEdit()->setValidator(new SearchFieldValidator(combo, utf8));
+    combo->lineEdit()->setValidator(new SearchFieldValidator(combo, charset));
     caption->setBuddy(combo);
     layout->addWidget(caption);
     layout->addWidget(combo);
@@ -75,10 +76,11 @@ SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& o
     setWindowTitle(OperationCaption(replace ? kStrCapReplace : kStrCapSearch));
 
     auto* layout = new QVBoxLayout(this);
-    findCombo_ = AddCombo(this, layout, kCtlFindText, "&Text to find:", opts_.Utf8);
+    findCombo_ = AddCombo(this, layout, kCtlFindText, "&Text to find:", opts_.TextsCharset());
     FillCombo(findCombo_, SearchHistories::Kind::FindTexts, opts_.FindText);
     if (replace) {
-        replaceCombo_ = AddCombo(this, layout, kCtlReplaceText, "&Replace with:", opts_.Utf8);
+        replaceCombo_ =
+            AddCombo(this, layout, kCtlReplaceText, "&Replace with:", opts_.TextsCharset());
         FillCombo(replaceCombo_, SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     }
 
@@ -131,9 +133,9 @@ QCheckBox* SearchDialog::Box(int controlId) const {
 
 void SearchDialog::FillCombo(QComboBox* combo, SearchHistories::Kind kind, const char* text) {
     for (int32_t i = 0; i < histories_.Count(kind); ++i) {
-        combo->addItem(SearchTextToQString(histories_.At(kind, i), opts_.Utf8));
+        combo->addItem(SearchTextToQString(histories_.At(kind, i), opts_.TextsCharset()));
     }
-    combo->setEditText(SearchTextToQString(text, opts_.Utf8));
+    combo->setEditText(SearchTextToQString(text, opts_.TextsCharset()));
 }
 
 // A hex string is matched byte for byte, so the text options do not apply.
@@ -150,7 +152,8 @@ bool SearchDialog::RefusedPattern() {
     }
     // The pattern as the search will take it: in the document's bytes.
     SearchOpts probe = opts_;
-    QStringToSearchText(findCombo_->currentText(), probe.FindText, kSearchTextSize, probe.Utf8);
+    QStringToSearchText(findCombo_->currentText(), probe.FindText, kSearchTextSize,
+                        probe.TextsCharset());
     if (probe.FindText[0] == '\0') {
         return false;
     }
@@ -168,7 +171,8 @@ void SearchDialog::accept() {
     if (RefusedPattern()) {
         return;
     }
-    QStringToSearchText(findCombo_->currentText(), opts_.FindText, kSearchTextSize, opts_.Utf8);
+    QStringToSearchText(findCombo_->currentText(), opts_.FindText, kSearchTextSize,
+                        opts_.TextsCharset());
     opts_.FromCursor = fromCursor_->isChecked();
     opts_.Backward = backward_->isChecked();
     opts_.SelectedText = selectedText_->isChecked();
@@ -180,7 +184,7 @@ void SearchDialog::accept() {
     }
     if (kind_ == SearchDialogKind::Replace) {
         QStringToSearchText(replaceCombo_->currentText(), opts_.ReplaceText, kSearchTextSize,
-                            opts_.Utf8);
+                            opts_.TextsCharset());
         opts_.ConfirmReplace = hexOrConfirm_->isChecked();
         histories_.Add(SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     } else {

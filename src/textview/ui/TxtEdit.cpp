@@ -152,6 +152,23 @@ void TxtEdit::SetUtf8View(bool on) {
     ApplyTextView();
 }
 
+void TxtEdit::SetCodePage(CodePageId id) {
+    if (editor_.ViewCodePage() == id)
+        return;
+    editor_.SetCodePage(id);
+    if (!editor_.DosMode()) {
+        // Other characters, other widths and glyphs.
+        MeasureFont();
+        UpdateScrollRanges();
+        InvalidateCaret();
+        update();
+    }
+}
+
+char32_t TxtEdit::ShownChar(unsigned char byte) const {
+    return CodePageShown(editor_.DosMode() ? CodePageId::Ibm437 : editor_.ViewCodePage(), byte);
+}
+
 void TxtEdit::ApplyTextView() {
     const bool utf8 = utf8View_ && !editor_.DosMode();
     if (layout_.Utf8() == utf8)
@@ -185,6 +202,9 @@ void TxtEdit::HandleEditorEvent(EditorEvent event) {
             break;
         case EditorEvent::CannotInsert:
             Notify(kNotifyError, kErrorCannotInsert);
+            break;
+        case EditorEvent::CannotUndo:
+            Notify(kNotifyError, kErrorCannotUndo);
             break;
         case EditorEvent::InsertMode:
             InvalidateCaret();
@@ -232,6 +252,9 @@ void TxtEdit::NotifyCaret() {
 void TxtEdit::BeginBatch() {
     if (batchDepth_++ == 0)
         batchClient_ = MeasureClientRect();
+    // The run is one step of the undo history.
+    if (Document() != nullptr)
+        Document()->BeginUndoStep();
 }
 
 void TxtEdit::ShowBatchState() {
@@ -251,8 +274,11 @@ void TxtEdit::ShowBatchState() {
 void TxtEdit::EndBatch() {
     if (batchDepth_ == 1)
         ShowBatchState();
-    if (batchDepth_ > 0)
+    if (batchDepth_ > 0) {
         --batchDepth_;
+        if (Document() != nullptr)
+            Document()->EndUndoStep();
+    }
 }
 
 // ---------------------------------------------------------------- fonts, colours, tabs
@@ -269,7 +295,7 @@ void TxtEdit::MeasureFont() {
         TextLayout::WidthTable widths{};
         for (int b = 0; b < TextLayout::kByteValues; ++b) {
             const auto byte = static_cast<unsigned char>(b);
-            const char32_t code = editor_.DosMode() ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+            const char32_t code = ShownChar(byte);
             widths[static_cast<size_t>(b)] = metrics.horizontalAdvance(QString::fromUcs4(&code, 1));
         }
         layout_.SetWidths(widths, charWidth, false);

@@ -14,6 +14,8 @@ bool TxtEdit::Can(ViewCapability capability) const {
             return !editor_.IsEmpty();
         case ViewCapability::Undo:
             return editor_.CanUndo();
+        case ViewCapability::Redo:
+            return editor_.CanRedo();
         case ViewCapability::CopySelection:
         case ViewCapability::CutSelection:
             return HasSelection();
@@ -40,6 +42,7 @@ ViewState TxtEdit::State() const {
     state.font = font_;
     state.dosMode = editor_.DosMode();
     state.utf8 = editor_.Utf8();
+    state.codePage = editor_.ViewCodePage();
     state.tabSize = std::max(layout_.TabSize(), 1);
     if (HasSelection())
         state.textSelection = Caret().Selection();

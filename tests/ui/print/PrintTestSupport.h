@@ -50,6 +50,7 @@ public:
     bool hex = false;
     bool dos = false;
     bool utf8 = false;
+    CodePageId codePage = CodePageId::Windows1252;
     std::string name = "/docs/report.txt";
     std::unique_ptr<LineStore> lines;
     std::optional<TextRange> textSelection;
@@ -80,6 +81,7 @@ public:
     QFont ScreenFont() const override { return FontFromRecord(DefaultLogFont(), hex); }
     bool DosMode() const override { return dos; }
     bool Utf8View() const override { return utf8; }
+    CodePageId TextCodePage() const override { return codePage; }
     int TabSize() const override { return 8; }
     QWidget* OwnerWindow() override { return owner; }
 };

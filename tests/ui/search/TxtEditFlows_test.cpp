@@ -16,6 +16,7 @@
 #include "search/ui/SearchDialog.h"
 #include "search/ui/SearchFlows.h"
 #include "support/TempDir.h"
+#include "text/EditOps.h"
 #include "text/LineStore.h"
 #include "text/TextDocument.h"
 #include "textview/CancelRequest.h"
@@ -357,6 +358,34 @@ TEST_F(TxtEditFlowTest, RegularExpressionReplaceAllEqualsPerlAndUndoesInOneStep)
         EXPECT_TRUE(edit->IsModified());
         EXPECT_TRUE(edit->Editor().Undo());
         EXPECT_EQ(Lines(*store), original);
+    }
+}
+
+// Memory running out in a replace of every match leaves the text replaced
+// or as it was, never a match taken out without its replacement; above one
+// undo level the history's one step takes the replacement back and Redo
+// makes it again.
+TEST_F(TxtEditFlowTest, RegularExpressionReplaceAllOutOfMemoryLeavesTheTextWhole) {
+    const std::vector<std::string> original = {"width=10 height=20", "depth=3", "tail=7"};
+    const std::vector<std::string> replaced = {"10<-width 20<-height", "3<-depth", "7<-tail"};
+    for (const int levels : {1, 50}) {
+        for (int allowed = -1; allowed < 12; ++allowed) {
+            SCOPED_TRACE(::testing::Message() << levels << " levels, fails after " << allowed);
+            Make(original);
+            doc->SetUndoLimits(levels, size_t{1} << 20);
+            script.Then(Fill("(\\w+)=(\\d+)", "$2<-\\1", false, true));
+            FailOneEditAllocationAfterForTesting(allowed);
+            flows.Replace(*target);
+            FailEditAllocationsAfterForTesting(-1);
+            const std::vector<std::string> now = Lines(*store);
+            EXPECT_TRUE(now == original || now == replaced) << ::testing::PrintToString(now);
+            if (levels > 1 && now == replaced) {
+                EXPECT_TRUE(edit->Editor().Undo());
+                EXPECT_EQ(Lines(*store), original);
+                EXPECT_TRUE(edit->Editor().Redo());
+                EXPECT_EQ(Lines(*store), replaced);
+            }
+        }
     }
 }
 
