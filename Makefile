@@ -29,9 +29,11 @@ build: configure
 editor: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target scrivo
 
+# The sanitizer builds keep line tables only (-g1): enough for the reports'
+# file and line, at a fraction of the compile time of full debug data.
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(GENERATOR) $(COMMON) -DCMAKE_BUILD_TYPE=Debug \
-		-DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DSCRIVO_SANITIZE=ON -DSCRIVO_BENCHMARKS=OFF >/dev/null
+		-DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DSCRIVO_SANITIZE=ON -DSCRIVO_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-normal: build
@@ -43,9 +45,9 @@ test-asan: asan
 # libFuzzer targets (clang, with the sanitizers), each run for FUZZ_SECONDS.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-		-DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DSCRIVO_SANITIZE=ON -DSCRIVO_FUZZ=ON -DSCRIVO_TESTS=OFF >/dev/null
+		-DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DSCRIVO_SANITIZE=ON -DSCRIVO_FUZZ=ON -DSCRIVO_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
-	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # The sources keep the repository's clang-format style.
 format-check: deps

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,15 +28,6 @@ constexpr size_t kCorpusFiles = 600;
 constexpr size_t kLongestLine = 32000;  // longer lines make a file no text
 constexpr const char* kCorpusRoot = "/usr/include";
 constexpr const char* kMemoryDir = "/dev/shm";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // scrivo-bench beside the tests folder of the build; empty when it is not
 // built (the sanitizer build makes no benchmarks).

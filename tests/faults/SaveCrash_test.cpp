@@ -24,6 +24,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/KeptCopy.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
@@ -33,15 +34,6 @@ namespace {
 constexpr int kKillPoints = 20;
 constexpr int kNewLines = 200000;  // about 16 MB of text
 constexpr size_t kLineLength = 78;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class SaveCrash : public ::testing::Test {
 protected:

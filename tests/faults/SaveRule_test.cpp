@@ -28,6 +28,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/KeptCopy.h"
 #include "platform/ProfileFile.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
@@ -36,16 +37,7 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 constexpr int kUnreachable = 77;
-constexpr rlim_t kSizeLimit = 8192;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+constexpr rlim_t kSaveSizeLimit = 8192;
 
 std::unique_ptr<LineStore> StoreOfLines(const std::vector<std::string>& lines) {
     auto store = LineStore::Create(static_cast<int32_t>(lines.size()) + 1, 16);
@@ -173,7 +165,7 @@ Meta MetaOf(const std::string& path) {
 
 // Runs fn in a child; with asUser a child of root first becomes nobody (and
 // drops root's groups), so that permissions apply to it; with sizeLimit its
-// files may not grow beyond kSizeLimit bytes (a write past it fails with
+// files may not grow beyond kSaveSizeLimit bytes (a write past it fails with
 // EFBIG, as on a full disk). fn's result, or -1 when the child died.
 int InChild(bool asUser, bool sizeLimit, const std::function<int()>& fn) {
     const pid_t pid = ::fork();
@@ -184,7 +176,7 @@ int InChild(bool asUser, bool sizeLimit, const std::function<int()>& fn) {
         }
         if (sizeLimit) {
             ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{kSizeLimit, kSizeLimit};
+            const rlimit limit{kSaveSizeLimit, kSaveSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::_exit(fn());
@@ -244,7 +236,7 @@ TEST_F(SaveRule, FullFileSystemKeepsTheOldBytes) {
                 ASSERT_EQ(::link(target.c_str(), (sub_ + "/other").c_str()), 0);
             }
             const Meta before = MetaOf(target);
-            const std::string bytes = path.content(3 * kSizeLimit);
+            const std::string bytes = path.content(3 * kSaveSizeLimit);
             const int rc =
                 InChild(false, true, [&] { return path.write(target, scratch_, bytes) ? 1 : 0; });
             EXPECT_EQ(rc, 0) << path.name << (linked ? " (in place)" : "");
@@ -308,7 +300,7 @@ TEST_F(SaveRule, DirectoriesAndOwnersThatRefuseARenameGetAnInPlaceWrite) {
             // The same under a full file system: refused before a byte is
             // written, so the old bytes stay.
             WriteAll(target, kOld);
-            const std::string large = path.content(3 * kSizeLimit);
+            const std::string large = path.content(3 * kSaveSizeLimit);
             path.prepare(scratch_, large);
             rc = InChild(true, true, [&] { return path.write(target, scratch_, large) ? 1 : 0; });
             EXPECT_EQ(rc, 0) << c.name << ", " << path.name << " under the size limit";

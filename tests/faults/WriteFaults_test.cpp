@@ -22,6 +22,7 @@
 
 #include "hex/HexDoc.h"
 #include "platform/ProfileFile.h"
+#include "support/FileBytes.h"
 #include "support/HermeticHome.h"
 #include "support/TempDir.h"
 #include "text/LineStore.h"
@@ -30,15 +31,6 @@
 namespace {
 
 constexpr rlim_t kSizeLimit = 4096;  // bytes a process under the limit may write to a file
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Runs fn in a child process whose files may not grow beyond kSizeLimit
 // bytes; a write past it fails with EFBIG instead of killing the process.

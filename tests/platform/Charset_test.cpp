@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kByteValues = 256;
+constexpr int kAllByteValues = 256;
 constexpr int kFirstHigh = 0x80;
 
 TEST(Charset, AsciiIsUnchangedByEveryConversion) {
@@ -23,7 +23,7 @@ TEST(Charset, AsciiIsUnchangedByEveryConversion) {
 // and the character reached must be the same Unicode character.
 TEST(Charset, SharedCharactersRoundTripBothWays) {
     int shared = 0;
-    for (int b = kFirstHigh; b < kByteValues; ++b) {
+    for (int b = kFirstHigh; b < kAllByteValues; ++b) {
         const auto oem = static_cast<unsigned char>(b);
         const unsigned char ansi = OemToAnsi(oem);
         if (Cp1252CodePoint(ansi) == Cp437CodePoint(oem)) {
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Charset, AnsiToOemTable,
 TEST(Charset, ConversionNeverYieldsAControlCharacter) {
     // Tabs and line ends in converted text must come only from the same
     // characters, never from a fit.
-    for (int b = kFirstHigh; b < kByteValues; ++b) {
+    for (int b = kFirstHigh; b < kAllByteValues; ++b) {
         const auto ch = static_cast<unsigned char>(b);
         EXPECT_GE(OemToAnsi(ch), 0x20) << b;
         EXPECT_GE(AnsiToOem(ch), 0x20) << b;
@@ -108,7 +108,7 @@ TEST(Charset, ConversionNeverYieldsAControlCharacter) {
 }
 
 TEST(Charset, AnsiCasePairs) {
-    for (int b = 0; b < kByteValues; ++b) {
+    for (int b = 0; b < kAllByteValues; ++b) {
         const auto ch = static_cast<unsigned char>(b);
         const bool lowerLetter = (b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) ||
                                  b == 0x9A || b == 0x9C || b == 0x9E || b == 0xFF;
@@ -144,7 +144,7 @@ TEST(Charset, DosCaseKnowsOnlyTheUmlauts) {
     EXPECT_EQ(DosLower(142), 132);
     EXPECT_EQ(DosLower(153), 148);
     int changed = 0;
-    for (int b = kFirstHigh; b < kByteValues; ++b) {
+    for (int b = kFirstHigh; b < kAllByteValues; ++b) {
         changed += DosUpper(static_cast<unsigned char>(b)) != b;
         changed += DosLower(static_cast<unsigned char>(b)) != b;
     }
@@ -182,7 +182,7 @@ TEST(Charset, BufferVariantsConvertEveryByteInPlace) {
 }
 
 TEST(Charset, DisplayGivesEveryByteAVisibleCell) {
-    for (int b = 0; b < kByteValues; ++b) {
+    for (int b = 0; b < kAllByteValues; ++b) {
         const auto ch = static_cast<unsigned char>(b);
         for (const char32_t cp : {Cp1252ToUnicode(ch), Cp437ToUnicode(ch)}) {
             EXPECT_GE(cp, U' ') << b;
@@ -209,8 +209,8 @@ TEST(Charset, DisplayGivesEveryByteAVisibleCell) {
 }
 
 TEST(Charset, Cp437HasNoDuplicateCharacters) {
-    for (int a = 0; a < kByteValues; ++a) {
-        for (int b = a + 1; b < kByteValues; ++b) {
+    for (int a = 0; a < kAllByteValues; ++a) {
+        for (int b = a + 1; b < kAllByteValues; ++b) {
             EXPECT_NE(Cp437ToUnicode(static_cast<unsigned char>(a)),
                       Cp437ToUnicode(static_cast<unsigned char>(b)))
                 << a << " " << b;
@@ -221,7 +221,7 @@ TEST(Charset, Cp437HasNoDuplicateCharacters) {
 // Every byte comes back from the character it stands for, an undefined one
 // from the C1 control of its own value.
 TEST(Charset, UnicodeToCp1252InvertsEveryByte) {
-    for (int b = 0; b < kByteValues; ++b) {
+    for (int b = 0; b < kAllByteValues; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         const char32_t code =
             Cp1252CodePoint(byte) == 0 && b != 0 ? static_cast<char32_t>(b) : Cp1252CodePoint(byte);

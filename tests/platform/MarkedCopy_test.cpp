@@ -24,6 +24,7 @@
 #include "platform/KeptCopy.h"
 #include "platform/Paths.h"
 #include "platform/RecoveryCopy.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
@@ -31,15 +32,6 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // A text of two CR LF lines, saved as the editor saves its recovery copy.
 bool SaveTwoLines(const std::string& path, const std::string& first) {

@@ -19,22 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
 #include "support/HermeticHome.h"
 #include "support/TempDir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 int EntryCount(const std::string& dir) {
     int count = 0;

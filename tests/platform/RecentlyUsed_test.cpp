@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
 #include "support/HermeticHome.h"
 #include "support/TempDir.h"
 
@@ -30,17 +31,6 @@ constexpr int64_t kNow = 1700000000123456;
 constexpr int64_t kDay = int64_t{86400} * 1000000;
 constexpr const char* kNowText = "2023-11-14T22:13:20.123456Z";
 constexpr const char* kLaterText = "2023-11-15T22:13:20.123456Z";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 RecentUse Use(const std::string& file, int64_t now = kNow) {
     return {file, kRecentTextType, "scrivo", "/opt/q/scrivo %f", now};

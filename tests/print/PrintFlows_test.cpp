@@ -14,7 +14,7 @@
 
 namespace {
 
-const LocalDateTime kNow{2026, 12, 22, 14, 30, 0};
+const LocalDateTime kPrintTime{2026, 12, 22, 14, 30, 0};
 
 PrintOptions Options(PrintRange range) {
     PrintOptions o;
@@ -119,7 +119,8 @@ TEST(TextFlow, PrintsTheSpanInOrderWithTabsAndEmptyLines) {
     RecordingDevice device;
     PrintJob job(device, Plain(4));
     PrintTotals totals;
-    ASSERT_EQ(PrintTextFlow(job, *store, {1, 3}, "/d/t.txt", kNow, &totals), PrintResult::Printed);
+    ASSERT_EQ(PrintTextFlow(job, *store, {1, 3}, "/d/t.txt", kPrintTime, &totals),
+              PrintResult::Printed);
     EXPECT_EQ(device.Texts(DeviceEvent::Tabbed), (std::vector<std::string>{"one\ttab", "three"}));
     EXPECT_EQ(device.events[0].text, "/d/t.txt");
     EXPECT_EQ(device.events[2].y, 2 * 50);  // the empty line took its place
@@ -135,17 +136,17 @@ TEST(TextFlow, RefusesWhatCannotBePrinted) {
     JobSettings s = Plain(8);
     s.pageSetup.topMargin = 5000;
     PrintJob noRoom(tight, s);
-    EXPECT_EQ(PrintTextFlow(noRoom, *store, {0, 0}, "a", kNow), PrintResult::NoRoom);
+    EXPECT_EQ(PrintTextFlow(noRoom, *store, {0, 0}, "a", kPrintTime), PrintResult::NoRoom);
     EXPECT_TRUE(tight.events.empty());
 
     RecordingDevice dead;
     dead.startFails = true;
     PrintJob notStarting(dead, Plain(8));
-    EXPECT_EQ(PrintTextFlow(notStarting, *store, {0, 0}, "a", kNow), PrintResult::NoPrinter);
+    EXPECT_EQ(PrintTextFlow(notStarting, *store, {0, 0}, "a", kPrintTime), PrintResult::NoPrinter);
 
     RecordingDevice device;
     PrintJob job(device, Plain(8));
-    EXPECT_EQ(PrintTextFlow(job, *store, {1, 1}, "a", kNow), PrintResult::Nothing);
+    EXPECT_EQ(PrintTextFlow(job, *store, {1, 1}, "a", kPrintTime), PrintResult::Nothing);
     EXPECT_TRUE(device.events.empty());
 }
 
@@ -187,7 +188,8 @@ TEST_F(HexFlow, RowsAcrossBlocksWithPendingChangesAndAPartialLastRow) {
     RecordingDevice device;
     PrintJob job(device, Plain(0));
     PrintTotals totals;
-    ASSERT_EQ(PrintHexFlow(job, doc_, {0, 599}, false, path_, kNow, &totals), PrintResult::Printed);
+    ASSERT_EQ(PrintHexFlow(job, doc_, {0, 599}, false, path_, kPrintTime, &totals),
+              PrintResult::Printed);
     const auto rows = device.Texts(DeviceEvent::Text);
     EXPECT_EQ(rows, Expected(0, 599));
     ASSERT_EQ(rows.size(), 38u);
@@ -205,7 +207,7 @@ TEST_F(HexFlow, ARangeEndingAtARowStartPrintsThatRow) {
     ASSERT_TRUE(span);
     RecordingDevice device;
     PrintJob job(device, Plain(0));
-    ASSERT_EQ(PrintHexFlow(job, doc_, *span, false, path_, kNow), PrintResult::Printed);
+    ASSERT_EQ(PrintHexFlow(job, doc_, *span, false, path_, kPrintTime), PrintResult::Printed);
     EXPECT_EQ(device.Texts(DeviceEvent::Text), Expected(0x100, 0x11F));
 }
 
@@ -213,14 +215,15 @@ TEST_F(HexFlow, AVanishedOrShrunkFileIsNeverReportedAsPrinted) {
     ASSERT_EQ(::truncate(path_.c_str(), 300), 0);
     RecordingDevice shrunk;
     PrintJob job(shrunk, Plain(0));
-    EXPECT_EQ(PrintHexFlow(job, doc_, {0, 599}, false, path_, kNow), PrintResult::ReadFailed);
+    EXPECT_EQ(PrintHexFlow(job, doc_, {0, 599}, false, path_, kPrintTime), PrintResult::ReadFailed);
     EXPECT_EQ(shrunk.events.back().kind, DeviceEvent::Abort);
     EXPECT_EQ(shrunk.Count(DeviceEvent::End), 0);
 
     ASSERT_EQ(::unlink(path_.c_str()), 0);
     RecordingDevice gone;
     PrintJob again(gone, Plain(0));
-    EXPECT_EQ(PrintHexFlow(again, doc_, {0, 599}, false, path_, kNow), PrintResult::ReadFailed);
+    EXPECT_EQ(PrintHexFlow(again, doc_, {0, 599}, false, path_, kPrintTime),
+              PrintResult::ReadFailed);
     EXPECT_TRUE(gone.events.empty());
 }
 
@@ -245,7 +248,7 @@ TEST(HexFlowPastFourGiB, AnAddressRangePrintsNineDigitRows) {
     EXPECT_EQ(span->to, k5GiB + 0x2F);
     RecordingDevice device;
     PrintJob job(device, Plain(0));
-    ASSERT_EQ(PrintHexFlow(job, doc, *span, false, path, kNow), PrintResult::Printed);
+    ASSERT_EQ(PrintHexFlow(job, doc, *span, false, path, kPrintTime), PrintResult::Printed);
     const std::vector<std::string> rows = device.Texts(DeviceEvent::Text);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].substr(0, 10), "140000000:");

@@ -13,18 +13,10 @@
 #include <iterator>
 #include <string>
 
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 TEST(PrintOutputFile, NeverOverAnExistingFileOrThroughALink) {
     TempDir dir;

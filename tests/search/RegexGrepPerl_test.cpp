@@ -99,7 +99,7 @@ bool GrepHasP() {
     return status == 1;
 }
 
-struct Case {
+struct GrepCase {
     const char* pattern;
     bool caseless;
     bool utf8Only;     // Unicode properties and folding: the UTF-8 view only
@@ -107,7 +107,7 @@ struct Case {
     const char* repl;  // replacement to compare with perl, or nullptr
 };
 
-const Case kCases[] = {
+const GrepCase kGrepCases[] = {
     {"^#include", false, false, true, "//$0"},
     {";$", false, false, true, nullptr},
     {"^\\s*$", false, false, false, nullptr},
@@ -300,7 +300,7 @@ struct Ours {
 };
 
 Ours Search(const std::string& path, const std::string& text, const std::vector<std::string>& lines,
-            const std::vector<std::string>& perlLines, const Case& c, bool utf8) {
+            const std::vector<std::string>& perlLines, const GrepCase& c, bool utf8) {
     Ours ours;
     std::unique_ptr<LineStore> store;
     int32_t longest = 0;
@@ -419,7 +419,7 @@ void Compare(const std::string& label, const std::vector<std::string>& lines, bo
         std::ofstream f(perlPath, std::ios::binary);
         f << Join(perlLines);
     }
-    for (const Case& c : kCases) {
+    for (const GrepCase& c : kGrepCases) {
         if (c.utf8Only && !utf8) {
             continue;
         }

@@ -71,7 +71,7 @@ std::vector<Match> LineByLine(const std::vector<std::string>& lines, const Regex
 // literal scan, runs with and without it, patterns that must go line by
 // line, line anchors (the stores hold CR LF and LF lines), empty matches and
 // invalid UTF-8.
-const char* const kPatterns[] = {
+const char* const kSearchPatterns[] = {
     "a",       "ab",        "aB_",      "a+b",       "[ab]{2}", "b_",       "^a",  "^$",     "a$",
     "(?<=a)b", "(?<!a)b",   "\\bab\\b", "a[^b]*b",   "[^a]+$",  "(a|b)\\1", "x*",  "(?i)ab", "\xE4",
     "\\w+",    "-\\s",      "^[^ ]*",   "(?>a+)b",   "a(?=b)",  "a(?!b)",   "\\B", "b*?a",   "^\\w",
@@ -94,7 +94,7 @@ TEST(RegexLineSearcher, WalksAStoreLikeTheLinesOneByOne) {
                                : ref::RandomText(rng, rng() % 50, ref::kMixedAlphabet);
         }
         const auto store = ref::MakeStore(lines);
-        for (const char* pat : kPatterns) {
+        for (const char* pat : kSearchPatterns) {
             for (uint16_t mode : modes) {
                 for (bool backward : {false, true}) {
                     const auto m = static_cast<uint16_t>(mode | (backward ? kSearchBackward : 0));
@@ -201,7 +201,8 @@ TEST(RegexLineSearcher, StopsAtTheLimitInEitherDirection) {
             l = ref::RandomText(rng, rng() % 30, ref::kMixedAlphabet);
         }
         const auto store = ref::MakeStore(lines);
-        const char* pat = kPatterns[rng() % (sizeof kPatterns / sizeof kPatterns[0])];
+        const char* pat =
+            kSearchPatterns[rng() % (sizeof kSearchPatterns / sizeof kSearchPatterns[0])];
         const bool backward = rng() % 2 == 0;
         auto a = static_cast<int32_t>(rng() % lines.size());
         auto b = static_cast<int32_t>(rng() % lines.size());

@@ -659,17 +659,6 @@ size_t Offset(const LineStore& store, int32_t line, int32_t col) {
     return at + static_cast<size_t>(col);
 }
 
-struct Random {
-    uint32_t state;
-    uint32_t Next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int32_t Below(int32_t n) {
-        return n <= 0 ? 0 : static_cast<int32_t>(Next() % static_cast<uint32_t>(n));
-    }
-};
-
 Lines RandomLines(Random& rnd, int32_t maxLines) {
     Lines lines(static_cast<size_t>(1 + rnd.Below(maxLines)));
     for (std::string& s : lines) {

@@ -19,10 +19,6 @@ std::unique_ptr<TextDocument> Doc(const Lines& lines) {
     return TextDocument::Create(Make(lines), 0, TextTraits{});
 }
 
-TextRange Range(int32_t fromLine, int32_t fromCol, int32_t toLine, int32_t toCol) {
-    return TextRange{fromLine, toLine, fromCol, toCol};
-}
-
 class CaretModelTest : public ::testing::Test {
 protected:
     void SetUp() override {

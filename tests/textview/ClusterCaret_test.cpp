@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kCw = 8;
+constexpr int kCellWidth = 8;
 
 struct Cluster {
     const char* name;
@@ -29,7 +29,7 @@ const Cluster kClusters[] = {
 
 TEST(ClusterCaret, EachClusterIsOneStepAndOneCellGroup) {
     TextLayout layout;
-    layout.SetFixedPitch(kCw);
+    layout.SetFixedPitch(kCellWidth);
     layout.SetUtf8(true);
     for (const Cluster& c : kClusters) {
         SCOPED_TRACE(c.name);
@@ -46,9 +46,9 @@ TEST(ClusterCaret, EachClusterIsOneStepAndOneCellGroup) {
             EXPECT_EQ(CaretStopAtOrBefore(text, len, col), start) << col;
         // The caret after it stands its cells further right; a point inside
         // it lies before its end.
-        EXPECT_EQ(layout.TextWidth(text, len, start), kCw);
-        EXPECT_EQ(layout.TextWidth(text, len, end), kCw * (1 + c.cells));
-        EXPECT_EQ(layout.CharsFitting(text, len, kCw + 1), end);
+        EXPECT_EQ(layout.TextWidth(text, len, start), kCellWidth);
+        EXPECT_EQ(layout.TextWidth(text, len, end), kCellWidth * (1 + c.cells));
+        EXPECT_EQ(layout.CharsFitting(text, len, kCellWidth + 1), end);
         EXPECT_EQ(layout.DisplayColumn(text, len, end), 2);
         EXPECT_EQ(layout.LineUnits(text, len), 2 + c.cells);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/LineStore.h"
+#include "text/StoreLines.h"
 #include "text/TextRange.h"
 #include "textview/CaretLogic.h"
 #include "textview/TextLayout.h"
@@ -32,10 +33,6 @@ std::unique_ptr<LineStore> MakeStore(const std::vector<std::string>& lines) {
         store->Append(line);
     }
     return store;
-}
-
-TextRange Range(int32_t fromLine, int32_t fromCol, int32_t toLine, int32_t toCol) {
-    return TextRange{fromLine, toLine, fromCol, toCol};
 }
 
 TextLayout Fixed(int tabSize = 8) {

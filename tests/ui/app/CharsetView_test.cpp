@@ -9,14 +9,13 @@
 #include <utf8proc.h>
 
 #include "platform/CharsetIconv.h"
+#include "search/ui/SearchDialogIds.h"
 #include "ui/app/AppFixture.h"
 
 namespace {
 
-constexpr int kFindCombo = 241;
 constexpr int kCaseBox = 247;
 constexpr int kRegexBox = 252;
-constexpr int kDialogOk = 1;
 constexpr int kViewPopup = 3;
 
 const char* const kRussian =
@@ -77,9 +76,9 @@ TEST_F(CharsetViewTest, AGuessedSetShowsTypesSearchesAndSwitchesWithoutChangingA
 
         // The search dialog takes Cyrillic and finds it without case.
         dialogAnswers = {[](QDialog& dialog) {
-            dialog.findChild<QComboBox*>(ControlName(kFindCombo))
+            dialog.findChild<QComboBox*>(ControlName(kCtlFindText))
                 ->setEditText(QStringLiteral("НАБЕРЕЖНОЙ"));
-            dialog.findChild<QAbstractButton*>(ControlName(kDialogOk))->click();
+            dialog.findChild<QAbstractButton*>(ControlName(kCtlOk))->click();
             return dialog.result();
         }};
         win->Command(kCmdSearch);
@@ -111,12 +110,12 @@ TEST_F(CharsetViewTest, ARegularExpressionIsSearchedInTheViewsSet) {
     MainWin* win = StartOn({WriteFile("ru.txt", InSet(Repeated(kRussian, 20), "CP1251"))});
     ASSERT_EQ(win->Session().Traits().codePage, CodePageId::Windows1251);
     dialogAnswers = {[](QDialog& dialog) {
-        dialog.findChild<QComboBox*>(ControlName(kFindCombo))
+        dialog.findChild<QComboBox*>(ControlName(kCtlFindText))
             ->setEditText(QStringLiteral("наб\\S+ой"));
         auto* regex = dialog.findChild<QAbstractButton*>(ControlName(kRegexBox));
         if (!regex->isChecked())
             regex->click();
-        dialog.findChild<QAbstractButton*>(ControlName(kDialogOk))->click();
+        dialog.findChild<QAbstractButton*>(ControlName(kCtlOk))->click();
         return dialog.result();
     }};
     win->Command(kCmdSearch);
@@ -230,11 +229,11 @@ TEST_F(CharsetViewTest, TurkishAndGeorgianLettersInTheSearchDialogWithAndWithout
         SCOPED_TRACE(c.name);
         win->TextView()->Editor().SetCaret(0, 0, false);
         dialogAnswers = {[&c](QDialog& dialog) {
-            dialog.findChild<QComboBox*>(ControlName(kFindCombo))->setEditText(c.find);
+            dialog.findChild<QComboBox*>(ControlName(kCtlFindText))->setEditText(c.find);
             auto* box = dialog.findChild<QAbstractButton*>(ControlName(kCaseBox));
             if (box->isChecked() != c.caseSensitive)
                 box->click();
-            dialog.findChild<QAbstractButton*>(ControlName(kDialogOk))->click();
+            dialog.findChild<QAbstractButton*>(ControlName(kCtlOk))->click();
             return dialog.result();
         }};
         boxes.clear();

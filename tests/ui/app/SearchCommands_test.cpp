@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "hex/ui/HexEdit.h"
+#include "search/ui/SearchDialogIds.h"
 #include "ui/app/AppFixture.h"
 
 namespace {
 
-constexpr int kFindCombo = 241;
-constexpr int kReplaceCombo = 242;
-constexpr int kConfirmBox = 251;
 constexpr int kGoToCombo = 262;
-constexpr int kDialogOk = 1;
 constexpr int kSearchPopup = 2;
 
 class SearchCommandsTest : public AppTest {
@@ -40,7 +37,7 @@ protected:
             if (more) {
                 more(dialog);
             }
-            dialog.findChild<QAbstractButton*>(ControlName(kDialogOk))->click();
+            dialog.findChild<QAbstractButton*>(ControlName(kCtlOk))->click();
             return dialog.result();
         };
     }
@@ -53,7 +50,7 @@ TEST_F(SearchCommandsTest, SearchSelectsAndSearchNextGoesOn) {
     QMenu* search = ShowPopup(win, kSearchPopup);
     EXPECT_FALSE(FindCommandAction(*search, kCmdSearchNext)->isEnabled());
     search->close();
-    dialogAnswers = {Enter(kFindCombo, "fox")};
+    dialogAnswers = {Enter(kCtlFindText, "fox")};
     win->Command(kCmdSearch);
     ASSERT_TRUE(win->TextView()->HasSelection());
     EXPECT_EQ(win->TextView()->Caret().Line(), 0);
@@ -73,9 +70,9 @@ TEST_F(SearchCommandsTest, SearchSelectsAndSearchNextGoesOn) {
 
 TEST_F(SearchCommandsTest, ReplaceWithoutConfirmationChangesEveryMatch) {
     MainWin* win = StartWithText("a cat\r\nthe cat sat\r\n");
-    dialogAnswers = {Enter(kFindCombo, "cat", [](QDialog& dialog) {
-        dialog.findChild<QComboBox*>(ControlName(kReplaceCombo))->setEditText("dog");
-        auto* confirm = dialog.findChild<QAbstractButton*>(ControlName(kConfirmBox));
+    dialogAnswers = {Enter(kCtlFindText, "cat", [](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(ControlName(kCtlReplaceText))->setEditText("dog");
+        auto* confirm = dialog.findChild<QAbstractButton*>(ControlName(kCtlHexOrConfirm));
         if (confirm != nullptr && confirm->isChecked()) {
             confirm->click();
         }
@@ -101,7 +98,7 @@ TEST_F(SearchCommandsTest, GoToLineAndAddress) {
     win->Command(kCmdGoTo);
     EXPECT_EQ(win->HexView()->CursorOffset(), 0x20);
 
-    dialogAnswers = {Enter(kFindCombo, "needle")};
+    dialogAnswers = {Enter(kCtlFindText, "needle")};
     win->Command(kCmdSearch);
     EXPECT_TRUE(win->HexView()->HasSelection());
     EXPECT_EQ(win->HexView()->SelStart(), 64);

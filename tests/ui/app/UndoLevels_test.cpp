@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "search/ui/SearchDialogIds.h"
 #include "settings/ui/OptionsDialog.h"
 #include "text/UndoHistory.h"
 #include "ui/app/AppFixture.h"
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr int kEditPopup = 1;
-constexpr int kFindCombo = 241;
-constexpr int kReplaceCombo = 242;
-constexpr int kConfirmBox = 251;
-constexpr int kDialogOk = 1;
 
 class UndoLevelsTest : public AppTest {
 protected:
@@ -68,7 +65,7 @@ TEST_F(UndoLevelsTest, OneLevelIsAsItWasAndMoreOptionsSetsTheLevels) {
 
     dialogAnswers = {[](QDialog& dialog) {
         dialog.findChild<QSpinBox*>(ControlName(kCtlUndoLevels))->setValue(50);
-        dialog.findChild<QAbstractButton*>(ControlName(kDialogOk))->click();
+        dialog.findChild<QAbstractButton*>(ControlName(kCtlOk))->click();
         return dialog.result();
     }};
     win->Command(kCmdMoreOptions);
@@ -118,12 +115,12 @@ TEST_F(UndoLevelsTest, ManyLevelsUndoAndRedoFromTheKeysAndTheMenu) {
 TEST_F(UndoLevelsTest, AReplaceOfEveryMatchIsOneStepAndAnUndoWithoutMemorySaysSo) {
     MainWin* win = StartWithLevels(50, "a cat\nthe cat sat on a cat\n");
     dialogAnswers = {[](QDialog& dialog) {
-        dialog.findChild<QComboBox*>(ControlName(kFindCombo))->setEditText("cat");
-        dialog.findChild<QComboBox*>(ControlName(kReplaceCombo))->setEditText("dog");
-        auto* confirm = dialog.findChild<QAbstractButton*>(ControlName(kConfirmBox));
+        dialog.findChild<QComboBox*>(ControlName(kCtlFindText))->setEditText("cat");
+        dialog.findChild<QComboBox*>(ControlName(kCtlReplaceText))->setEditText("dog");
+        auto* confirm = dialog.findChild<QAbstractButton*>(ControlName(kCtlHexOrConfirm));
         if (confirm != nullptr && confirm->isChecked())
             confirm->click();
-        dialog.findChild<QAbstractButton*>(ControlName(kDialogOk))->click();
+        dialog.findChild<QAbstractButton*>(ControlName(kCtlOk))->click();
         return dialog.result();
     }};
     win->Command(kCmdReplace);

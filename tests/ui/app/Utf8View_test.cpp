@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "search/ui/SearchDialogIds.h"
 #include "ui/app/AppFixture.h"
 
 namespace {
@@ -89,8 +90,6 @@ TEST_F(Utf8ViewTest, APureAsciiFileTakesWhatIsTypedAsUtf8) {
 // The search dialog's text is typed and searched as UTF-8 in the UTF-8 view,
 // and as code page 1252 (refusing what it cannot hold) in the other view.
 TEST_F(Utf8ViewTest, TheSearchDialogTakesTheViewsEncoding) {
-    constexpr int kFindCombo = 241;
-    constexpr int kDialogOk = 1;
     const std::string path = WriteFile("u.txt", "x \xE6\x97\xA5\xC3\xA9 y\n");
     MainWin* win = StartOn({path});
     ASSERT_TRUE(win->TextView()->Editor().Utf8());
@@ -98,14 +97,14 @@ TEST_F(Utf8ViewTest, TheSearchDialogTakesTheViewsEncoding) {
     bool takesCjk = false;
     const auto enter = [&](const QString& text) {
         return [&, text](QDialog& dialog) {
-            auto* combo = dialog.findChild<QComboBox*>(ControlName(kFindCombo));
+            auto* combo = dialog.findChild<QComboBox*>(ControlName(kCtlFindText));
             shown = combo->currentText();
             QString probe = QString::fromUtf8("\xE6\x97\xA5");
             int pos = 0;
             takesCjk =
                 combo->lineEdit()->validator()->validate(probe, pos) == QValidator::Acceptable;
             combo->setEditText(text);
-            dialog.findChild<QAbstractButton*>(ControlName(kDialogOk))->click();
+            dialog.findChild<QAbstractButton*>(ControlName(kCtlOk))->click();
             return dialog.result();
         };
     };

@@ -22,13 +22,13 @@ namespace {
 constexpr int32_t kFirst = 0x10;
 constexpr int32_t kSecond = 0x4000;
 constexpr int32_t kThird = 0x7000;
-constexpr size_t kFileSize = 0x8000;
+constexpr size_t kTargetFileSize = 0x8000;
 constexpr int32_t kPatternLength = 2;
 
 class HexEditSearchTargetTest : public HexEditTest {
 protected:
     void OpenMarked() {
-        std::vector<uint8_t> bytes(kFileSize, 0);
+        std::vector<uint8_t> bytes(kTargetFileSize, 0);
         for (const int32_t at : {kFirst, kSecond, kThird})
             std::memcpy(bytes.data() + at, "MZ", kPatternLength);
         Open(bytes);

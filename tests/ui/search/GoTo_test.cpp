@@ -127,10 +127,10 @@ TEST_F(GoToFlowTest, LineNumbersMoveTheCaretOrBeep) {
         EXPECT_EQ(result, c.moves ? FlowResult::Done : FlowResult::Refused);
         EXPECT_EQ(BeepCount(), beeps + (c.moves ? 0 : 1));
         if (c.moves) {
-            EXPECT_EQ(view.Caret(), (TextPos{c.line, 0}));
+            EXPECT_EQ(view.Caret(), (TargetPos{c.line, 0}));
             EXPECT_FALSE(view.HasSelection());
         } else {
-            EXPECT_EQ(view.Caret(), (TextPos{1, 1}));
+            EXPECT_EQ(view.Caret(), (TargetPos{1, 1}));
         }
     }
     // Valid entries went into the history, newest first; the next dialog starts with the newest.

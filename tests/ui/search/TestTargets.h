@@ -38,11 +38,13 @@ protected:
     }
 };
 
-struct TextPos {
+struct TargetPos {
     int32_t line = 0;
     int32_t col = 0;
-    bool operator==(const TextPos&) const = default;
-    bool operator<(const TextPos& o) const { return line != o.line ? line < o.line : col < o.col; }
+    bool operator==(const TargetPos&) const = default;
+    bool operator<(const TargetPos& o) const {
+        return line != o.line ? line < o.line : col < o.col;
+    }
 };
 
 class StoreTextTarget : public TextSearchTarget {
@@ -67,11 +69,11 @@ public:
         return s ? s : "";
     }
     void SetDosMode(bool on) { dos_ = on; }
-    TextPos Caret() const { return caret_; }
-    TextPos SelStart() const { return std::min(anchor_, caret_); }
-    TextPos SelEnd() const { return std::max(anchor_, caret_); }
+    TargetPos Caret() const { return caret_; }
+    TargetPos SelStart() const { return std::min(anchor_, caret_); }
+    TargetPos SelEnd() const { return std::max(anchor_, caret_); }
     bool HasSelection() const { return !(anchor_ == caret_); }
-    void Select(TextPos from, TextPos to) {
+    void Select(TargetPos from, TargetPos to) {
         SetCaret(from.col, from.line, false);
         SetCaret(to.col, to.line, true);
     }
@@ -79,7 +81,7 @@ public:
     int pumps = 0;
     bool modified = false;
     // The selection when each confirmation was asked for.
-    std::vector<std::pair<TextPos, TextPos>> confirmSelections;
+    std::vector<std::pair<TargetPos, TargetPos>> confirmSelections;
 
     const LineStore* Lines() const override { return store_.get(); }
     bool DosMode() const override { return dos_; }
@@ -125,14 +127,14 @@ public:
             return false;
         }
         const char* pattern = opts.TextPattern();
-        TextPos start{};
+        TargetPos start{};
         if (opts.FromCursor) {
             start = caret_;
         } else if (opts.Backward) {
             start = {store_->Count() - 1,
                      static_cast<int32_t>(store_->LengthAt(store_->Count() - 1))};
         }
-        TextPos limit{-1, -1};
+        TargetPos limit{-1, -1};
         if (opts.SelectedText) {
             start = opts.Backward ? SelEnd() : SelStart();
             limit = opts.Backward ? SelStart() : SelEnd();
@@ -200,7 +202,7 @@ public:
     void ClearCancelRequest() override { widget_.cancel = false; }
 
 private:
-    bool FindFrom(TextPos from, bool refuseEmpty) {
+    bool FindFrom(TargetPos from, bool refuseEmpty) {
         LineMatch m;
         failure_ = 0;
         if (!searcher_->Find(from.line, from.col, refuseEmpty, m)) {
@@ -219,8 +221,8 @@ private:
 
     std::unique_ptr<LineStore> store_;
     EscWidget widget_;
-    TextPos caret_;
-    TextPos anchor_;
+    TargetPos caret_;
+    TargetPos anchor_;
     bool dos_ = false;
     std::unique_ptr<LineFinder> searcher_;
     uint16_t failure_ = 0;

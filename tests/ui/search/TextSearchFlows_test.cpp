@@ -115,11 +115,11 @@ TEST_F(TextFlowTest, SearchThenSearchNextThenNotFoundWithoutWrapping) {
     StoreTextTarget view({"one word here", "and", "the word again"});
     script.Then(Answer({"word"}));
     EXPECT_EQ(flows.Search(view), FlowResult::Done);
-    EXPECT_EQ(view.SelStart(), (TextPos{0, 4}));
-    EXPECT_EQ(view.SelEnd(), (TextPos{0, 8}));
-    EXPECT_EQ(view.Caret(), (TextPos{0, 8}));
+    EXPECT_EQ(view.SelStart(), (TargetPos{0, 4}));
+    EXPECT_EQ(view.SelEnd(), (TargetPos{0, 8}));
+    EXPECT_EQ(view.Caret(), (TargetPos{0, 8}));
     EXPECT_EQ(flows.SearchNext(view), FlowResult::Done);
-    EXPECT_EQ(view.SelStart(), (TextPos{2, 4}));
+    EXPECT_EQ(view.SelStart(), (TargetPos{2, 4}));
     EXPECT_TRUE(script.boxes.empty());
     EXPECT_TRUE(flows.CanSearchNext(view));
     EXPECT_EQ(flows.SearchNext(view), FlowResult::NotFound);
@@ -133,12 +133,12 @@ TEST_F(TextFlowTest, BackwardFromTheEndFindsTheLastOccurrenceAndContinuesBeforeI
     StoreTextTarget view({"ab ab", "xx ab yy"});
     script.Then(Answer({"ab", nullptr, kOptBackward, true}));
     EXPECT_EQ(flows.Search(view), FlowResult::Done);
-    EXPECT_EQ(view.SelStart(), (TextPos{1, 3}));
-    EXPECT_EQ(view.Caret(), (TextPos{1, 3}));  // on the match's first character
+    EXPECT_EQ(view.SelStart(), (TargetPos{1, 3}));
+    EXPECT_EQ(view.Caret(), (TargetPos{1, 3}));  // on the match's first character
     EXPECT_EQ(flows.SearchNext(view), FlowResult::Done);
-    EXPECT_EQ(view.SelStart(), (TextPos{0, 3}));
+    EXPECT_EQ(view.SelStart(), (TargetPos{0, 3}));
     EXPECT_EQ(flows.SearchNext(view), FlowResult::Done);
-    EXPECT_EQ(view.SelStart(), (TextPos{0, 0}));
+    EXPECT_EQ(view.SelStart(), (TargetPos{0, 0}));
     EXPECT_EQ(flows.SearchNext(view), FlowResult::NotFound);
 }
 
@@ -148,21 +148,21 @@ TEST_F(TextFlowTest, OptionsOfTheDialogReachTheSearch) {
         std::vector<std::string> text;
         const char* find;
         uint16_t flags;
-        TextPos caret;
-        std::optional<TextPos> match;  // start of the selected match
+        TargetPos caret;
+        std::optional<TargetPos> match;  // start of the selected match
     };
     const Case cases[] = {
-        {"case folded", {"x NEEDLE"}, "needle", 0, {}, TextPos{0, 2}},
+        {"case folded", {"x NEEDLE"}, "needle", 0, {}, TargetPos{0, 2}},
         {"case sensitive", {"x NEEDLE"}, "needle", kOptCaseSensitive, {}, std::nullopt},
-        {"whole words", {"concat cat"}, "cat", kOptWholeWords, {}, TextPos{0, 7}},
-        {"from cursor", {"cat cat cat"}, "cat", kOptFromCursor, {0, 1}, TextPos{0, 4}},
-        {"from start", {"cat cat cat"}, "cat", 0, {0, 5}, TextPos{0, 0}},
+        {"whole words", {"concat cat"}, "cat", kOptWholeWords, {}, TargetPos{0, 7}},
+        {"from cursor", {"cat cat cat"}, "cat", kOptFromCursor, {0, 1}, TargetPos{0, 4}},
+        {"from start", {"cat cat cat"}, "cat", 0, {0, 5}, TargetPos{0, 0}},
         {"from cursor backward",
          {"cat cat cat"},
          "cat",
          kOptFromCursor | kOptBackward,
          {0, 6},
-         TextPos{0, 0}},
+         TargetPos{0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +189,7 @@ TEST_F(TextFlowTest, SelectedTextSearchesOnlyTheSelectionAndRemovesIt) {
     view.Select({2, 0}, {5, 1});
     script.Then(Answer({"key", nullptr, kOptSelectedText, true}));
     EXPECT_EQ(flows.Search(view), FlowResult::Done);
-    EXPECT_EQ(view.SelStart(), (TextPos{3, 2}));
+    EXPECT_EQ(view.SelStart(), (TargetPos{3, 2}));
     EXPECT_EQ(flows.SearchNext(view), FlowResult::NotFound);  // key 6 lies beyond the selection
 
     // Without a selection nothing is searched at all.
@@ -210,7 +210,7 @@ TEST_F(TextFlowTest, TheWordAtTheCaretBecomesTheTextToFind) {
     script.Then(Answer({}, &shown));
     EXPECT_EQ(flows.Search(view), FlowResult::Done);
     EXPECT_EQ(shown, "beta_2");
-    EXPECT_EQ(view.SelStart(), (TextPos{0, 7}));
+    EXPECT_EQ(view.SelStart(), (TargetPos{0, 7}));
 
     // On a blank the previous text stays.
     view.SetCaret(5, 0, false);
@@ -230,8 +230,8 @@ TEST_F(TextFlowTest, DosModeSearchesTheDosFormOfTheTypedText) {
     EXPECT_EQ(shown, "gr\xC3\xA4n");  // the word as the Windows set shows it
     EXPECT_TRUE(opts.AsciiChars);
     EXPECT_STREQ(opts.FindText, "gr\xE4n");
-    EXPECT_EQ(view.SelStart(), (TextPos{0, 0}));
-    EXPECT_EQ(view.SelEnd(), (TextPos{0, 4}));
+    EXPECT_EQ(view.SelStart(), (TargetPos{0, 0}));
+    EXPECT_EQ(view.SelEnd(), (TargetPos{0, 4}));
 
     // A text typed before, with the caret off a word, is not converted again.
     view.SetCaret(4, 0, false);
@@ -315,7 +315,7 @@ TEST_F(TextFlowTest, ConfirmationAnswersYesNoAndCancel) {
     EXPECT_EQ(flows.Replacements(), 2);
     EXPECT_EQ(script.PendingSteps(), 0u);
     // Each question was asked with its match selected.
-    const std::vector<std::pair<TextPos, TextPos>> asked = {
+    const std::vector<std::pair<TargetPos, TargetPos>> asked = {
         {{0, 0}, {0, 3}}, {{0, 4}, {0, 7}}, {{1, 0}, {1, 3}}, {{1, 4}, {1, 7}}, {{1, 8}, {1, 11}}};
     EXPECT_EQ(view.confirmSelections, asked);
     EXPECT_EQ(view.pumps, 0);  // with confirmation the loop does not pump
