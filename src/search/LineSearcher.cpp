@@ -1,11 +1,15 @@
 // LineSearcher: walks the lines of the store between the start and the limit,
-// loaded lines a run at a time.
+// loaded lines a run at a time, and lines that stay in their file a run of
+// the file at a time.
 #include "search/LineSearcher.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "search/MatchPrimitives.h"
+#include "text/FileSource.h"
 #include "text/LineBlock.h"
 #include "text/LineStore.h"
 
@@ -39,6 +43,86 @@ bool HasMatch(const PreparedPattern& pp, const char* text, size_t len) {
     return len >= pp.length && FindFirstMatch(pp, text, len) != kNoMatch;
 }
 
+// Runs of lines that stay in their file are read from it in blocks of at
+// most this many bytes; lines further apart than kLargestRunGap (the bytes
+// of lines removed since, say) start a new run.
+constexpr int64_t kLargestRunBytes = int64_t{8} << 20;
+constexpr int64_t kLargestRunGap = int64_t{64} << 10;
+
+// A run of lines from first in the direction of step (+1 or -1), up to the
+// line `to` and at most runLines further, that lie in one file one after
+// another, and its bytes in the file: [low, high) from the lowest line's
+// start to the highest line's end.
+struct FileRun {
+    FileSource* source = nullptr;
+    int32_t last = 0;  // the run's other end
+    int64_t low = 0;
+    int64_t high = 0;
+};
+
+bool FindFileRun(const LineStore& lines, int32_t first, int32_t to, int step, int32_t runLines,
+                 FileRun& run) {
+    FileLineRef ref;
+    if (!lines.FileLineAt(first, ref)) {
+        return false;
+    }
+    run.source = FileSourceById(ref.source);
+    run.last = first;
+    run.low = ref.offset;
+    run.high = ref.offset + ref.length;
+    int64_t edge = step > 0 ? run.high : run.low;  // where the next line must lie beyond
+    for (int32_t k = first + step, n = 1; n < runLines && (step > 0 ? k <= to : k >= to);
+         k += step, ++n) {
+        FileLineRef next;
+        if (!lines.FileLineAt(k, next) || next.source != ref.source) {
+            break;
+        }
+        const int64_t gap = step > 0 ? next.offset - edge : edge - (next.offset + next.length);
+        const int64_t low = step > 0 ? run.low : next.offset;
+        const int64_t high = step > 0 ? next.offset + next.length : run.high;
+        if (gap < 0 || gap > kLargestRunGap || high - low > kLargestRunBytes) {
+            break;
+        }
+        run.low = low;
+        run.high = high;
+        run.last = k;
+        edge = step > 0 ? high : low;
+    }
+    return run.source != nullptr;
+}
+
+// The line of lo .. hi (which lie one after another in the file) whose text
+// starts at or before offset, the last such.
+int32_t FileLineAtOffset(const LineStore& lines, int32_t lo, int32_t hi, int64_t offset) {
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo + 1) / 2;
+        FileLineRef ref;
+        lines.FileLineAt(mid, ref);
+        if (ref.offset <= offset) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return lo;
+}
+
+// Reads run into buffer; false when the file cannot be read (its lines then
+// read as empty, and hold no match).
+bool ReadFileRun(const FileRun& run, int step, std::vector<char>& buffer) {
+    const auto n = static_cast<size_t>(run.high - run.low);
+    if (buffer.size() < n) {
+        buffer.resize(n);
+    }
+    if (!run.source->ReadAt(run.low, buffer.data(), n)) {
+        return false;
+    }
+    // The search goes on in this direction: the next run is read meanwhile.
+    run.source->WillNeed(step > 0 ? run.high : std::max<int64_t>(run.low - kLargestRunBytes, 0),
+                         kLargestRunBytes);
+    return true;
+}
+
 // The first line in from .. to whose whole text holds a plain match (a match
 // of the bytes, before any word rule), or to + 1 when none does.
 //
@@ -49,10 +133,24 @@ bool HasMatch(const PreparedPattern& pp, const char* text, size_t len) {
 // line on its own, so a match that crosses a terminator or lies in removed
 // bytes costs a look and is never reported. No match in a line can be
 // missed, since every line's text lies in the buffer as it is.
-int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to) {
+int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to,
+                      std::vector<char>& buffer) {
     int32_t runLines = kFirstRunLines;
     int32_t k = from;
     while (k <= to) {
+        FileRun run;
+        if (lines.HasFileLines() && FindFileRun(lines, k, to, 1, runLines, run)) {
+            const auto n = static_cast<size_t>(run.high - run.low);
+            const size_t at = n >= pp.length && ReadFileRun(run, 1, buffer)
+                                  ? FindFirstMatch(pp, buffer.data(), n)
+                                  : kNoMatch;
+            if (at != kNoMatch) {
+                return FileLineAtOffset(lines, k, run.last, run.low + static_cast<int64_t>(at));
+            }
+            k = run.last + 1;
+            runLines = Grown(runLines);
+            continue;
+        }
         const char* first = lines.Get(k);
         if (!first) {
             ++k;
@@ -106,10 +204,24 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
 
 // The last line in to .. from (from >= to) whose whole text holds a plain
 // match, or to - 1 when none does; runs as in NextCandidate, walked down.
-int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to) {
+int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to,
+                      std::vector<char>& buffer) {
     int32_t runLines = kFirstRunLines;
     int32_t k = from;
     while (k >= to) {
+        FileRun run;
+        if (lines.HasFileLines() && FindFileRun(lines, k, to, -1, runLines, run)) {
+            const auto n = static_cast<size_t>(run.high - run.low);
+            const size_t at = n >= pp.length && ReadFileRun(run, -1, buffer)
+                                  ? FindLastMatch(pp, buffer.data(), n)
+                                  : kNoMatch;
+            if (at != kNoMatch) {
+                return FileLineAtOffset(lines, run.last, k, run.low + static_cast<int64_t>(at));
+            }
+            k = run.last - 1;
+            runLines = Grown(runLines);
+            continue;
+        }
         const char* top = lines.Get(k);
         if (!top) {
             --k;
@@ -213,7 +325,7 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln < lastLine) {
-        ln = NextCandidate(*lines_, Prepared(), ln + 1, lastLine);
+        ln = NextCandidate(*lines_, Prepared(), ln + 1, lastLine, runBuffer_);
         if (ln > lastLine) {
             break;
         }
@@ -265,7 +377,7 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln > limitLine) {
-        ln = PrevCandidate(*lines_, Prepared(), ln - 1, limitLine);
+        ln = PrevCandidate(*lines_, Prepared(), ln - 1, limitLine, runBuffer_);
         if (ln < limitLine) {
             break;
         }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "search/BufferSearcher.h"
 
@@ -41,6 +42,8 @@ private:
     bool FindBackward(int32_t& line, int32_t& col, int32_t limitLine, int32_t limitCol);
 
     const LineStore* lines_;
+    // The bytes of a run of lines that stay in their file.
+    std::vector<char> runBuffer_;
     int32_t limitLine_ = 0;
     int32_t limitCol_ = 0;
     bool wholeDocument_ = false;

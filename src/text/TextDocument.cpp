@@ -1,17 +1,59 @@
 // TextDocument: the edit operations, each followed by its notice.
 #include "text/TextDocument.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "platform/Memory.h"
+#include "text/FileIndex.h"
+#include "text/FileSource.h"
+#include "text/SaveParts.h"
+#include "text/StreamSave.h"
 #include "text/TextFile.h"
 
 namespace {
 
 constexpr int32_t kNewDocCapacity = 100;
 constexpr int32_t kNewDocGrowth = 10;
+// A document backed by its file: the store grows by a sixteenth of the
+// lines expected, at least this many slots.
+constexpr int32_t kBackedGrowthDivisor = 16;
+constexpr int32_t kBackedLeastGrowth = 1024;
+// Memory kept free beyond the index's slots when such a document is made,
+// and beyond the lines an edit of many of its lines reads into memory.
+constexpr int64_t kBackedReserve = int64_t{16} << 20;
+
+int64_t gBackedAbove = 0;  // SetBackedAbove
+
+// The outcome of an index that stopped with status.
+FileOutcome IndexFailure(int status) {
+    switch (status) {
+        case kLoadNoMemory:
+            return FileOutcome::Failed(status, FileStep::Memory, ENOMEM);
+        case kLoadCannotOpen:
+            return FileOutcome::Failed(status, FileStep::Read, ESTALE);
+        default:
+            return FileOutcome::Failed(status, FileStep::Content);
+    }
+}
+
+// Every kept line is counted in memory when a document backed by its file
+// reads the lines of range into memory (converting, indenting them).
+bool LinesFitInMemory(const LineStore& lines, const TextRange& range) {
+    int64_t bytes = 0;
+    const int32_t last = std::min(range.ToLine, lines.Count() - 1);
+    for (int32_t i = std::max(range.FromLine, 0); i <= last; ++i) {
+        if (IsFileLine(lines.SlotAt(i))) {
+            bytes += static_cast<int64_t>(lines.LengthAt(i)) + kLineOverheadBytes;
+        }
+    }
+    return bytes == 0 || bytes + kBackedReserve < FreeMemory();
+}
 
 // A change within one line from col on.
 TextChange InLine(int32_t line, int32_t col) {
@@ -37,7 +79,19 @@ TextDocument::TextDocument(std::unique_ptr<LineStore> lines, std::unique_ptr<Und
       longest_(std::max(longest, 0)),
       traits_(traits) {}
 
-TextDocument::~TextDocument() = default;
+TextDocument::~TextDocument() {
+    // The threads stop first; the lines go before the file they lie in.
+    index_.reset();
+    lines_.reset();
+    undo_.reset();
+    if (backing_ != nullptr) {
+        backing_->Release();
+    }
+}
+
+void TextDocument::SetBackedAbove(int64_t bytes) {
+    gBackedAbove = bytes > 0 ? bytes : 0;
+}
 
 std::unique_ptr<TextDocument> TextDocument::Create(std::unique_ptr<LineStore> lines,
                                                    int32_t longest, const TextTraits& traits) {
@@ -65,17 +119,144 @@ std::unique_ptr<TextDocument> TextDocument::CreateEmpty() {
 }
 
 std::unique_ptr<TextDocument> TextDocument::Load(const std::string& path, FileOutcome& outcome) {
+    struct stat st {};
+    if (gBackedAbove > 0 && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size > gBackedAbove) {
+        return OpenBackedByFile(path, outcome);
+    }
     std::unique_ptr<LineStore> lines;
     int32_t longest = 0;
     TextTraits traits{LineEnd::Lf, true};
     if (!LoadText(path.c_str(), lines, longest, &traits, &outcome)) {
-        return nullptr;
+        if (outcome.status != kLoadNoMemory && outcome.status != kLoadTooManyLines) {
+            return nullptr;
+        }
+        // Too large to hold: its lines stay in the file. Should even that
+        // fail, a refusal of its text says more than the want of memory.
+        FileOutcome backed;
+        std::unique_ptr<TextDocument> doc = OpenBackedByFile(path, backed);
+        if (doc != nullptr || backed.status == kLoadNotText) {
+            outcome = backed;
+        }
+        return doc;
     }
     std::unique_ptr<TextDocument> doc = Create(std::move(lines), longest, traits);
     if (!doc) {
         outcome = FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
     }
     return doc;
+}
+
+std::unique_ptr<TextDocument> TextDocument::OpenBackedByFile(const std::string& path,
+                                                             FileOutcome& outcome) {
+    int error = 0;
+    FileSource* source = FileSource::Open(path, error);
+    if (source == nullptr) {
+        outcome = error == EFBIG ? FileOutcome::Failed(kLoadNoMemory, FileStep::Memory, error)
+                                 : FileOutcome::Failed(kLoadCannotOpen, FileStep::Open, error);
+        return nullptr;
+    }
+    auto index = std::make_unique<FileIndex>(*source);
+    source->Release();  // the index holds it
+    if (!index->Start()) {
+        outcome = IndexFailure(index->Status());
+        return nullptr;
+    }
+    const int64_t expected = index->EstimatedLines();
+    if (expected * static_cast<int64_t>(sizeof(::Line)) + kBackedReserve > FreeMemory()) {
+        outcome = FileOutcome::Failed(kLoadNoMemory, FileStep::Memory, ENOMEM);
+        return nullptr;
+    }
+    const auto capacity = static_cast<int32_t>(expected);
+    std::unique_ptr<LineStore> lines =
+        LineStore::Create(capacity, std::max(capacity / kBackedGrowthDivisor, kBackedLeastGrowth));
+    if (!lines) {
+        outcome = FileOutcome::Failed(kLoadNoMemory, FileStep::Memory, ENOMEM);
+        return nullptr;
+    }
+    lines->SetMaxCount(kMaxFileBackedLines);
+    if (index->Take(*lines) == FileIndex::State::Failed) {
+        outcome = IndexFailure(index->Status());
+        return nullptr;
+    }
+    std::unique_ptr<TextDocument> doc = Create(std::move(lines), index->Longest(), index->Traits());
+    if (!doc) {
+        outcome = FileOutcome::Failed(kLoadNoMemory, FileStep::Memory, ENOMEM);
+        return nullptr;
+    }
+    source->Hold();
+    doc->backing_ = source;
+    doc->expectedLines_ = capacity;
+    doc->index_ = std::move(index);
+    if (doc->index_->Current() != FileIndex::State::Running) {
+        doc->IndexEnded();
+    }
+    outcome = {};
+    return doc;
+}
+
+double TextDocument::IndexedFraction() const {
+    if (!index_ || index_->Size() <= 0) {
+        return 1.0;
+    }
+    return static_cast<double>(index_->BytesTaken()) / static_cast<double>(index_->Size());
+}
+
+int32_t TextDocument::ExpectedLineCount() const {
+    const int32_t count = lines_->Count();
+    if (!index_ || index_->BytesTaken() <= 0) {
+        return index_ ? std::max(count, expectedLines_) : count;
+    }
+    const double rate = static_cast<double>(count) / static_cast<double>(index_->BytesTaken());
+    const double expected = rate * static_cast<double>(index_->Size());
+    return expected >= kMaxFileBackedLines ? kMaxFileBackedLines
+                                           : std::max(count, static_cast<int32_t>(expected));
+}
+
+bool TextDocument::TakeIndexed() {
+    if (!index_) {
+        return false;
+    }
+    const int32_t before = lines_->Count();
+    const FileIndex::State state = index_->Take(*lines_);
+    longest_ = std::max(longest_, index_->Longest());
+    const int32_t added = lines_->Count() - before;
+    if (added > 0) {
+        for (size_t i = 0; i < watchers_.size(); ++i) {
+            watchers_[i]->LinesIndexed(before, added);
+        }
+    }
+    if (state == FileIndex::State::Running) {
+        return true;
+    }
+    IndexEnded();
+    return false;
+}
+
+void TextDocument::IndexEnded() {
+    if (index_->Current() == FileIndex::State::Done) {
+        // The whole file has spoken: a CR anywhere makes it a CR LF file, a
+        // byte that is no UTF-8 takes it out of the UTF-8 view.
+        const TextTraits found = index_->Traits();
+        traits_.lineEnd = found.lineEnd;
+        traits_.utf8 = traits_.utf8 && found.utf8;
+        // The slots the index held ready that it did not need go back.
+        const int32_t count = lines_->Count();
+        lines_->SetCapacity(count + std::min(lines_->GrowBy(), std::max(count / 256, 16)));
+    } else {
+        indexOutcome_ = IndexFailure(index_->Status());
+    }
+    index_.reset();
+}
+
+void TextDocument::WaitIndexed(int ms) {
+    if (index_) {
+        index_->WaitForPart(ms);
+    }
+}
+
+bool TextDocument::FileChangedUnder() const {
+    return backing_ != nullptr && !backing_->Check();
 }
 
 bool TextDocument::IsEmpty() const {
@@ -91,6 +272,15 @@ void TextDocument::SetModified(bool modified) {
 
 FileOutcome TextDocument::Write(const std::string& path, const TextRange* range,
                                 LineEnd lineEnd) const {
+    if (backing_ != nullptr) {
+        // Lines it cannot vouch for, or not found yet, are never written.
+        if (FileChangedUnder()) {
+            return FileOutcome::Failed(kLoadWriteFailed, FileStep::Read, ESTALE);
+        }
+        if (index_ && range == nullptr) {
+            return FileOutcome::Failed(kLoadWriteFailed, FileStep::Content, EAGAIN);
+        }
+    }
     FileOutcome outcome;
     SaveText(path.c_str(), lines_.get(), range, lineEnd, &outcome);
     return outcome;
@@ -99,6 +289,72 @@ FileOutcome TextDocument::Write(const std::string& path, const TextRange* range,
 void TextDocument::Saved(LineEnd lineEnd) {
     traits_.lineEnd = lineEnd;
     SetModified(false);
+}
+
+FileOutcome TextDocument::Save(const std::string& path, LineEnd lineEnd) {
+    if (backing_ == nullptr || !lines_->HasFileLines()) {
+        const FileOutcome outcome = Write(path, nullptr, lineEnd);
+        if (outcome.Ok()) {
+            Saved(lineEnd);
+        }
+        return outcome;
+    }
+    FileOutcome outcome = Write(path, nullptr, lineEnd);
+    if (!outcome.Ok() && outcome.step != FileStep::Nothing) {
+        return outcome;  // refused before anything was written
+    }
+    FileSource* written = nullptr;
+    outcome = SaveStreamed(path.c_str(), *lines_, textsave::ClampSaveRange(*lines_, nullptr),
+                           lineEnd, &written);
+    if (outcome.Ok() && written != nullptr) {
+        Rebind(*written, lineEnd);
+    }
+    if (written != nullptr) {
+        written->Release();
+    }
+    if (outcome.Ok()) {
+        Saved(lineEnd);
+    }
+    return outcome;
+}
+
+void TextDocument::Rebind(FileSource& written, LineEnd lineEnd) {
+    const int64_t ending = lineEnd == LineEnd::CrLf ? 2 : 1;
+    const int32_t count = lines_->Count();
+    // The file written must hold the lines as the document has them, one
+    // after another; anything else leaves the lines where they are.
+    int64_t size = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        size += static_cast<int64_t>(lines_->LengthAt(i)) + (i + 1 < count ? ending : 0);
+    }
+    if (size != written.Size()) {
+        return;
+    }
+    std::array<int64_t, kMaxFileSources> given{};  // file lines given up, by source
+    int64_t offset = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto length = static_cast<int32_t>(lines_->LengthAt(i));
+        ::Line slot = lines_->SlotAt(i);
+        if (IsFileLine(slot)) {
+            ++given[FileLineOf(slot).source];
+        } else {
+            lines_->FreeLine(slot);
+        }
+        lines_->ReplaceAt(i, MakeFileLine(written.Id(), offset, length));
+        offset += length + ending;
+    }
+    written.AddLines(count);
+    written.SetUniformLineEnd(static_cast<int>(ending));
+    written.Hold();
+    for (uint32_t id = 0; id < kMaxFileSources; ++id) {
+        if (given[id] > 0) {
+            if (FileSource* source = FileSourceById(id)) {
+                source->DropLines(given[id]);
+            }
+        }
+    }
+    backing_->Release();
+    backing_ = &written;
 }
 
 void TextDocument::AddWatcher(TextWatcher* watcher) {
@@ -121,6 +377,9 @@ void TextDocument::Changed(const TextChange& change) {
 }
 
 bool TextDocument::TypeChar(int32_t line, int32_t col, char ch) {
+    if (!Editable()) {
+        return false;
+    }
     if (!TypeCharIn(*lines_, *undo_, line, col, ch)) {
         return false;
     }
@@ -129,6 +388,9 @@ bool TextDocument::TypeChar(int32_t line, int32_t col, char ch) {
 }
 
 bool TextDocument::OverwriteChar(int32_t line, int32_t col, char ch) {
+    if (!Editable()) {
+        return false;
+    }
     if (!OverwriteCharIn(*lines_, *undo_, line, col, ch)) {
         return false;
     }
@@ -137,6 +399,9 @@ bool TextDocument::OverwriteChar(int32_t line, int32_t col, char ch) {
 }
 
 bool TextDocument::InsertText(int32_t line, int32_t col, const char* text) {
+    if (!Editable()) {
+        return false;
+    }
     if (!InsertTextIn(*lines_, *undo_, line, col, text)) {
         return false;
     }
@@ -147,6 +412,9 @@ bool TextDocument::InsertText(int32_t line, int32_t col, const char* text) {
 }
 
 bool TextDocument::OverwriteText(int32_t line, int32_t col, int32_t oldLength, const char* text) {
+    if (!Editable()) {
+        return false;
+    }
     if (!OverwriteTextIn(*lines_, *undo_, line, col, oldLength, text)) {
         return false;
     }
@@ -155,6 +423,9 @@ bool TextDocument::OverwriteText(int32_t line, int32_t col, int32_t oldLength, c
 }
 
 bool TextDocument::SplitLine(int32_t line, int32_t col, bool autoIndent, int32_t* indentLength) {
+    if (!Editable()) {
+        return false;
+    }
     if (!SplitLineIn(*lines_, *undo_, line, col, autoIndent, indentLength)) {
         return false;
     }
@@ -163,6 +434,9 @@ bool TextDocument::SplitLine(int32_t line, int32_t col, bool autoIndent, int32_t
 }
 
 bool TextDocument::Delete(TextRange& range) {
+    if (!Editable()) {
+        return false;
+    }
     const TextRange before = range;
     if (!DeleteSelectionIn(*lines_, *undo_, range)) {
         return false;
@@ -172,6 +446,9 @@ bool TextDocument::Delete(TextRange& range) {
 }
 
 bool TextDocument::InsertStore(LineStore& store, int32_t& line, int32_t& col) {
+    if (!Editable()) {
+        return false;
+    }
     const int32_t fromLine = line;
     const int32_t fromCol = col;
     if (!InsertStoreAt(*lines_, *undo_, store, line, col, nullptr)) {
@@ -184,6 +461,9 @@ bool TextDocument::InsertStore(LineStore& store, int32_t& line, int32_t& col) {
 }
 
 int32_t TextDocument::Indent(TextRange& range, bool unindent) {
+    if (!Editable() || (backing_ != nullptr && !LinesFitInMemory(*lines_, range))) {
+        return 0;
+    }
     TextRange touched = range;
     touched.FromCol = 0;
     const int32_t changed = IndentBlockIn(*lines_, *undo_, range, unindent);
@@ -194,6 +474,9 @@ int32_t TextDocument::Indent(TextRange& range, bool unindent) {
 }
 
 bool TextDocument::Convert(const TextRange& range, int kind, bool dosMode) {
+    if (!Editable() || (backing_ != nullptr && !LinesFitInMemory(*lines_, range))) {
+        return false;
+    }
     if (!ConvertTextIn(*lines_, *undo_, range, kind, dosMode)) {
         return false;
     }
@@ -202,6 +485,9 @@ bool TextDocument::Convert(const TextRange& range, int kind, bool dosMode) {
 }
 
 bool TextDocument::Undo(int32_t& caretLine, int32_t& caretCol, TextRange& sel) {
+    if (!Editable()) {
+        return false;
+    }
     bool changed = false;
     const bool undone = UndoIn(*lines_, *undo_, caretLine, caretCol, sel,
                                [this, &changed](const TextChange& change) {
