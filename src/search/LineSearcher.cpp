@@ -330,7 +330,7 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
             break;
         }
         text = lines_->Get(ln);
-        len = std::strlen(text);
+        len = Length(text);
         end = (ln == limitLine && static_cast<size_t>(limitCol) < len)
                   ? static_cast<size_t>(limitCol)
                   : len;
@@ -382,7 +382,7 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
             break;
         }
         text = lines_->Get(ln);
-        len = std::strlen(text);
+        len = Length(text);
         low = 0;
         if (ln == limitLine) {
             low = static_cast<size_t>(limitCol) < len ? static_cast<size_t>(limitCol) : len;
