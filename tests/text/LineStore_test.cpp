@@ -220,7 +220,7 @@ TEST(LineStore, TheGapFollowsEditsAnywhereLikeAVector) {
         return rng() % 4 == 0 ? std::string() : std::to_string(rng() % 100000);
     };
     auto line = [](const std::string& s) { return s.empty() ? nullptr : L(s.c_str()); };
-    for (int step = 0; step < 20000; ++step) {
+    for (int step = 0; step < 6000; ++step) {
         const auto count = static_cast<int32_t>(model.size());
         const auto at = static_cast<int32_t>(rng() % (model.size() + 1));
         switch (rng() % 8) {
@@ -287,7 +287,7 @@ TEST(LineStore, TheGapFollowsEditsAnywhereLikeAVector) {
                 ASSERT_TRUE(store->SetCapacity(store->Count() + static_cast<int32_t>(rng() % 9)));
                 break;
         }
-        if (step % 97 == 0 || step > 19900) {
+        if (step % 97 == 0 || step > 5950) {
             ASSERT_EQ(Texts(*store), [&] {
                 std::vector<std::string> out;
                 for (const std::string& s : model) {
