@@ -69,14 +69,14 @@ LoadedText DocumentSession::ReadText(const std::string& path) {
 }
 
 FileOutcome DocumentSession::LoadText(const std::string& path) {
-    LoadedText loaded = ReadText(path);
-    if (!loaded.outcome.Ok()) {
-        return loaded.outcome;
+    FileOutcome outcome;
+    std::unique_ptr<TextDocument> doc;
+    {
+        WaitCursor wait;
+        doc = TextDocument::Load(path, outcome);
     }
-    std::unique_ptr<TextDocument> doc =
-        TextDocument::Create(std::move(loaded.lines), loaded.longest, loaded.traits);
     if (doc == nullptr) {
-        return FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
+        return outcome;
     }
     DropDocument();
     document_ = std::move(doc);
@@ -167,10 +167,7 @@ FileOutcome DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool
         // The view repaints the bytes that were marked as changed.
         hexView_->SaveChanges(path.c_str(), &outcome);
     } else {
-        outcome = document_->Write(path, nullptr, lineEnd);
-        if (outcome.Ok()) {
-            document_->Saved(lineEnd);
-        }
+        outcome = document_->Save(path, lineEnd);
     }
     if (outcome.Ok()) {
         RememberFile(path);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/FileMessages.h"
+#include "app/LargeTextFlows.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
 #include "hex/ui/HexEdit.h"
@@ -312,6 +313,10 @@ bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
         return true;
     }
     TxtEdit* text = TextView();
+    if (!HexMode() && request.position <= INT32_MAX &&
+        !largeText_->WaitForLine(static_cast<int32_t>(request.position))) {
+        return false;
+    }
     if (HexMode() || text == nullptr || request.position >= text->Editor().LineCount()) {
         return false;
     }

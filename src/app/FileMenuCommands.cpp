@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/FileMessages.h"
+#include "app/LargeTextFlows.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
 #include "hex/ui/HexEdit.h"
@@ -218,7 +219,8 @@ void MainWin::CmRecentFile(int command) {
     if (CloseQuery(false)) {
         return;
     }
-    if (OpenInCurrentMode() && !HexMode() && line > 0 && TextView() != nullptr) {
+    if (OpenInCurrentMode() && !HexMode() && line > 0 && TextView() != nullptr &&
+        largeText_->WaitForLine(line)) {
         TextView()->Editor().SetCaret(0, line, false);
     }
 }

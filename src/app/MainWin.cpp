@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/BMButtonN.h"
+#include "app/LargeTextFlows.h"
 #include "app/OemFont.h"
 #include "editor/ui/HelpWindow.h"
 #include "editor/ui/Resources.h"
@@ -105,6 +106,7 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     searchOpts_->UnpackFlags(settings_.searchFlags);
     searchFlows_ = std::make_unique<SearchFlows>(*searchOpts_, ProgramSearchHistories(), this,
                                                  [this](int code) { HelpRequest(code, 0); });
+    SetUpLargeText();
 
     setAcceptDrops(true);
 }
@@ -225,7 +227,8 @@ void MainWin::SetUp() {
     ShowTitle();
     BroadcastBackground();
     SetUpGrep();
-    if (loaded && LongestLine() > 0 && commandLine_.StartLine > 0 && TextView() != nullptr) {
+    if (loaded && LongestLine() > 0 && commandLine_.StartLine > 0 && TextView() != nullptr &&
+        largeText_->WaitForLine(commandLine_.StartLine - 1)) {
         TextView()->Editor().SetCaret(0, commandLine_.StartLine - 1, false);
     }
 }

@@ -41,6 +41,7 @@ struct SearchOpts;
 enum class FileDialogPurpose;
 struct FileDlgRequest;
 class InstanceChannel;
+class LargeTextFlows;
 class QMenu;
 class QMenuBar;
 class QVBoxLayout;
@@ -264,6 +265,9 @@ private:
     bool ConfirmOverwriteChanged();
     void OfferReloadIfChanged();
     void CmBlockSave();
+    // Documents backed by their file (MainWinLargeText.cpp).
+    void SetUpLargeText();
+    void ApplyLargeFileSize();
 
     // Background shared with the other instances.
     void BroadcastBackground();
@@ -321,4 +325,5 @@ private:
     std::unique_ptr<SearchFlows> searchFlows_;
     std::unique_ptr<GrepOptions> grepOptions_;
     std::unique_ptr<GrepFlow> grepFlow_;
+    LargeTextFlows* largeText_ = nullptr;  // a child of the window
 };

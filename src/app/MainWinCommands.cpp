@@ -7,6 +7,7 @@
 #include "app/MainWin.h"
 
 #include "app/ClipboardWatch.h"
+#include "app/LargeTextFlows.h"
 #include "app/OemFont.h"
 #include "app/StatusLine.h"
 #include "editor/ui/HelpWindow.h"
@@ -66,6 +67,9 @@ void MainWin::Command(int command) {
         if (focus != nullptr && (focus == grepWindow_ || grepWindow_->isAncestorOf(focus))) {
             return;
         }
+    }
+    if (largeText_ != nullptr && !largeText_->BeforeCommand(command)) {
+        return;
     }
     for (const CommandEntry& entry : kCommands) {
         if (command >= entry.first && command <= entry.last) {

@@ -123,6 +123,7 @@ void MainWin::CmMoreOptions(int) {
     // The switches act at exit and at the next start; BAK at the next save.
     // The dialog changes only its seven switches.
     static_cast<::Settings&>(settings_) = words;
+    ApplyLargeFileSize();
 }
 
 void MainWin::CmInfo(int) {

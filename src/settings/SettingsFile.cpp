@@ -1,6 +1,8 @@
 // The settings file: reading at start, writing at exit.
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -167,6 +169,7 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
     w.CRLF = word(kFlags, "CRLF", defaults.CRLF);
     w.GREPTHREADS = word(kFlags, "GREPTHREADS", defaults.GREPTHREADS);
     w.TAB = word(kValues, "TAB", defaults.TAB);
+    w.LARGEMB = std::max<int16_t>(word(kValues, "LARGEMB", defaults.LARGEMB), 0);
 
     if (On(w.SIZ)) {
         s.haveWindow = true;
@@ -319,4 +322,5 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
     file.SetInt(kFlags, "CRLF", w.CRLF);
     file.SetInt(kFlags, "GREPTHREADS", w.GREPTHREADS);
     file.SetInt(kValues, "TAB", w.TAB);
+    file.SetInt(kValues, "LARGEMB", w.LARGEMB);
 }

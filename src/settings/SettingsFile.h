@@ -39,6 +39,9 @@ struct Settings {
     // Threads that scan the files of a global search: 0 one per hardware
     // thread, fewer when set lower.
     int16_t GREPTHREADS = 0;
+    // Text files larger than this many MiB open backed by their file (their
+    // unedited lines stay in it); 0: only those the memory cannot hold.
+    int16_t LARGEMB = 0;
 };
 
 struct WindowRect {

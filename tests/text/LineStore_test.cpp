@@ -216,9 +216,7 @@ TEST(LineStore, TheGapFollowsEditsAnywhereLikeAVector) {
     std::mt19937 rng(3);
     auto store = LineStore::Create(0, 7);
     std::vector<std::string> model;
-    auto text = [&rng] {
-        return rng() % 4 == 0 ? std::string() : std::to_string(rng() % 100000);
-    };
+    auto text = [&rng] { return rng() % 4 == 0 ? std::string() : std::to_string(rng() % 100000); };
     auto line = [](const std::string& s) { return s.empty() ? nullptr : L(s.c_str()); };
     for (int step = 0; step < 6000; ++step) {
         const auto count = static_cast<int32_t>(model.size());

@@ -5,9 +5,12 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <array>
+#include <cstdint>
 
 #include "editor/ui/Resources.h"
 #include "platform/ui/Dialogs.h"
@@ -60,6 +63,24 @@ void StoreSwitches(const QDialog& dialog, const std::array<SwitchBox, N>& boxes,
     }
 }
 
+// Text files above the size set open backed by their file: their lines stay
+// in it until edited. 0 (off): only a file the memory cannot hold.
+QGroupBox* LargeFileGroup(const Settings& words) {
+    auto* group = new QGroupBox(QStringLiteral(" Large files:"));
+    auto* layout = new QHBoxLayout(group);
+    auto* size = new QSpinBox;
+    size->setObjectName(ControlName(kCtlLargeFiles));
+    size->setRange(0, INT16_MAX);
+    size->setSuffix(QStringLiteral(" MB"));
+    size->setSpecialValueText(QStringLiteral("off"));
+    size->setValue(words.LARGEMB);
+    auto* label = new QLabel(QStringLiteral("Read te&xt files from disk above"));
+    label->setBuddy(size);
+    layout->addWidget(label);
+    layout->addWidget(size);
+    return group;
+}
+
 }  // namespace
 
 bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) {
@@ -71,6 +92,7 @@ bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) 
     boxes->addWidget(SwitchGroup(" Backup:", kBackupBoxes, words));
     boxes->addWidget(SwitchGroup(" Line ends:", kLineEndBoxes, words));
     boxes->addWidget(SwitchGroup(" Restore at startup:", kRestoreBoxes, words));
+    boxes->addWidget(LargeFileGroup(words));
     auto* buttons = new QVBoxLayout;
     AddOkCancelHelp(dialog, *buttons, onHelp, kHelpContextOptions);
     buttons->addStretch();
@@ -84,5 +106,7 @@ bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) 
     StoreSwitches(dialog, kBackupBoxes, words);
     StoreSwitches(dialog, kLineEndBoxes, words);
     StoreSwitches(dialog, kRestoreBoxes, words);
+    words.LARGEMB =
+        static_cast<int16_t>(dialog.findChild<QSpinBox*>(ControlName(kCtlLargeFiles))->value());
     return true;
 }

@@ -15,9 +15,11 @@ inline constexpr int kCtlRestoreColours = 295;
 inline constexpr int kCtlRestorePage = 296;
 inline constexpr int kCtlRestoreSearch = 297;
 inline constexpr int kCtlAlwaysCrLf = 298;
+// The size (MiB) above which text files stay in their file (LARGEMB).
+inline constexpr int kCtlLargeFiles = 299;
 
 // Runs dialog 408 through RunModal: the boxes show BAK, CRLF, SIZ, FIL, FNT,
-// COL, STP and SOP (checked when not 0); on OK all eight are stored back as 0
-// or 1 and true is returned. Cancel changes nothing. The other words are never
-// touched.
+// COL, STP and SOP (checked when not 0), the size box LARGEMB; on OK all eight
+// switches are stored back as 0 or 1, the size as set, and true is returned.
+// Cancel changes nothing. The other words are never touched.
 bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp = {});
