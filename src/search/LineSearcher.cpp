@@ -4,8 +4,11 @@
 #include "search/LineSearcher.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "search/MatchPrimitives.h"
@@ -109,18 +112,111 @@ int32_t FileLineAtOffset(const LineStore& lines, int32_t lo, int32_t hi, int64_t
 
 // Reads run into buffer; false when the file cannot be read (its lines then
 // read as empty, and hold no match).
-bool ReadFileRun(const FileRun& run, int step, std::vector<char>& buffer) {
+bool ReadFileRun(const FileRun& run, std::vector<char>& buffer) {
     const auto n = static_cast<size_t>(run.high - run.low);
     if (buffer.size() < n) {
         buffer.resize(n);
     }
-    if (!run.source->ReadAt(run.low, buffer.data(), n)) {
-        return false;
+    return run.source->ReadAt(run.low, buffer.data(), n);
+}
+
+// The first line of lo .. hi (step 1) or the last (step -1) whose whole
+// text holds a plain match, or -1: the lines that stay in their file a run
+// of the file at a time, the others one by one. Safe on any thread while
+// the store does not change.
+int32_t ScanLines(const LineStore& lines, const PreparedPattern& pp, int32_t lo, int32_t hi,
+                  int step, std::vector<char>& buffer) {
+    const int32_t to = step > 0 ? hi : lo;
+    for (int32_t k = step > 0 ? lo : hi; step > 0 ? k <= hi : k >= lo;) {
+        FileRun run;
+        if (FindFileRun(lines, k, to, step, kLongestRunLines, run)) {
+            const auto length = static_cast<size_t>(run.high - run.low);
+            if (length >= pp.length && ReadFileRun(run, buffer)) {
+                const size_t at = step > 0 ? FindFirstMatch(pp, buffer.data(), length)
+                                           : FindLastMatch(pp, buffer.data(), length);
+                if (at != kNoMatch) {
+                    return FileLineAtOffset(lines, std::min(k, run.last), std::max(k, run.last),
+                                            run.low + static_cast<int64_t>(at));
+                }
+            }
+            k = run.last + step;
+            continue;
+        }
+        // A line of its own (or one whose file is gone, which reads as empty).
+        const char* text = lines.SlotAt(k);
+        if (text != nullptr && !IsFileLine(text) && HasMatch(pp, text, std::strlen(text))) {
+            return k;
+        }
+        k += step;
     }
-    // The search goes on in this direction: the next run is read meanwhile.
-    run.source->WillNeed(step > 0 ? run.high : std::max<int64_t>(run.low - kLargestRunBytes, 0),
-                         kLargestRunBytes);
-    return true;
+    return -1;
+}
+
+// Long stretches are searched this many parts at a time, each on a thread
+// of its own: copying the bytes out of the file costs as much as the scan,
+// and a disk is the faster the more it is asked at once.
+constexpr int32_t kParallelParts = 8;
+
+// NextCandidate and PrevCandidate over a store with lines that stay in their
+// file: stretches of lines that grow as in the run walk, and once they are
+// long, kParallelParts of them side by side.
+int32_t CandidateInFileLines(const LineStore& lines, const PreparedPattern& pp, int32_t from,
+                             int32_t to, int step, std::vector<std::vector<char>>& buffers) {
+    buffers.resize(kParallelParts);
+    int32_t span = kFirstRunLines;
+    int32_t k = from;
+    while (step > 0 ? k <= to : k >= to) {
+        const int32_t parts = span >= kLongestRunLines ? kParallelParts : 1;
+        std::array<int32_t, kParallelParts> lo{};
+        std::array<int32_t, kParallelParts> hi{};
+        std::array<int32_t, kParallelParts> found{};
+        int32_t n = 0;
+        for (int64_t at = k; n < parts && (step > 0 ? at <= to : at >= to); ++n) {
+            const int64_t end = at + static_cast<int64_t>(step) * (span - 1);
+            lo[n] = static_cast<int32_t>(step > 0 ? at : std::max<int64_t>(end, to));
+            hi[n] = static_cast<int32_t>(step > 0 ? std::min<int64_t>(end, to) : at);
+            found[n] = -1;
+            at = (step > 0 ? hi[n] : lo[n]) + static_cast<int64_t>(step);
+        }
+        // What the next step will read is read ahead meanwhile.
+        const int32_t after = (step > 0 ? hi[n - 1] : lo[n - 1]) + step;
+        FileLineRef next;
+        if ((step > 0 ? after <= to : after >= to) && lines.FileLineAt(after, next)) {
+            if (FileSource* source = FileSourceById(next.source)) {
+                const int64_t ahead = static_cast<int64_t>(parts) * kLargestRunBytes;
+                source->WillNeed(step > 0 ? next.offset : std::max<int64_t>(next.offset - ahead, 0),
+                                 ahead);
+            }
+        }
+        const auto scan = [&](int32_t i) {
+            found[i] = ScanLines(lines, pp, lo[i], hi[i], step, buffers[i]);
+        };
+        // Parts 1 .. helpers go to threads of their own, the others are
+        // this one's.
+        std::vector<std::thread> helpers;
+        for (int32_t i = 1; i < n; ++i) {
+            try {
+                helpers.emplace_back(scan, i);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        scan(0);
+        for (auto i = static_cast<int32_t>(helpers.size()) + 1; i < n; ++i) {
+            scan(i);
+        }
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            if (found[i] >= 0) {
+                return found[i];
+            }
+        }
+        k = (step > 0 ? hi[n - 1] : lo[n - 1]) + step;
+        span = Grown(span);
+    }
+    return step > 0 ? to + 1 : to - 1;
 }
 
 // The first line in from .. to whose whole text holds a plain match (a match
@@ -134,23 +230,13 @@ bool ReadFileRun(const FileRun& run, int step, std::vector<char>& buffer) {
 // bytes costs a look and is never reported. No match in a line can be
 // missed, since every line's text lies in the buffer as it is.
 int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to,
-                      std::vector<char>& buffer) {
+                      std::vector<std::vector<char>>& buffers) {
+    if (lines.HasFileLines()) {
+        return CandidateInFileLines(lines, pp, from, to, 1, buffers);
+    }
     int32_t runLines = kFirstRunLines;
     int32_t k = from;
     while (k <= to) {
-        FileRun run;
-        if (lines.HasFileLines() && FindFileRun(lines, k, to, 1, runLines, run)) {
-            const auto n = static_cast<size_t>(run.high - run.low);
-            const size_t at = n >= pp.length && ReadFileRun(run, 1, buffer)
-                                  ? FindFirstMatch(pp, buffer.data(), n)
-                                  : kNoMatch;
-            if (at != kNoMatch) {
-                return FileLineAtOffset(lines, k, run.last, run.low + static_cast<int64_t>(at));
-            }
-            k = run.last + 1;
-            runLines = Grown(runLines);
-            continue;
-        }
         const char* first = lines.Get(k);
         if (!first) {
             ++k;
@@ -205,23 +291,13 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
 // The last line in to .. from (from >= to) whose whole text holds a plain
 // match, or to - 1 when none does; runs as in NextCandidate, walked down.
 int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to,
-                      std::vector<char>& buffer) {
+                      std::vector<std::vector<char>>& buffers) {
+    if (lines.HasFileLines()) {
+        return CandidateInFileLines(lines, pp, from, to, -1, buffers);
+    }
     int32_t runLines = kFirstRunLines;
     int32_t k = from;
     while (k >= to) {
-        FileRun run;
-        if (lines.HasFileLines() && FindFileRun(lines, k, to, -1, runLines, run)) {
-            const auto n = static_cast<size_t>(run.high - run.low);
-            const size_t at = n >= pp.length && ReadFileRun(run, -1, buffer)
-                                  ? FindLastMatch(pp, buffer.data(), n)
-                                  : kNoMatch;
-            if (at != kNoMatch) {
-                return FileLineAtOffset(lines, run.last, k, run.low + static_cast<int64_t>(at));
-            }
-            k = run.last - 1;
-            runLines = Grown(runLines);
-            continue;
-        }
         const char* top = lines.Get(k);
         if (!top) {
             --k;
@@ -285,6 +361,13 @@ void LineSearcher::SetLimit(int32_t limitLine, int32_t limitCol) {
 }
 
 bool LineSearcher::Find(int32_t& line, int32_t& col) {
+    const bool found = FindInLines(line, col);
+    // The run buffers of lines that stay in their file go between searches.
+    runBuffers_.clear();
+    return found;
+}
+
+bool LineSearcher::FindInLines(int32_t& line, int32_t& col) {
     if (status_ != kSearchUsable || !lines_ || PatLen() == 0 || line < 0 || col < 0) {
         return false;
     }
@@ -325,7 +408,7 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln < lastLine) {
-        ln = NextCandidate(*lines_, Prepared(), ln + 1, lastLine, runBuffer_);
+        ln = NextCandidate(*lines_, Prepared(), ln + 1, lastLine, runBuffers_);
         if (ln > lastLine) {
             break;
         }
@@ -377,7 +460,7 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln > limitLine) {
-        ln = PrevCandidate(*lines_, Prepared(), ln - 1, limitLine, runBuffer_);
+        ln = PrevCandidate(*lines_, Prepared(), ln - 1, limitLine, runBuffers_);
         if (ln < limitLine) {
             break;
         }

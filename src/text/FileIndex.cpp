@@ -24,7 +24,14 @@
 namespace {
 
 constexpr size_t kFirstPartBytes = size_t{1} << 20;  // read before the document is shown
-constexpr size_t kPartBytes = size_t{16} << 20;
+// Parts are as large as they may be: each thread reads its part from start
+// to end, and the kernel reads ahead the better the longer that stretch is
+// (parts of 16 MiB made a file not in memory take half as long again as of
+// 64 MiB). Short lines make them smaller, so that the lines found and not
+// yet in the store stay within kLinesInFlightBytes.
+constexpr size_t kLargestPartBytes = size_t{64} << 20;
+constexpr size_t kLeastPartBytes = size_t{4} << 20;
+constexpr size_t kLinesInFlightBytes = size_t{128} << 20;
 constexpr size_t kReadBytes = size_t{2} << 20;  // one read of a part
 constexpr unsigned kMaxIndexThreads = 8;
 // Parts found ahead of those moved into the store, per thread.
@@ -44,8 +51,16 @@ unsigned gThreads = 0;
 size_t FirstBytes() {
     return gFirstBytes > 0 ? gFirstBytes : kFirstPartBytes;
 }
-size_t PartBytes() {
-    return gPartBytes > 0 ? gPartBytes : kPartBytes;
+// The parts for a file whose first part held lines of bytesPerLine on
+// average, read by threads.
+size_t PartBytes(double bytesPerLine, unsigned threads) {
+    if (gPartBytes > 0) {
+        return gPartBytes;
+    }
+    const double lines = static_cast<double>(kLinesInFlightBytes) / sizeof(Line) /
+                         (static_cast<double>(threads) * kPartsAheadPerThread);
+    const double bytes = lines * std::max(bytesPerLine, 1.0);
+    return std::clamp(static_cast<size_t>(bytes), kLeastPartBytes, kLargestPartBytes);
 }
 unsigned IndexThreads() {
     if (gThreads > 0) {
@@ -126,46 +141,51 @@ FileIndex::~FileIndex() {
 }
 
 bool FileIndex::Start() {
-    const int64_t first = std::min<int64_t>(size_, static_cast<int64_t>(FirstBytes()));
-    const int64_t step = static_cast<int64_t>(PartBytes());
-    try {
-        int64_t begin = 0;
-        do {
-            auto part = std::make_unique<Part>();
-            part->begin = begin;
-            part->end = begin == 0 ? first : std::min(size_, begin + step);
-            part->last = part->end >= size_;
-            begin = part->end;
-            parts_.push_back(std::move(part));
-        } while (begin < size_);
-    } catch (const std::bad_alloc&) {
+    auto fail = [this](int status) {
         state_ = State::Failed;
-        status_ = kLoadNoMemory;
+        status_ = status;
         return false;
-    }
+    };
     std::vector<char> buffer;
     try {
         buffer.resize(kReadBytes + kFinishBytes);
+        auto head = std::make_unique<Part>();
+        head->end = std::min<int64_t>(size_, static_cast<int64_t>(FirstBytes()));
+        head->last = head->end >= size_;
+        parts_.push_back(std::move(head));
     } catch (const std::bad_alloc&) {
-        state_ = State::Failed;
-        status_ = kLoadNoMemory;
-        return false;
+        return fail(kLoadNoMemory);
     }
     next_ = 1;
     RunPart(0, source_.Fd(), buffer);
     parts_[0]->done = true;
     const Part& head = *parts_[0];
     if (head.status != kLoadOk) {
-        state_ = State::Failed;
-        status_ = head.status;
-        return false;
+        return fail(head.status);
     }
     firstLines_ = static_cast<int64_t>(head.lines.size());
     firstBytes_ = head.stop - head.start;
     if (head.reachedEnd) {
         return true;
     }
-    threadCount_ = static_cast<unsigned>(std::min<size_t>(IndexThreads(), parts_.size() - 1));
+    // The rest of the file in parts sized by the lines of the first.
+    threadCount_ = IndexThreads();
+    const auto step = static_cast<int64_t>(PartBytes(
+        static_cast<double>(firstBytes_) / static_cast<double>(std::max<int64_t>(firstLines_, 1)),
+        threadCount_));
+    try {
+        for (int64_t begin = head.end; begin < size_;) {
+            auto part = std::make_unique<Part>();
+            part->begin = begin;
+            part->end = std::min(size_, begin + step);
+            part->last = part->end >= size_;
+            begin = part->end;
+            parts_.push_back(std::move(part));
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(kLoadNoMemory);
+    }
+    threadCount_ = static_cast<unsigned>(std::min<size_t>(threadCount_, parts_.size() - 1));
     for (unsigned t = 0; t < threadCount_; ++t) {
         try {
             threads_.emplace_back([this] { Work(); });
@@ -174,9 +194,7 @@ bool FileIndex::Start() {
         }
     }
     if (threads_.empty()) {
-        state_ = State::Failed;
-        status_ = kLoadNoMemory;
-        return false;
+        return fail(kLoadNoMemory);
     }
     return true;
 }

@@ -32,6 +32,8 @@ struct SaveState {
     int keptFd = -1;             // the kept copy, open for reading
     std::vector<uint32_t> read;  // the sources whose file is being rewritten
     int writtenFd = -1;          // the file written, open for reading
+    // For runs that copy_file_range cannot copy, made when first needed.
+    std::unique_ptr<char, FreeDeleter> copyBuffer;
 
     ~SaveState() {
         if (keptFd >= 0) {
@@ -58,13 +60,11 @@ bool CopyRangeUnsupported(int error) {
 
 class StreamWriter {
 public:
-    StreamWriter(int fd, const LineStore& store, LineEnd lineEnd, SaveState& state, char* buffer,
-                 char* copyBuffer)
+    StreamWriter(int fd, const LineStore& store, LineEnd lineEnd, SaveState& state, char* buffer)
         : fd_(fd),
           store_(store),
           state_(state),
           out_(fd, buffer, kWriteBuffer),
-          copyBuffer_(copyBuffer),
           behind_(fd),
           ending_(lineEnd == LineEnd::CrLf ? kCrLf : kCrLf + 1),
           endingLength_(lineEnd == LineEnd::CrLf ? 2 : 1) {}
@@ -100,7 +100,6 @@ private:
     const LineStore& store_;
     SaveState& state_;
     textsave::BufferedWriter out_;
-    char* copyBuffer_;
     WriteBehind behind_;
     const char* ending_;
     const int endingLength_;
@@ -154,11 +153,18 @@ int StreamWriter::Copy(FileSource& source, int64_t start, int64_t end) {
             }
         }
         if (!copyRange_) {
-            n = ReadFullyAt(in, copyBuffer_, step, at);
+            if (!state_.copyBuffer) {
+                state_.copyBuffer.reset(static_cast<char*>(std::malloc(kCopyStep)));
+                if (!state_.copyBuffer) {
+                    return ENOMEM;
+                }
+            }
+            char* const buffer = state_.copyBuffer.get();
+            n = ReadFullyAt(in, buffer, step, at);
             if (n < 0) {
                 return errno;
             }
-            if (const int error = WriteAllBytes(fd_, copyBuffer_, static_cast<size_t>(n))) {
+            if (const int error = WriteAllBytes(fd_, buffer, static_cast<size_t>(n))) {
                 return error;
             }
             at += n;
@@ -257,8 +263,7 @@ FileOutcome SaveStreamed(const char* fileName, const LineStore& store, const Tex
         *written = nullptr;
     }
     std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kWriteBuffer)));
-    std::unique_ptr<char, FreeDeleter> copyBuffer(static_cast<char*>(std::malloc(kCopyStep)));
-    if (!buffer || !copyBuffer) {
+    if (!buffer) {
         return FileOutcome::Failed(kLoadWriteFailed, FileStep::Memory, ENOMEM);
     }
     SaveState state;
@@ -273,7 +278,7 @@ FileOutcome SaveStreamed(const char* fileName, const LineStore& store, const Tex
             }
             state.writtenFd = ReopenForReading(fd);
         }
-        StreamWriter writer(fd, store, lineEnd, state, buffer.get(), copyBuffer.get());
+        StreamWriter writer(fd, store, lineEnd, state, buffer.get());
         return writer.Run(r);
     });
     // A file rewritten in place holds other bytes now (or its old ones

@@ -270,16 +270,28 @@ void TextDocument::SetModified(bool modified) {
     }
 }
 
+FileOutcome TextDocument::WriteRefused(const TextRange* range) const {
+    if (backing_ == nullptr) {
+        return {};
+    }
+    // Lines it cannot vouch for, or not found yet, are never written; nor is
+    // the part of a file the index found before it stopped, as the file.
+    if (FileChangedUnder()) {
+        return FileOutcome::Failed(kLoadWriteFailed, FileStep::Read, ESTALE);
+    }
+    if (range == nullptr && index_) {
+        return FileOutcome::Failed(kLoadWriteFailed, FileStep::Content, EAGAIN);
+    }
+    if (range == nullptr && !indexOutcome_.Ok()) {
+        return FileOutcome::Failed(kLoadWriteFailed, FileStep::Content, EINVAL);
+    }
+    return {};
+}
+
 FileOutcome TextDocument::Write(const std::string& path, const TextRange* range,
                                 LineEnd lineEnd) const {
-    if (backing_ != nullptr) {
-        // Lines it cannot vouch for, or not found yet, are never written.
-        if (FileChangedUnder()) {
-            return FileOutcome::Failed(kLoadWriteFailed, FileStep::Read, ESTALE);
-        }
-        if (index_ && range == nullptr) {
-            return FileOutcome::Failed(kLoadWriteFailed, FileStep::Content, EAGAIN);
-        }
+    if (FileOutcome refused = WriteRefused(range); !refused.Ok()) {
+        return refused;
     }
     FileOutcome outcome;
     SaveText(path.c_str(), lines_.get(), range, lineEnd, &outcome);
@@ -299,9 +311,9 @@ FileOutcome TextDocument::Save(const std::string& path, LineEnd lineEnd) {
         }
         return outcome;
     }
-    FileOutcome outcome = Write(path, nullptr, lineEnd);
-    if (!outcome.Ok() && outcome.step != FileStep::Nothing) {
-        return outcome;  // refused before anything was written
+    FileOutcome outcome = WriteRefused(nullptr);
+    if (!outcome.Ok()) {
+        return outcome;
     }
     FileSource* written = nullptr;
     outcome = SaveStreamed(path.c_str(), *lines_, textsave::ClampSaveRange(*lines_, nullptr),

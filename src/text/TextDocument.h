@@ -167,6 +167,8 @@ private:
                  int32_t longest, const TextTraits& traits);
     // Tells the watchers of a step and marks the document modified.
     void Changed(const TextChange& change);
+    // Why a write of range (nullptr: the whole document) is refused, if it is.
+    FileOutcome WriteRefused(const TextRange* range) const;
     // Edits are refused once the file under a document backed by it changed.
     bool Editable() const { return backing_ == nullptr || !FileChangedUnder(); }
     // Lines of a document backed by its file now stay in the file written.
