@@ -3,6 +3,7 @@
 // and save it; and Enter at the top of a long loaded document. Each reports
 // its phases on stderr, and the process ends without freeing the document,
 // as the time a user waits for ends with the last phase.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,8 +193,30 @@ int LargeEnterCommand(int argc, char** argv) {
     Finish(0);
 }
 
+// Drops the files' pages from the page cache, so that the next run reads
+// them from the disk as a first open would.
+int UncacheCommand(int argc, char** argv) {
+    if (argc < 2) {
+        return kUsageError;
+    }
+    int failed = 0;
+    for (int i = 1; i < argc; ++i) {
+        const int fd = ::open(argv[i], O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fdatasync(fd) != 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) {
+            std::perror(argv[i]);
+            failed = kFailure;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    return failed;
+}
+
 }  // namespace
 
+SCRIVO_BENCH_COMMAND(kUncacheCommand, "uncache",
+                     "uncache FILE...    drop the files from the page cache", UncacheCommand);
 SCRIVO_BENCH_COMMAND(kLargeOpenCommand, "largeopen",
                      "largeopen FILE     open FILE backed by it: first screen, index",
                      LargeOpenCommand);

@@ -3,8 +3,11 @@
 // the file at a time.
 #include "search/LineSearcher.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <system_error>
@@ -110,34 +113,92 @@ int32_t FileLineAtOffset(const LineStore& lines, int32_t lo, int32_t hi, int64_t
     return lo;
 }
 
-// Reads run into buffer; false when the file cannot be read (its lines then
-// read as empty, and hold no match).
-bool ReadFileRun(const FileRun& run, std::vector<char>& buffer) {
-    const auto n = static_cast<size_t>(run.high - run.low);
-    if (buffer.size() < n) {
-        buffer.resize(n);
+// The descriptors a thread reads the files of its stretch through: its
+// own ones (FileSource::OpenReader) for a long stretch, else the sources'.
+class RunReaders {
+public:
+    explicit RunReaders(bool own) : own_(own) { fds_.fill(-1); }
+    RunReaders(const RunReaders&) = delete;
+    RunReaders& operator=(const RunReaders&) = delete;
+    ~RunReaders() {
+        for (int fd : fds_) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
     }
-    return run.source->ReadAt(run.low, buffer.data(), n);
+    int For(const FileSource& source) {
+        int& fd = fds_[source.Id()];
+        if (own_ && fd < 0) {
+            fd = source.OpenReader();
+        }
+        return fd >= 0 ? fd : source.Fd();
+    }
+
+private:
+    bool own_;
+    std::array<int, kMaxFileSources> fds_;
+};
+
+// A run is read and scanned in pieces this large, which stay in the
+// processor's cache between the copy and the scan; each piece takes in the
+// pattern's length less one of the piece before, so no match falls between.
+constexpr size_t kScanPiece = size_t{128} << 10;
+size_t gScanPiece = kScanPiece;  // tests make it small
+
+// The file offset of the first (step 1) or last (step -1) plain match in
+// [low, high) of source, read through fd; -1 when there is none or the file
+// cannot be read (its lines then read as empty).
+int64_t ScanRun(FileSource& source, int fd, int64_t low, int64_t high, const PreparedPattern& pp,
+                int step, std::vector<char>& buffer) {
+    if (high - low < static_cast<int64_t>(pp.length) || pp.length == 0) {
+        return -1;
+    }
+    const size_t overlap = pp.length - 1;
+    const size_t piece = std::max(gScanPiece, 2 * pp.length);
+    if (buffer.size() < piece) {
+        buffer.resize(piece);
+    }
+    for (int64_t near = step > 0 ? low : high;;) {
+        const int64_t start = step > 0 ? near : std::max(low, near - static_cast<int64_t>(piece));
+        const int64_t end = step > 0 ? std::min(high, near + static_cast<int64_t>(piece)) : near;
+        const auto n = static_cast<size_t>(end - start);
+        if (!source.ReadAt(fd, start, buffer.data(), n)) {
+            return -1;
+        }
+        const size_t at =
+            step > 0 ? FindFirstMatch(pp, buffer.data(), n) : FindLastMatch(pp, buffer.data(), n);
+        if (at != kNoMatch) {
+            return start + static_cast<int64_t>(at);
+        }
+        if (step > 0 ? end >= high : start <= low) {
+            return -1;
+        }
+        near =
+            step > 0 ? end - static_cast<int64_t>(overlap) : start + static_cast<int64_t>(overlap);
+    }
 }
 
 // The first line of lo .. hi (step 1) or the last (step -1) whose whole
 // text holds a plain match, or -1: the lines that stay in their file a run
-// of the file at a time, the others one by one. Safe on any thread while
-// the store does not change.
+// of the file at a time, the others one by one. Gives up (-1) once *first,
+// when given, names a stretch before `me` that found a match. Safe on any
+// thread while the store does not change.
 int32_t ScanLines(const LineStore& lines, const PreparedPattern& pp, int32_t lo, int32_t hi,
-                  int step, std::vector<char>& buffer) {
+                  int step, std::vector<char>& buffer, RunReaders& readers,
+                  const std::atomic<int32_t>* first = nullptr, int32_t me = 0) {
     const int32_t to = step > 0 ? hi : lo;
     for (int32_t k = step > 0 ? lo : hi; step > 0 ? k <= hi : k >= lo;) {
+        if (first != nullptr && first->load(std::memory_order_relaxed) < me) {
+            return -1;
+        }
         FileRun run;
         if (FindFileRun(lines, k, to, step, kLongestRunLines, run)) {
-            const auto length = static_cast<size_t>(run.high - run.low);
-            if (length >= pp.length && ReadFileRun(run, buffer)) {
-                const size_t at = step > 0 ? FindFirstMatch(pp, buffer.data(), length)
-                                           : FindLastMatch(pp, buffer.data(), length);
-                if (at != kNoMatch) {
-                    return FileLineAtOffset(lines, std::min(k, run.last), std::max(k, run.last),
-                                            run.low + static_cast<int64_t>(at));
-                }
+            const int fd = readers.For(*run.source);
+            const int64_t at = ScanRun(*run.source, fd, run.low, run.high, pp, step, buffer);
+            run.source->Drop(fd, run.low, run.high - run.low);
+            if (at >= 0) {
+                return FileLineAtOffset(lines, std::min(k, run.last), std::max(k, run.last), at);
             }
             k = run.last + step;
             continue;
@@ -152,71 +213,85 @@ int32_t ScanLines(const LineStore& lines, const PreparedPattern& pp, int32_t lo,
     return -1;
 }
 
-// Long stretches are searched this many parts at a time, each on a thread
-// of its own: copying the bytes out of the file costs as much as the scan,
-// and a disk is the faster the more it is asked at once.
+// The most stripes a long search is cut into, each searched on a thread of
+// its own: copying the bytes out of the page cache costs as much as the
+// scan, and each stripe read from its start on a descriptor of its own is
+// read ahead by the kernel as a file read from start to end.
 constexpr int32_t kParallelParts = 8;
 
 // NextCandidate and PrevCandidate over a store with lines that stay in their
-// file: stretches of lines that grow as in the run walk, and once they are
-// long, kParallelParts of them side by side.
+// file: stretches that grow as in the run walk, so that a match close by is
+// found at once; once they are long, the rest in stripes side by side, each
+// giving up once one before it has found a match.
 int32_t CandidateInFileLines(const LineStore& lines, const PreparedPattern& pp, int32_t from,
                              int32_t to, int step, std::vector<std::vector<char>>& buffers) {
     buffers.resize(kParallelParts);
     int32_t span = kFirstRunLines;
     int32_t k = from;
-    while (step > 0 ? k <= to : k >= to) {
-        const int32_t parts = span >= kLongestRunLines ? kParallelParts : 1;
-        std::array<int32_t, kParallelParts> lo{};
-        std::array<int32_t, kParallelParts> hi{};
-        std::array<int32_t, kParallelParts> found{};
-        int32_t n = 0;
-        for (int64_t at = k; n < parts && (step > 0 ? at <= to : at >= to); ++n) {
-            const int64_t end = at + static_cast<int64_t>(step) * (span - 1);
-            lo[n] = static_cast<int32_t>(step > 0 ? at : std::max<int64_t>(end, to));
-            hi[n] = static_cast<int32_t>(step > 0 ? std::min<int64_t>(end, to) : at);
-            found[n] = -1;
-            at = (step > 0 ? hi[n] : lo[n]) + static_cast<int64_t>(step);
+    while (span < kLongestRunLines && (step > 0 ? k <= to : k >= to)) {
+        const int64_t end = k + static_cast<int64_t>(step) * (span - 1);
+        const auto lo = static_cast<int32_t>(step > 0 ? k : std::max<int64_t>(end, to));
+        const auto hi = static_cast<int32_t>(step > 0 ? std::min<int64_t>(end, to) : k);
+        RunReaders readers(false);
+        const int32_t found = ScanLines(lines, pp, lo, hi, step, buffers[0], readers);
+        if (found >= 0) {
+            return found;
         }
-        // What the next step will read is read ahead meanwhile.
-        const int32_t after = (step > 0 ? hi[n - 1] : lo[n - 1]) + step;
-        FileLineRef next;
-        if ((step > 0 ? after <= to : after >= to) && lines.FileLineAt(after, next)) {
-            if (FileSource* source = FileSourceById(next.source)) {
-                const int64_t ahead = static_cast<int64_t>(parts) * kLargestRunBytes;
-                source->WillNeed(step > 0 ? next.offset : std::max<int64_t>(next.offset - ahead, 0),
-                                 ahead);
-            }
-        }
-        const auto scan = [&](int32_t i) {
-            found[i] = ScanLines(lines, pp, lo[i], hi[i], step, buffers[i]);
-        };
-        // Parts 1 .. helpers go to threads of their own, the others are
-        // this one's.
-        std::vector<std::thread> helpers;
-        for (int32_t i = 1; i < n; ++i) {
-            try {
-                helpers.emplace_back(scan, i);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        scan(0);
-        for (auto i = static_cast<int32_t>(helpers.size()) + 1; i < n; ++i) {
-            scan(i);
-        }
-        for (std::thread& helper : helpers) {
-            helper.join();
-        }
-        for (int32_t i = 0; i < n; ++i) {
-            if (found[i] >= 0) {
-                return found[i];
-            }
-        }
-        k = (step > 0 ? hi[n - 1] : lo[n - 1]) + step;
+        k = (step > 0 ? hi : lo) + step;
         span = Grown(span);
     }
-    return step > 0 ? to + 1 : to - 1;
+    const int32_t none = step > 0 ? to + 1 : to - 1;
+    if (step > 0 ? k > to : k < to) {
+        return none;
+    }
+    // A file larger than the memory comes from the disk, which serves one
+    // stream read from start to end best; one in memory is copied out of
+    // the page cache by as many threads as can be had.
+    FileLineRef ref;
+    const FileSource* source = lines.FileLineAt(k, ref) ? FileSourceById(ref.source) : nullptr;
+    const int32_t most = source != nullptr && source->DropsBehind() ? 1 : kParallelParts;
+    const int64_t total = (step > 0 ? to - k : k - to) + 1;
+    const auto stripes = static_cast<int32_t>(
+        std::clamp<int64_t>((total + kLongestRunLines - 1) / kLongestRunLines, 1, most));
+    const int64_t per = (total + stripes - 1) / stripes;
+    std::array<int32_t, kParallelParts> found{};
+    std::atomic<int32_t> first{stripes};  // the first stripe that found a match
+    const auto scan = [&](int32_t i) {
+        const int64_t near = k + static_cast<int64_t>(step) * per * i;
+        const int64_t far = near + static_cast<int64_t>(step) * (per - 1);
+        const auto lo = static_cast<int32_t>(step > 0 ? near : std::max<int64_t>(far, to));
+        const auto hi = static_cast<int32_t>(step > 0 ? std::min<int64_t>(far, to) : near);
+        RunReaders readers(true);
+        found[i] = ScanLines(lines, pp, lo, hi, step, buffers[i], readers, &first, i);
+        if (found[i] >= 0) {
+            int32_t seen = first.load();
+            while (i < seen && !first.compare_exchange_weak(seen, i)) {
+            }
+        }
+    };
+    // Stripes 1 .. helpers go to threads of their own, the others are this
+    // one's.
+    std::vector<std::thread> helpers;
+    for (int32_t i = 1; i < stripes; ++i) {
+        try {
+            helpers.emplace_back(scan, i);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    scan(0);
+    for (auto i = static_cast<int32_t>(helpers.size()) + 1; i < stripes; ++i) {
+        scan(i);
+    }
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    for (int32_t i = 0; i < stripes; ++i) {
+        if (found[i] >= 0) {
+            return found[i];
+        }
+    }
+    return none;
 }
 
 // The first line in from .. to whose whole text holds a plain match (a match
@@ -483,4 +558,8 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
     line = ln;
     col = static_cast<int32_t>(hit - text);
     return true;
+}
+
+void SetScanPieceForTesting(size_t bytes) {
+    gScanPiece = bytes > 0 ? bytes : kScanPiece;
 }

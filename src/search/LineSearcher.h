@@ -49,3 +49,7 @@ private:
     int32_t limitCol_ = 0;
     bool wholeDocument_ = false;
 };
+
+// Tests read runs of lines that stay in their file in pieces of bytes (0:
+// the normal size), so that matches fall across the pieces' ends.
+void SetScanPieceForTesting(size_t bytes);

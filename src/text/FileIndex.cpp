@@ -32,7 +32,11 @@ constexpr size_t kFirstPartBytes = size_t{1} << 20;  // read before the document
 constexpr size_t kLargestPartBytes = size_t{64} << 20;
 constexpr size_t kLeastPartBytes = size_t{4} << 20;
 constexpr size_t kLinesInFlightBytes = size_t{128} << 20;
-constexpr size_t kReadBytes = size_t{2} << 20;  // one read of a part
+// One read of a part, small enough that the bytes are still in the
+// processor's cache while their line ends are found.
+constexpr size_t kReadBytes = size_t{128} << 10;
+// What was read is let go of from the page cache this much at a time.
+constexpr int64_t kDropStep = int64_t{8} << 20;
 constexpr unsigned kMaxIndexThreads = 8;
 // Parts found ahead of those moved into the store, per thread.
 constexpr size_t kPartsAheadPerThread = 2;
@@ -68,25 +72,6 @@ unsigned IndexThreads() {
     }
     const unsigned hardware = std::thread::hardware_concurrency();
     return std::clamp(hardware, 1u, kMaxIndexThreads);
-}
-
-// A descriptor of the file of its own for one thread, so the kernel reads
-// ahead for each thread's part as for a file read from start to end; the
-// shared one where none can be had.
-int OwnDescriptor(int fd) {
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    const int own = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat a {};
-    struct stat b {};
-    if (own >= 0 && (::fstat(own, &a) != 0 || ::fstat(fd, &b) != 0 || a.st_ino != b.st_ino ||
-                     a.st_dev != b.st_dev)) {
-        ::close(own);
-        return -1;
-    }
-    if (own >= 0) {
-        ::posix_fadvise(own, 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
-    return own;
 }
 
 }  // namespace
@@ -146,6 +131,8 @@ bool FileIndex::Start() {
         status_ = status;
         return false;
     };
+    // A file the memory cannot hold as well is read without keeping it.
+    source_.SetDropBehind(size_ > FreeMemory() / 2);
     std::vector<char> buffer;
     try {
         buffer.resize(kReadBytes + kFinishBytes);
@@ -218,7 +205,7 @@ void FileIndex::Work() {
     } catch (const std::bad_alloc&) {
         return;  // the other threads take the parts
     }
-    const int own = OwnDescriptor(source_.Fd());
+    const int own = source_.OpenReader();
     const int fd = own >= 0 ? own : source_.Fd();
     const size_t ahead = std::max<size_t>(threadCount_, 1) * kPartsAheadPerThread;
     for (;;) {
@@ -276,8 +263,9 @@ void FileIndex::RunPart(size_t k, int fd, std::vector<char>& buffer) {
     } catch (const std::bad_alloc&) {
     }
     SplitState state;
-    int64_t pos = start;  // the file offset read next
-    size_t carry = 0;     // bytes of the unfinished line at the buffer's front
+    int64_t pos = start;      // the file offset read next
+    int64_t dropped = start;  // what the page cache was let go of up to
+    size_t carry = 0;         // bytes of the unfinished line at the buffer's front
     char* const buf = buffer.data();
     for (;;) {
         const size_t room = buffer.size() - carry;
@@ -299,8 +287,7 @@ void FileIndex::RunPart(size_t k, int fd, std::vector<char>& buffer) {
             part.stop = size_;
             return;
         }
-        const ssize_t got = ReadFullyAt(fd, buf + carry, want, pos);
-        if (got != static_cast<ssize_t>(want) || !source_.Check()) {
+        if (!source_.ReadAt(fd, pos, buf + carry, want)) {
             part.status = kLoadCannotOpen;
             return;
         }
@@ -328,6 +315,10 @@ void FileIndex::RunPart(size_t k, int fd, std::vector<char>& buffer) {
             return;
         }
         pos += static_cast<int64_t>(want);
+        if (pos - dropped >= kDropStep) {
+            source_.Drop(fd, dropped, pos - dropped);
+            dropped = pos;
+        }
         // The part owns the bytes up to the start of the next part's line.
         const int64_t fedFrom = base + static_cast<int64_t>(carry);
         if (rc == kSplitPartEnds) {

@@ -264,11 +264,11 @@ bool FileSource::Check() {
     return true;
 }
 
-bool FileSource::ReadAt(int64_t offset, char* out, size_t n) {
+bool FileSource::ReadAt(int fd, int64_t offset, char* out, size_t n) {
     if (Changed() || offset < 0 || offset + static_cast<int64_t>(n) > size_) {
         return false;
     }
-    const ssize_t got = ReadFullyAt(fd_, out, n, offset);
+    const ssize_t got = ReadFullyAt(fd, out, n, offset);
     if (got != static_cast<ssize_t>(n)) {
         // Cut short, or the disk failed: nothing of it can be trusted.
         MarkChanged();
@@ -284,8 +284,28 @@ bool FileSource::ReadCached(int64_t offset, char* out, size_t n) {
     return Cache().Read(*this, SerialOf(id_), offset, out, n);
 }
 
+int FileSource::OpenReader() const {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd_);
+    const int own = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    if (own >= 0 && (::fstat(own, &st) != 0 || st.st_ino != inode_ || st.st_dev != device_)) {
+        ::close(own);
+        return -1;
+    }
+    if (own >= 0) {
+        ::posix_fadvise(own, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    return own;
+}
+
 void FileSource::WillNeed(int64_t offset, int64_t n) const {
     ::posix_fadvise(fd_, offset, n, POSIX_FADV_WILLNEED);
+}
+
+void FileSource::Drop(int fd, int64_t offset, int64_t n) const {
+    if (dropBehind_.load(std::memory_order_relaxed) && n > 0) {
+        ::posix_fadvise(fd, offset, n, POSIX_FADV_DONTNEED);
+    }
 }
 
 bool FileSource::Replace(int fd) {

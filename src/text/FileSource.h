@@ -64,11 +64,24 @@ public:
     bool Changed() const { return changed_.load(std::memory_order_acquire); }
     // Reads exactly n bytes at offset straight from the file; false on an
     // error, a short read or a change (then the source is changed).
-    bool ReadAt(int64_t offset, char* out, size_t n);
+    bool ReadAt(int64_t offset, char* out, size_t n) { return ReadAt(fd_, offset, out, n); }
+    // The same through fd, a descriptor of the same file (OpenReader).
+    bool ReadAt(int fd, int64_t offset, char* out, size_t n);
+    // A descriptor of the file of its own, for a thread that reads a stretch
+    // of it from start to end, so that the kernel reads ahead for it alone;
+    // -1 when none can be had (Fd() then serves). The caller closes it.
+    int OpenReader() const;
     // The same through the block cache.
     bool ReadCached(int64_t offset, char* out, size_t n);
     // Asks the kernel to read ahead what ReadAt will want next.
     void WillNeed(int64_t offset, int64_t n) const;
+    // A file larger than the memory is read from end to end (index, search,
+    // save) without keeping what was read in the page cache, where it would
+    // only push out what is still to come: Drop lets go of n bytes at offset
+    // when the source does so.
+    void SetDropBehind(bool drop) { dropBehind_.store(drop, std::memory_order_relaxed); }
+    bool DropsBehind() const { return dropBehind_.load(std::memory_order_relaxed); }
+    void Drop(int fd, int64_t offset, int64_t n) const;
 
     // The length of every line end of the file where all are alike: 1 (LF
     // only), 2 (CR LF only), else 0 (also while it is not known yet). Runs
@@ -100,6 +113,7 @@ private:
     std::atomic<int64_t> refs_{0};
     std::atomic<bool> changed_{false};
     std::atomic<int> uniformEnd_{0};
+    std::atomic<bool> dropBehind_{false};
 };
 
 // The source of a file line's id, or nullptr when there is none.

@@ -172,6 +172,7 @@ int StreamWriter::Copy(FileSource& source, int64_t start, int64_t end) {
         if (n == 0 || (ownBytes && !source.Check())) {
             return ESTALE;  // cut short, or changed by another program
         }
+        source.Drop(in, at - n, n);
         behind_.Wrote(static_cast<size_t>(n));
     }
     return 0;

@@ -324,7 +324,10 @@ TEST(LineSearcher, WalksLinesThatStayInTheirFileLikeTheReference) {
                 lines[static_cast<size_t>(line)].insert(0, "aB");
             }
         }
-        for (const std::string pat : {"aB", "z_", "y"}) {
+        // Runs read in pieces of all sizes, down to a few bytes, so that
+        // matches fall across their ends.
+        SetScanPieceForTesting(round % 4 == 0 ? 0 : static_cast<size_t>(1 + round % 7) * 3);
+        for (const std::string pat : {"aB", "z_", "y", "xyz _a"}) {
             for (uint16_t bits : {0x0000, 0x0001, 0x0010, 0x1000, 0x1011}) {
                 LineSearcher s(&doc->Lines(), pat.c_str(), 0, -1, -1, bits);
                 const Pos start = (bits & kSearchBackward) ? EndOf(lines) : Pos{0, 0};
@@ -340,6 +343,7 @@ TEST(LineSearcher, WalksLinesThatStayInTheirFileLikeTheReference) {
         ASSERT_EQ(Walk(bwd, b), ReferenceBetween(lines, "y", kSearchBackward, b, a));
     }
     SetFileIndexPartsForTesting(0, 0, 0);
+    SetScanPieceForTesting(0);
 }
 
 }  // namespace
