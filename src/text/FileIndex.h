@@ -29,10 +29,6 @@
 
 class FileSource;
 
-// The most lines a document backed by its file holds (line numbers up to
-// 2,147,483,647).
-inline constexpr int32_t kMaxFileBackedLines = INT32_MAX;
-
 class FileIndex {
 public:
     enum class State { Running, Done, Failed };

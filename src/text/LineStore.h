@@ -43,6 +43,9 @@ using Line = char*;
 
 // The largest number of lines a document may hold.
 inline constexpr int32_t MaxLines = 536870811;
+// The most lines a document backed by its file holds (line numbers up to
+// 2,147,483,647).
+inline constexpr int32_t kMaxFileBackedLines = INT32_MAX;
 // The longest line a text document may hold.
 inline constexpr int32_t MaxLineLength = 32000;
 // What a line of its own costs beyond its characters: its slot and the
