@@ -36,9 +36,11 @@ fi
 for tool in hyperfine rg cmp wc cp awk; do
     command -v "$tool" >/dev/null || { echo "run-large.sh: $tool missing" >&2; exit 2; }
 done
+# Without a group of its own the goals cannot be checked as they are set:
+# skipped, saying so, so that make bench goes on.
 if [[ "$(id -u)" != 0 ]]; then
-    echo "run-large.sh: a memory control group needs root" >&2
-    exit 2
+    echo "run-large.sh: skipped: a memory control group needs root"
+    exit 0
 fi
 
 # The memory group of this shell (version 1's memory controller, else
@@ -58,8 +60,8 @@ own_group() {
 }
 read -r version parent < <(own_group) || true
 if [[ -z "${parent:-}" ]]; then
-    echo "run-large.sh: no memory control group can be made here" >&2
-    exit 2
+    echo "run-large.sh: skipped: no memory control group can be made here"
+    exit 0
 fi
 group="$parent/scrivo-bench-large-$$"
 mkdir "$group"

@@ -48,7 +48,8 @@ constexpr int64_t kIndexReserve = int64_t{32} << 20;
 // Split's result when a line starts where the next part begins.
 constexpr int kSplitPartEnds = 100;
 
-size_t gFirstBytes = 0;  // tests
+std::atomic<bool> gHeld{false};  // tests
+size_t gFirstBytes = 0;          // tests
 size_t gPartBytes = 0;
 unsigned gThreads = 0;
 
@@ -219,6 +220,9 @@ void FileIndex::Work() {
                 break;
             }
             k = next_++;
+        }
+        while (gHeld.load() && !stop_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         RunPart(k, fd, buffer);
         {
@@ -435,4 +439,8 @@ void SetFileIndexPartsForTesting(size_t firstBytes, size_t partBytes, unsigned t
     gFirstBytes = firstBytes;
     gPartBytes = partBytes;
     gThreads = threads;
+}
+
+void HoldFileIndexForTesting(bool hold) {
+    gHeld.store(hold);
 }

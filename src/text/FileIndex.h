@@ -76,7 +76,7 @@ private:
     size_t consumed_ = 0;  // parts moved into the store
     std::mutex lock_;
     std::condition_variable changed_;  // a part is done, one was taken, or stop_
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 
     State state_ = State::Running;
@@ -94,3 +94,6 @@ private:
 // Tests cut files into parts of their own size on their own threads; 0
 // restores the normal choice.
 void SetFileIndexPartsForTesting(size_t firstBytes, size_t partBytes, unsigned threads);
+// Tests hold the threads back before each part after the first, so that an
+// index is still running when they look; false lets them go on.
+void HoldFileIndexForTesting(bool hold);

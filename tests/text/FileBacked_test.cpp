@@ -15,6 +15,8 @@
 
 #include "FileBackedSupport.h"
 #include "TextFileTestSupport.h"
+#include "text/ClipText.h"
+#include "text/EditOps.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -174,6 +176,30 @@ TEST(FileBackedLoad, OnlyWhatTheMemoryCannotHoldOrWhatIsAboveTheSizeSet) {
     ASSERT_TRUE(doc);
     EXPECT_FALSE(doc->IsFileBacked());
     TextDocument::SetBackedAbove(0);
+}
+
+// Lines that stay in their file can add up to more than the memory holds:
+// a copy of them, or an edit that would read them all into memory, is
+// refused then, and done when they fit.
+TEST(FileBackedEdit, CopiesAndWholeRangeEditsMustFitTheMemory) {
+    TempDir dir;
+    const std::string path = dir.File("copy.txt");
+    WriteFile(path, MixedText(400000, 8, 60));
+    std::unique_ptr<TextDocument> doc = OpenIndexed(path);
+    ASSERT_TRUE(doc);
+    const int32_t last = doc->LineCount() - 1;
+    TextRange all{0, last, 0, doc->LineLength(last)};
+    std::string text;
+    {
+        const FreeMemoryOverride small(300000);
+        EXPECT_FALSE(ClipTextFromStore(&doc->Lines(), &all, text));
+        EXPECT_FALSE(doc->Convert(all, kConvertUpper, false));
+        EXPECT_EQ(doc->Indent(all, false), 0);
+        EXPECT_FALSE(doc->IsModified());
+    }
+    EXPECT_TRUE(ClipTextFromStore(&doc->Lines(), &all, text));
+    EXPECT_EQ(text, Join(DocLines(*doc), "\r\n"));
+    EXPECT_TRUE(doc->Convert(all, kConvertUpper, false));
 }
 
 // How a save reaches the file.
