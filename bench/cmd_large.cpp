@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,81 +85,75 @@ std::unique_ptr<TextDocument> OpenAndIndex(const char* file) {
     return doc;
 }
 
-int LargeOpenCommand(int argc, char** argv) {
-    if (argc != 2) {
+// Runs phase on the document of argv[1], opened and indexed, when argc is
+// want; ends the process after it.
+int OnIndexed(int argc, char** argv, int want,
+              const std::function<int(TextDocument& doc, char** argv)>& phase) {
+    if (argc != want) {
         return kUsageError;
     }
     std::unique_ptr<TextDocument> doc = OpenAndIndex(argv[1]);
     if (!doc) {
         return kFailure;
     }
-    std::fprintf(stderr, "peak memory: %ld KiB\n", PeakKb());
-    Finish(0);
+    Finish(phase(*doc, argv));
+}
+
+int LargeOpenCommand(int argc, char** argv) {
+    return OnIndexed(argc, argv, 2, [](TextDocument&, char**) {
+        std::fprintf(stderr, "peak memory: %ld KiB\n", PeakKb());
+        return 0;
+    });
 }
 
 int LargeGotoCommand(int argc, char** argv) {
-    if (argc != 2) {
-        return kUsageError;
-    }
-    std::unique_ptr<TextDocument> doc = OpenAndIndex(argv[1]);
-    if (!doc) {
-        return kFailure;
-    }
-    const auto start = Clock::now();
-    const int32_t last = doc->LineCount() - 1;
-    const char* text = doc->Line(last);
-    std::fprintf(stderr, "last line: %.3f ms\n", MsSince(start));
-    std::printf("line %d: %s\n", last + 1, text ? text : "");
-    Finish(0);
+    return OnIndexed(argc, argv, 2, [](TextDocument& doc, char**) {
+        const auto start = Clock::now();
+        const int32_t last = doc.LineCount() - 1;
+        const char* text = doc.Line(last);
+        std::fprintf(stderr, "last line: %.3f ms\n", MsSince(start));
+        std::printf("line %d: %s\n", last + 1, text ? text : "");
+        return 0;
+    });
 }
 
 int LargeSearchCommand(int argc, char** argv) {
-    if (argc != 3) {
-        return kUsageError;
-    }
-    std::unique_ptr<TextDocument> doc = OpenAndIndex(argv[1]);
-    if (!doc) {
-        return kFailure;
-    }
-    const auto start = Clock::now();
-    LineSearcher searcher(&doc->Lines(), argv[2], 0, -1, -1, kSearchCaseSensitive);
-    int32_t line = 0;
-    int32_t col = 0;
-    const bool found = searcher.Find(line, col);
-    std::fprintf(stderr, "search: %.1f ms\n", MsSince(start));
-    if (found) {
-        std::printf("found at line %d column %d\n", line + 1, col + 1);
-    } else {
-        std::printf("not found\n");
-    }
-    Finish(0);
+    return OnIndexed(argc, argv, 3, [](TextDocument& doc, char** args) {
+        const auto start = Clock::now();
+        LineSearcher searcher(&doc.Lines(), args[2], 0, -1, -1, kSearchCaseSensitive);
+        int32_t line = 0;
+        int32_t col = 0;
+        const bool found = searcher.Find(line, col);
+        std::fprintf(stderr, "search: %.1f ms\n", MsSince(start));
+        if (found) {
+            std::printf("found at line %d column %d\n", line + 1, col + 1);
+        } else {
+            std::printf("not found\n");
+        }
+        return 0;
+    });
 }
 
 int LargeEditCommand(int argc, char** argv) {
-    if (argc != 4) {
-        return kUsageError;
-    }
-    std::unique_ptr<TextDocument> doc = OpenAndIndex(argv[1]);
-    if (!doc) {
-        return kFailure;
-    }
-    auto start = Clock::now();
-    const int32_t middle = doc->LineCount() / 2;
-    if (!doc->InsertText(middle, 0, argv[2])) {
-        std::fprintf(stderr, "edit failed\n");
-        return kFailure;
-    }
-    std::fprintf(stderr, "edit of line %d: %.3f ms\n", middle + 1, MsSince(start));
-    start = Clock::now();
-    const FileOutcome saved = doc->Save(argv[3], doc->Traits().lineEnd);
-    if (!saved.Ok()) {
-        std::fprintf(stderr, "save %s failed: status %d %s\n", argv[3], saved.status,
-                     ReasonText(saved));
-        return kFailure;
-    }
-    std::fprintf(stderr, "save: %.1f ms\n", MsSince(start));
-    std::fprintf(stderr, "peak memory: %ld KiB\n", PeakKb());
-    Finish(0);
+    return OnIndexed(argc, argv, 4, [](TextDocument& doc, char** args) {
+        auto start = Clock::now();
+        const int32_t middle = doc.LineCount() / 2;
+        if (!doc.InsertText(middle, 0, args[2])) {
+            std::fprintf(stderr, "edit failed\n");
+            return kFailure;
+        }
+        std::fprintf(stderr, "edit of line %d: %.3f ms\n", middle + 1, MsSince(start));
+        start = Clock::now();
+        const FileOutcome saved = doc.Save(args[3], doc.Traits().lineEnd);
+        if (!saved.Ok()) {
+            std::fprintf(stderr, "save %s failed: status %d %s\n", args[3], saved.status,
+                         ReasonText(saved));
+            return kFailure;
+        }
+        std::fprintf(stderr, "save: %.1f ms\n", MsSince(start));
+        std::fprintf(stderr, "peak memory: %ld KiB\n", PeakKb());
+        return 0;
+    });
 }
 
 // Enter at line 1 of a loaded document, again and again: the first key moves
