@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kIndexTickMs = 100;   // while the index runs
+constexpr int kIndexTickMs = 25;    // while the index runs: it waits for its parts to be taken
 constexpr int kWatchTickMs = 1000;  // afterwards, looking for changes to the file
 constexpr int kPercentFull = 100;
 

@@ -70,6 +70,7 @@ class TextDocumentModel : public ::testing::Test {
 protected:
     virtual void Start(const Lines& lines) {
         model = lines;
+        shadow.reset();  // a watcher goes before its document
         doc = TextDocument::Create(Make(lines), 0, TextTraits{});
         ASSERT_TRUE(doc);
         shadow = std::make_unique<Shadow>(*doc);

@@ -36,7 +36,7 @@ protected:
         // Options); the index finds 4 KiB and then waits until the test lets
         // it go on.
         store.prepared.LARGEMB = 1;
-        SetFileIndexPartsForTesting(4096, 16384, 2);
+        SetFileIndexPartsForTesting(4096, 65536, 2);
         HoldFileIndexForTesting(true);
     }
     void TearDown() override {
@@ -63,12 +63,13 @@ protected:
         return QDialog::Accepted;
     }
 
-    // Waits up to two seconds for done, handling events meanwhile.
+    // Waits up to ten seconds (a sanitizer build is slow) for done,
+    // handling events meanwhile.
     template <class Done>
     static bool Within(Done done) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < 2000) {
+        while (!done() && timer.elapsed() < 10000) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         return done();
