@@ -48,14 +48,20 @@ void LargeTextFlows::DocumentShown() {
     if (doc != watched_) {
         watched_ = doc;
         toldChange_ = false;
-        if (hooks_.showProgress) {
-            hooks_.showProgress(doc != nullptr ? ProgressText(*doc) : QString());
-        }
+        ShowProgress(doc != nullptr ? ProgressText(*doc) : QString());
     }
+    const int interval = doc != nullptr && doc->Indexing() ? kIndexTickMs : kWatchTickMs;
     if (doc == nullptr) {
         timer_->stop();
-    } else if (!timer_->isActive()) {
-        timer_->start(doc->Indexing() ? kIndexTickMs : kWatchTickMs);
+    } else if (!timer_->isActive() || timer_->interval() != interval) {
+        timer_->start(interval);
+    }
+}
+
+void LargeTextFlows::ShowProgress(const QString& text) {
+    if (text != shownProgress_ && hooks_.showProgress) {
+        shownProgress_ = text;
+        hooks_.showProgress(text);
     }
 }
 
@@ -70,9 +76,7 @@ void LargeTextFlows::Tick() {
     }
     if (doc->Indexing()) {
         const bool running = doc->TakeIndexed();
-        if (hooks_.showProgress) {
-            hooks_.showProgress(ProgressText(*doc));
-        }
+        ShowProgress(ProgressText(*doc));
         if (!running) {
             timer_->start(kWatchTickMs);
             const FileOutcome stopped = doc->IndexOutcome();

@@ -51,6 +51,8 @@ public:
 
 private:
     void Tick();
+    // The progress shown on the status line, when it changed.
+    void ShowProgress(const QString& text);
     // Go to: the line may lie past the lines found so far.
     void GoTo(TextDocument& doc);
     TextDocument* Shown() const;
@@ -60,5 +62,6 @@ private:
     Hooks hooks_;
     QTimer* timer_;
     TextDocument* watched_ = nullptr;
+    QString shownProgress_;
     bool toldChange_ = false;
 };
