@@ -312,7 +312,7 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
     int32_t runLines = kFirstRunLines;
     int32_t k = from;
     while (k <= to) {
-        const char* first = lines.Get(k);
+        const char* first = lines.SlotAt(k);
         if (!first) {
             ++k;
             continue;
@@ -329,9 +329,10 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
         int32_t last = k;
         auto lastStart = reinterpret_cast<uintptr_t>(first);
         const int32_t stop = to - k < runLines ? to : k + runLines;
+        const Line* run = lines.Slots(k, stop);
         int32_t m = k + 1;
         for (; m <= stop; ++m) {
-            if (const char* text = lines.Get(m)) {
+            if (const char* text = run != nullptr ? run[m - k] : lines.SlotAt(m)) {
                 const auto at = reinterpret_cast<uintptr_t>(text);
                 if (at <= lastStart || at >= blockEnd) {
                     break;
@@ -340,7 +341,7 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
                 lastStart = at;
             }
         }
-        const char* lastText = lines.Get(last);
+        const char* lastText = lines.SlotAt(last);
         const size_t n = static_cast<size_t>(lastText - first) + std::strlen(lastText);
         const size_t at = n >= pp.length ? FindFirstMatch(pp, first, n) : kNoMatch;
         if (at == kNoMatch) {
@@ -351,7 +352,7 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
         const char* hit = first + at;
         int32_t line = k;
         for (int32_t i = k + 1; i <= last; ++i) {
-            if (const char* text = lines.Get(i)) {
+            if (const char* text = lines.SlotAt(i)) {
                 if (text > hit) {
                     break;
                 }
@@ -373,7 +374,7 @@ int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
     int32_t runLines = kFirstRunLines;
     int32_t k = from;
     while (k >= to) {
-        const char* top = lines.Get(k);
+        const char* top = lines.SlotAt(k);
         if (!top) {
             --k;
             continue;
@@ -390,9 +391,10 @@ int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
         int32_t first = k;
         auto firstStart = reinterpret_cast<uintptr_t>(top);
         const int32_t stop = k - to < runLines ? to : k - runLines;
+        const Line* run = lines.Slots(stop, k);
         int32_t m = k - 1;
         for (; m >= stop; --m) {
-            if (const char* text = lines.Get(m)) {
+            if (const char* text = run != nullptr ? run[m - stop] : lines.SlotAt(m)) {
                 const auto at = reinterpret_cast<uintptr_t>(text);
                 if (at >= firstStart || at < blockBegin) {
                     break;
@@ -401,7 +403,7 @@ int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
                 firstStart = at;
             }
         }
-        const char* low = lines.Get(first);
+        const char* low = lines.SlotAt(first);
         const size_t n = static_cast<size_t>(top - low) + std::strlen(top);
         const size_t at = n >= pp.length ? FindLastMatch(pp, low, n) : kNoMatch;
         if (at == kNoMatch) {
@@ -411,7 +413,7 @@ int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
         }
         const char* hit = low + at;
         for (int32_t i = k; i > first; --i) {
-            const char* text = lines.Get(i);
+            const char* text = lines.SlotAt(i);
             if (text && text <= hit) {
                 return i;
             }

@@ -105,6 +105,12 @@ public:
     size_t LengthAt(int32_t i) const;
     // The slot as it is, a file line included; 0 <= i < Count().
     Line SlotAt(int32_t i) const { return slots_[Physical(i)]; }
+    // The slots first .. last as one array when no gap lies between them
+    // (for hot loops over many lines), else nullptr.
+    const Line* Slots(int32_t first, int32_t last) const {
+        const size_t at = Physical(first);
+        return Physical(last) - at == static_cast<size_t>(last - first) ? slots_ + at : nullptr;
+    }
     // Whether a file line ever entered the store.
     bool HasFileLines() const { return fileLines_; }
     // Whether line i is a file line, and where it lies; 0 <= i < Count().
