@@ -54,6 +54,8 @@ int RunGrepCommand(int argc, char** argv) {
             opts.wholeWords = true;
         } else if (std::strcmp(a, "--dos") == 0) {
             opts.asciiChars = true;
+        } else if (std::strcmp(a, "--regex") == 0) {
+            opts.regex = true;
         } else if (std::strcmp(a, "--threads") == 0 && i + 1 < argc) {
             opts.scanThreads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (std::strcmp(a, "--cancel-after") == 0 && i + 1 < argc) {
@@ -126,5 +128,5 @@ int RunGrepCommand(int argc, char** argv) {
 SCRIVO_BENCH_COMMAND(
     kGrepCommand, "grep",
     "grep DIR TEXT [--spec \"*.c;*.h\"] [--subdirs] [--files-only] [--case] [--words] [--dos]"
-    " [--threads N] [--cancel-after MS]",
+    " [--regex] [--threads N] [--cancel-after MS]",
     RunGrepCommand);

@@ -43,19 +43,15 @@ bool OpenDoc(HexDoc& doc, const char* path) {
 
 // Reads and formats one screen from firstLine, as painting does; returns a
 // checksum so the work cannot be optimised away.
-unsigned FormatScreen(HexDoc& doc, int32_t firstLine, FILE* out) {
+unsigned FormatScreen(HexDoc& doc, int64_t firstLine, FILE* out) {
     unsigned char buffer[kLineBufferBytes];
     doc.ReadLines(firstLine, kScreenLines, buffer, sizeof buffer);
     unsigned sum = 0;
     char text[kDumpLineBufferSize];
     for (int32_t i = 0; i < kScreenLines; ++i) {
-        const int64_t lineOffset = (static_cast<int64_t>(firstLine) + i) * kBytesPerLine;
-        if (lineOffset > INT32_MAX) {
-            break;
-        }
-        doc.FormatDumpLine(text, static_cast<int32_t>(lineOffset), buffer + i * kBytesPerLine,
-                           false);
-        sum += static_cast<unsigned char>(text[kDumpHexFirstColumn]);
+        const int64_t lineOffset = (firstLine + i) * kBytesPerLine;
+        doc.FormatDumpLine(text, lineOffset, buffer + i * kBytesPerLine, false);
+        sum += static_cast<unsigned char>(text[doc.Columns().Drawn(kDumpHexFirstColumn)]);
         if (out != nullptr) {
             std::fputs(text, out);
             std::fputc('\n', out);
@@ -95,12 +91,12 @@ int HexPatch(int argc, char** argv) {
     int refused = 0;
     while (std::fgets(line, sizeof line, patch) != nullptr) {
         char* end = nullptr;
-        const long offset = std::strtol(line, &end, kHexBase);
+        const long long offset = std::strtoll(line, &end, kHexBase);
         if (end == line) {
             continue;
         }
         const long value = std::strtol(end, nullptr, kHexBase);
-        if (doc.SetByte(static_cast<int32_t>(offset), static_cast<uint8_t>(value)) ==
+        if (doc.SetByte(static_cast<int64_t>(offset), static_cast<uint8_t>(value)) ==
             SetByteResult::Done) {
             ++applied;
         } else {
@@ -127,10 +123,10 @@ int HexDump(int argc, char** argv) {
     if (!OpenDoc(doc, argv[1])) {
         return 1;
     }
-    const long from = std::strtol(argv[2], nullptr, kDecimalBase);
-    const long to = std::strtol(argv[3], nullptr, kDecimalBase);
+    const long long from = std::strtoll(argv[2], nullptr, kDecimalBase);
+    const long long to = std::strtoll(argv[3], nullptr, kDecimalBase);
     std::unique_ptr<LineStore> lines =
-        doc.DumpLines(static_cast<int32_t>(from), static_cast<int32_t>(to), false);
+        doc.DumpLines(static_cast<int64_t>(from), static_cast<int64_t>(to), false);
     if (!lines) {
         std::fprintf(stderr, "%s: dump failed\n", argv[1]);
         return 1;
@@ -156,13 +152,13 @@ int HexNav(int argc, char** argv) {
     if (!OpenDoc(doc, argv[1])) {
         return 1;
     }
-    const int32_t lastFirst = doc.LineCount() > kScreenLines ? doc.LineCount() - kScreenLines : 0;
+    const int64_t lastFirst = doc.LineCount() > kScreenLines ? doc.LineCount() - kScreenLines : 0;
     double endMax = 0;
     double endTotal = 0;
     double pageMax = 0;
     double pageTotal = 0;
     unsigned sum = 0;
-    int32_t pageLine = 0;
+    int64_t pageLine = 0;
     for (int i = 0; i < kNavRepeats; ++i) {
         Clock::time_point start = Clock::now();
         sum += FormatScreen(doc, lastFirst, nullptr);

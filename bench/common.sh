@@ -22,6 +22,17 @@ max_rss_kb() {
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
 }
 
+# The scrivo-bench of the tree before a change, when set: the scripts then
+# time the literal search and grep with it beside ours ("no slower than
+# before", within base_slack for the noise of a shared machine).
+base_bench="${SCRIVO_BENCH_BASE:-}"
+base_slack="${SCRIVO_BENCH_BASE_SLACK:-1.10}"
+
+# times LIMIT FACTOR: LIMIT x FACTOR with one decimal, for the goals.
+times() {
+    awk -v v="$1" -v f="$2" 'BEGIN { printf "%.1f", v * f }'
+}
+
 # check NAME VALUE LIMIT UNIT: VALUE at most LIMIT, else FAIL (and the script
 # ends with 1 through `failed`).
 check() {

@@ -44,7 +44,7 @@ public:
     HexDoc* Hex() override { return &doc; }
     std::optional<ByteRange> HexSelection() const override { return std::nullopt; }
     bool ShowAllChars() const override { return false; }
-    int32_t FirstVisibleRow() const override { return 0; }
+    int64_t FirstVisibleRow() const override { return 0; }
     int32_t VisibleRows() const override { return 0; }
     QFont ScreenFont() const override { return FontFromRecord(DefaultLogFont(), hex); }
     bool DosMode() const override { return false; }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Global search benchmarks: scrivo-bench grep beside grep and rg, in one run,
 # over /usr/include with subdirectories (a text that occurs a few hundred
-# times; rg with its default threads and with one) and over the 1 GiB text of
-# gen-data.sh, after checking that the matches are the same lines; then how
-# soon a run stops after Cancel, in the walk and in the scan of a large file.
+# times, and a regular expression; rg with its default threads and with one)
+# and over the 1 GiB text of gen-data.sh, after checking that the matches are
+# the same lines; then how soon a run stops after Cancel, in the walk and in
+# the scan of a large file. With SCRIVO_BENCH_BASE (common.sh) the literal
+# grep is timed with the program of before as well.
 # Builds nothing: uses $SCRIVO_BENCH, else build/bench/scrivo-bench.
 # Prints each figure with its goal; exits 1 when a check or a goal is missed.
 set -euo pipefail
@@ -14,6 +16,7 @@ text="$data/text-1g.txt"
 tree="${GREP_BENCH_TREE:-/usr/include}"
 word="${GREP_BENCH_WORD:-EINVAL}"
 bigword="${GREP_BENCH_BIGWORD:-zqx}"
+regex="${GREP_BENCH_REGEX:-E[A-Z]+VAL}"
 runs="${GREP_BENCH_RUNS:-10}"
 export LC_ALL=C
 
@@ -51,6 +54,15 @@ if [[ -d "$tree" ]]; then
         failed=1
     fi
 fi
+if [[ -d "$tree" ]]; then
+    if cmp -s <(ours "$tree" "$regex" --subdirs --case --regex | by_name) \
+              <(grep -r -n -P -- "$regex" "$tree" 2>/dev/null | by_name); then
+        echo "   $tree '$regex' (regular expression): same lines as grep -r -n -P"
+    else
+        echo "   $tree '$regex' (regular expression): DIFFERENT from grep -r -n -P"
+        failed=1
+    fi
+fi
 # The data folder holds other texts too: the file specification names the one.
 only="--spec $(basename "$text")"
 if cmp -s <(ours "$data" "$bigword" --case $only) <(grep -H -n -F -- "$bigword" "$text" | tr -d '\r' | sort); then
@@ -79,6 +91,30 @@ if [[ -d "$tree" ]]; then
     check "scrivo-bench grep --subdirs --case vs 2 x rg -j1" "$ours_ms" \
         "$(awk -v v="$rg1_ms" 'BEGIN { printf "%.1f", 2 * v }')" ms
     check "scrivo-bench grep --subdirs --case vs rg" "$ours_ms" "$rg_ms" ms
+    if [[ -n "$base_bench" ]]; then
+        hyperfine -N -i --output=pipe --warmup 2 --runs "$runs" --export-csv "$out/grep-base.csv" \
+            "$bench grep $tree $word --subdirs --case" "$base_bench grep $tree $word --subdirs --case" \
+            >/dev/null 2>>"$out/grep-hyperfine.log"
+        now_ms="$(median_decimals=1 median_ms "$out/grep-base.csv" 1)"
+        before_ms="$(median_decimals=1 median_ms "$out/grep-base.csv" 2)"
+        printf '   the program of before: %s ms (this one, same run: %s ms)\n' "$before_ms" "$now_ms"
+        check "literal grep no slower than before (x $base_slack)" "$now_ms" \
+            "$(times "$before_ms" "$base_slack")" ms
+    fi
+
+    echo
+    echo "== $tree with subdirectories, regular expression '$regex' ($(grep -r -o -P -- "$regex" "$tree" 2>/dev/null | wc -l) times), median of $runs runs"
+    hyperfine -N -i --output=pipe --warmup 2 --runs "$runs" --export-csv "$out/grep-regex.csv" \
+        "$bench grep $tree $regex --subdirs --case --regex" "rg -n -uuu $regex $tree" \
+        "grep -r -n -P $regex $tree" "$bench grep $tree $regex --subdirs --case --regex --threads 1" \
+        >/dev/null 2>>"$out/grep-hyperfine.log"
+    ours_ms="$(median_decimals=1 median_ms "$out/grep-regex.csv" 1)"
+    rg_ms="$(median_decimals=1 median_ms "$out/grep-regex.csv" 2)"
+    grep_ms="$(median_decimals=1 median_ms "$out/grep-regex.csv" 3)"
+    ours1_ms="$(median_decimals=1 median_ms "$out/grep-regex.csv" 4)"
+    printf '   grep -r -n -P: %s ms, rg -n -uuu (%s threads by default): %s ms, scrivo-bench --threads 1: %s ms\n' \
+        "$grep_ms" "$(nproc)" "$rg_ms" "$ours1_ms"
+    check "scrivo-bench grep --regex vs 1.5 x rg" "$ours_ms" "$(times "$rg_ms" 1.5)" ms
 fi
 
 echo

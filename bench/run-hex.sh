@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Hex-mode benchmarks: scrivo-bench beside xxd on the same files, in one run.
 # Builds nothing: uses $SCRIVO_BENCH, else build/bench/scrivo-bench.
-# Generated files go to bench/data/ (a sparse file of 2^31 - 1 bytes; its
-# copies stay sparse). Prints each figure with its goal; exits 1 when a goal
+# Generated files go to bench/data/ (sparse files of 2^31 - 1 bytes and of
+# 6 GiB; the copies stay sparse). Prints each figure with its goal; exits 1 when a goal
 # is missed.
 set -euo pipefail
 
@@ -19,6 +19,7 @@ for tool in hyperfine xxd /usr/bin/time awk cmp; do
 done
 
 readonly kMaxSize=2147483647
+readonly kSixGiB=6442450944
 readonly kChanges=16380
 readonly kDumpBytes=1048576
 failed=0
@@ -27,6 +28,11 @@ big="$data/hex-2g.bin"
 if [[ ! -f "$big" || "$(stat -c %s "$big")" != "$kMaxSize" ]]; then
     rm -f "$big"
     truncate -s "$kMaxSize" "$big"
+fi
+six="$data/hex-6g.bin"
+if [[ ! -f "$six" || "$(stat -c %s "$six")" != "$kSixGiB" ]]; then
+    rm -f "$six"
+    truncate -s "$kSixGiB" "$six"
 fi
 dump="$data/hex-1m.bin"
 if [[ ! -f "$dump" || "$(stat -c %s "$dump")" != "$kDumpBytes" ]]; then
@@ -48,6 +54,16 @@ xxd_kb="$(max_rss_kb xxd -l 1024 "$big")"
 rss_above_mb="$(awk -v a="$open_kb" -v b="$empty_kb" 'BEGIN { printf "%.2f", (a - b) / 1024 }')"
 check "hexopen max RSS above empty" "$rss_above_mb" 10 MB
 echo "   max RSS: hexopen $open_kb KB, empty scrivo-bench $empty_kb KB, xxd -l 1024 $xxd_kb KB"
+
+echo "== open and first screen of a sparse 6 GiB file (nine-digit addresses)"
+hyperfine -N --warmup 5 --runs 50 --export-csv "$out/hex-open6.csv" \
+    "$bench hexopen $six" >/dev/null
+open6_ms="$(median_ms "$out/hex-open6.csv" 1)"
+check "hexopen 6 GiB (median)" "$open6_ms" 20 ms
+open6_kb="$(max_rss_kb "$bench" hexopen "$six")"
+rss6_above_mb="$(awk -v a="$open6_kb" -v b="$empty_kb" 'BEGIN { printf "%.2f", (a - b) / 1024 }')"
+check "hexopen 6 GiB max RSS above empty" "$rss6_above_mb" 10 MB
+echo "   max RSS: hexopen $open6_kb KB; first address: $("$bench" hexopen "$six" | head -c 10)"
 
 echo "== Ctrl+End and Page Down (seek, read and format one screen, read the cursor byte)"
 nav="$("$bench" hexnav "$big")"

@@ -3,7 +3,8 @@
 # rg -c on the same 1 GiB text, in one run, after checking the line counts
 # against grep -c -P on a sample of it and on the system's C headers.
 # Builds nothing: uses $SCRIVO_BENCH, else build/bench/scrivo-bench. The input
-# comes from gen-data.sh.
+# comes from gen-data.sh. With SCRIVO_BENCH_BASE (common.sh) the literal
+# search is timed with the program of before as well.
 # Prints each figure with its goal; exits 1 when a count or a goal is missed.
 set -euo pipefail
 
@@ -85,7 +86,14 @@ for pat in "${absent[@]}"; do
 done
 
 echo "== the literal search beside it (search phase, absent text 'zqxjv#')"
-printf '   %-58s %8s ms\n' "scrivo-bench search --case" "$(phase_ms search "$bench" search "$text" 'zqxjv#' --case)"
+literal_ms="$(phase_ms search "$bench" search "$text" 'zqxjv#' --case)"
+printf '   %-58s %8s ms\n' "scrivo-bench search --case" "$literal_ms"
+if [[ -n "$base_bench" ]]; then
+    before_ms="$(phase_ms search "$base_bench" search "$text" 'zqxjv#' --case)"
+    printf '   %-58s %8s ms\n' "the program of before, same run" "$before_ms"
+    check "literal search no slower than before (x $base_slack)" "$literal_ms" \
+        "$(times "$before_ms" "$base_slack")" ms
+fi
 
 rm -f "$sample" "$real"
 exit "$failed"

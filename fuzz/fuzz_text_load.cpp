@@ -1,5 +1,6 @@
-// Loading arbitrary bytes as a text file, and the same bytes as clipboard
-// text: both readers split lines alike, and a loaded file saves back with
+// Loading arbitrary bytes as a text file, and the same bytes (decoded, when
+// they are UTF-16 with its mark) as clipboard text: both readers split lines
+// alike, and a loaded file saves back with
 // CR LF line ends and nothing lost. The loaded lines lie in blocks, blocks of
 // another size and parts read on several threads give the same lines, and
 // the blocks go with the store.
@@ -10,12 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "text/ClipText.h"
 #include "text/LineBlock.h"
 #include "text/LineStore.h"
 #include "text/TextFile.h"
+#include "text/Utf16Text.h"
 
 namespace {
 
@@ -75,14 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextTraits plainTraits;
     std::unique_ptr<LineStore> plain;
     int32_t plainLongest = -1;
-    const bool plainOk = LoadText(path.c_str(), plain, plainLongest, &plainTraits);
-    const int plainStatus = LoadStatus;
+    FileOutcome plainOutcome;
+    const bool plainOk = LoadText(path.c_str(), plain, plainLongest, &plainTraits, &plainOutcome);
+    const int plainStatus = plainOutcome.status;
     // At most kMostParts parts: each reads a line's reach ahead of itself.
     constexpr size_t kMostParts = 64;
     const size_t partBytes = 1 + (size > 1 ? data[1] % kSmallParts : 0);
     SetLoadPartsForTesting(partBytes > size / kMostParts ? partBytes : size / kMostParts, kPartThreads);
-    const bool partedOk = LoadText(path.c_str(), parted, partedLongest, &partedTraits);
-    const int partedStatus = LoadStatus;
+    FileOutcome partedOutcome;
+    const bool partedOk = LoadText(path.c_str(), parted, partedLongest, &partedTraits, &partedOutcome);
+    const int partedStatus = partedOutcome.status;
     SetLoadPartsForTesting(0, 0);
     if (partedOk != plainOk || partedStatus != plainStatus || partedLongest != plainLongest ||
         (plainOk && (parted->Count() != plain->Count() || partedTraits.lineEnd != plainTraits.lineEnd ||
@@ -98,6 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     plain.reset();
     parted.reset();
+    // A file marked as UTF-16 loads as its UTF-8: the checks below read that.
+    const std::optional<std::string> utf16 =
+        DecodeUtf16File(std::string_view(reinterpret_cast<const char*>(data), size), nullptr);
+    if (utf16) {
+        data = reinterpret_cast<const uint8_t*>(utf16->data());
+        size = utf16->size();
+    }
     const bool hasNul = std::memchr(data, 0, size) != nullptr;
     if (ok) {
         if (hasNul || longest > MaxLineLength) {

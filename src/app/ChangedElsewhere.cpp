@@ -60,6 +60,5 @@ void MainWin::OfferReloadIfChanged() {
         // The edits stay, and Save still asks before it overwrites the change.
         return;
     }
-    session_->SetPendingFileName(name);
-    OpenInCurrentMode();
+    OpenInCurrentMode(name);
 }

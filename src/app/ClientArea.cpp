@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <utility>
+
 #include "app/Frame3D.h"
 #include "editor/ui/Resources.h"
 #include "platform/ui/FontRecord.h"
@@ -65,7 +67,8 @@ void SunkenPane(QPainter& painter, const QRect& r) {
 
 }  // namespace
 
-ClientArea::ClientArea(QWidget* parent, const StatusState& state) : QWidget(parent), state_(state) {
+ClientArea::ClientArea(QWidget* parent, const StatusState& state, std::function<bool()> hexPanes)
+    : QWidget(parent), state_(state), hexPanes_(std::move(hexPanes)) {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kFaceColor);
@@ -93,7 +96,7 @@ void ClientArea::UpdateInsertPane() {
 }
 
 void ClientArea::UpdateChangedPane() {
-    update(StatusGeometry::ChangedTextRect(height(), state_.hexMode));
+    update(StatusGeometry::ChangedTextRect(height(), hexPanes_()));
 }
 
 void ClientArea::UpdateHexPanes() {
@@ -102,8 +105,8 @@ void ClientArea::UpdateHexPanes() {
 }
 
 void ClientArea::UpdateHint() {
-    if (StatusGeometry::HintPaneShown(width(), state_.hexMode)) {
-        update(StatusGeometry::HintTextRect(width(), height(), state_.hexMode));
+    if (StatusGeometry::HintPaneShown(width(), hexPanes_())) {
+        update(StatusGeometry::HintTextRect(width(), height(), hexPanes_()));
     }
 }
 
@@ -139,7 +142,7 @@ void ClientArea::paintEvent(QPaintEvent*) {
 void ClientArea::PaintStatus(QPainter& painter) {
     const int w = width();
     const int h = height();
-    const bool hex = state_.hexMode;
+    const bool hex = hexPanes_();
     for (int i = 0; i < kPaneCount; ++i) {
         SunkenPane(painter, StatusGeometry::PaneFrame(i, w, h, hex));
     }

@@ -7,13 +7,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 #include "app/StatusLine.h"
 
 // What the status line and the information pane show. The main window
 // changes it and asks the client area to redraw the parts that changed.
 struct StatusState {
-    bool hexMode = false;
     bool insertMode = true;
     bool modified = false;
     bool hintIsError = false;
@@ -31,7 +31,8 @@ class ClientArea : public QWidget {
     Q_OBJECT
 
 public:
-    ClientArea(QWidget* parent, const StatusState& state);
+    // hexPanes says whether the status line shows the panes of hex mode.
+    ClientArea(QWidget* parent, const StatusState& state, std::function<bool()> hexPanes);
 
     // Redraw requests for single panes.
     void UpdateCaretParts(int parts);
@@ -56,4 +57,5 @@ private:
     void PaintStatus(class QPainter& painter);
 
     const StatusState& state_;
+    std::function<bool()> hexPanes_;
 };

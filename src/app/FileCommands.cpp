@@ -1,19 +1,16 @@
-// The document flows of the main window: a new document, the title with the
-// file information, the question before a changed document is dropped with
-// the recent-file bookkeeping, and the ways of opening a file (as text with
-// the question of the other mode, in the current mode, text first then
-// hexadecimal, in the hex view) and of inserting one at the caret.
-#include <QMenu>
-#include <QMenuBar>
-
+// The document flows of the main window: the title with the file
+// information, the question before a changed document is dropped with the
+// recent-file bookkeeping, opening a file in the current mode or as the
+// global search and the hand-over ask, and inserting one at the caret.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/FileMessages.h"
-#include "app/LargeTextFlows.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
+#include "grep/GrepOpenRequest.h"
+#include "hex/HexFileLength.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/DateTime.h"
 #include "platform/Paths.h"
@@ -35,7 +32,9 @@ QString FileInfoFor(const std::string& path) {
     if (path == kNoNameText || stat(path.c_str(), &st) != 0) {
         return {};
     }
-    QString info = QStringLiteral("%1").arg(static_cast<qlonglong>(st.st_size), kSizeWidth) +
+    // A block device's own length is 0; hex mode shows the device's size.
+    const int64_t size = S_ISBLK(st.st_mode) ? HexLengthOf(path) : st.st_size;
+    QString info = QStringLiteral("%1").arg(static_cast<qlonglong>(size), kSizeWidth) +
                    ResString(kStrBytes) + QStringLiteral("   ");
     if (std::optional<LocalDateTime> when = FileModificationTime(path)) {
         info += QString::fromStdString(FormatDate(when->year, when->month, when->day)) +
@@ -48,11 +47,25 @@ QString FileInfoFor(const std::string& path) {
     return info.left(kMaxInfoLength);
 }
 
-QString RecentLabel(size_t index, const std::string& path) {
-    return QStringLiteral("&%1 ").arg(index + 1) + QString::fromLocal8Bit(path.c_str());
-}
-
 }  // namespace
+
+FileOutcome OpenTextAsking(QWidget* owner, DocumentSession& session, const OpenRequest& request,
+                           bool hexMark, bool& showInHex) {
+    showInHex = false;
+    const FileOutcome result = session.Open(OpenRequest{request.path, OpenAs::Text, request.at});
+    switch (result.status) {
+        case kLoadTooManyLines:
+        case kLoadNoMemory:
+            showInHex = AskOtherMode(owner, request.path, OtherModeKind::TooLarge, hexMark);
+            break;
+        case kLoadNotText:
+            showInHex = AskOtherMode(owner, request.path, OtherModeKind::NotText, hexMark);
+            break;
+        default:
+            break;
+    }
+    return result;
+}
 
 LineEnd MainWin::SaveLineEnd() const {
     return settings_.CRLF != 0 ? LineEnd::CrLf : session_->Traits().lineEnd;
@@ -61,16 +74,18 @@ LineEnd MainWin::SaveLineEnd() const {
 void MainWin::SyncSearchTexts() {
     // The search texts are typed and searched in the text view's encoding.
     if (searchOpts_ != nullptr) {
-        searchOpts_->Utf8 = !HexMode() && TextView() != nullptr && TextView()->Editor().Utf8();
+        searchOpts_->Utf8 = TextView() != nullptr && TextView()->Editor().Utf8();
+        searchOpts_->CodePage = SearchCodePage();
     }
 }
 
 void MainWin::ShowDocumentTraits() {
+    ShowCharset();
     SyncSearchTexts();
     if (TextView() != nullptr) {
         TextView()->SetUtf8View(session_->Traits().utf8);
     }
-    CheckItem(kCmdUtf8View, session_->Traits().utf8);
+    menus_->Check(kCmdUtf8View, session_->Traits().utf8);
     ShowTitle();
 }
 
@@ -78,8 +93,8 @@ void MainWin::ShowTitle() {
     setWindowTitle(LoadResString(kStrProgramTitle) + QStringLiteral(":  ") +
                    QString::fromLocal8Bit(CurrentFileName().c_str()));
     status_.fileInfo = FileInfoFor(CurrentFileName());
-    if (!HexMode() && !status_.fileInfo.isEmpty()) {
-        status_.fileInfo += QLatin1String(session_->Traits().utf8 ? "   UTF-8" : "   ANSI") +
+    if (session_->Document() != nullptr && !status_.fileInfo.isEmpty()) {
+        status_.fileInfo += QStringLiteral("   ") + CharsetInfo() +
                             QLatin1String(SaveLineEnd() == LineEnd::Lf ? "   LF" : "   CR LF");
     }
     client_->UpdateInfo();
@@ -106,13 +121,11 @@ bool MainWin::CloseQuery(bool handOver) {
     } else {
         lastCloseCounted_ = true;
     }
-    if (CurrentFileName() != kNoNameText) {
-        RecordRecentFile();
+    if (CurrentFileName() == kNoNameText) {
+        return false;
     }
-    return false;
-}
-
-void MainWin::RecordRecentFile() {
+    RememberCharset();
+    // The file goes to the front of the recent files, with its caret line.
     std::vector<std::string>& files = settings_.recentFiles;
     std::vector<int32_t>& lines = settings_.recentLines;
     lines.resize(files.size(), 0);
@@ -127,133 +140,39 @@ void MainWin::RecordRecentFile() {
         lines.pop_back();
     }
     files.insert(files.begin(), name);
-    lines.insert(lines.begin(),
-                 !HexMode() && TextView() != nullptr ? TextView()->Caret().Line() : 0);
-    UpdateRecentMenuItems();
+    lines.insert(lines.begin(), TextView() != nullptr ? TextView()->Caret().Line() : 0);
+    menus_->ShowRecentFiles(files);
+    return false;
 }
 
-void MainWin::UpdateRecentMenuItems() {
-    const std::vector<std::string>& files = settings_.recentFiles;
-    const int count = static_cast<int>(std::min<size_t>(files.size(), kRecentMenuItems));
-    if (count == 0) {
-        return;
-    }
-    for (QMenuBar* bar : {textMenu_, hexMenu_}) {
-        QAction* first = bar->actions().value(0);
-        QMenu* file = first != nullptr ? first->menu() : nullptr;
-        if (file == nullptr) {
-            continue;
-        }
-        if (recentItemsShown_ == 0) {
-            file->addSeparator();
-        }
-        for (int i = 0; i < count; ++i) {
-            const int command = kCmdRecentFirst + i;
-            const QString label =
-                RecentLabel(static_cast<size_t>(i), files[static_cast<size_t>(i)]);
-            if (i < recentItemsShown_) {
-                if (QAction* action = FindCommandAction(*file, command)) {
-                    action->setText(label);
-                }
-                continue;
-            }
-            QAction* action = file->addAction(label);
-            action->setData(command);
-            action->setObjectName(QStringLiteral("cmd%1").arg(command));
-        }
-    }
-    recentItemsShown_ = count;
-}
-
-FileOutcome MainWin::OpenAsText(const std::string& path, bool hexMark, bool& showInHex) {
-    showInHex = false;
-    const FileOutcome result = session_->LoadText(path);
-    switch (result.status) {
-        case kLoadTooManyLines:
-        case kLoadNoMemory:
-            showInHex = AskOtherMode(this, path, OtherModeKind::TooLarge, hexMark);
-            break;
-        case kLoadNotText:
-            showInHex = AskOtherMode(this, path, OtherModeKind::NotText, hexMark);
-            break;
-        default:
-            break;
-    }
-    return result;
-}
-
-bool MainWin::SwitchToHexWithPending() {
-    const std::string previous = CurrentFileName();
-    session_->SetCurrentFileName(session_->PendingFileName());
-    if (!SwitchToHexMode()) {
-        // The document shown keeps its own name, so saving it never writes
-        // over the file that was not opened.
-        session_->SetCurrentFileName(previous);
-        StandardBeep();
-        return false;
-    }
-    return true;
-}
-
-bool MainWin::OpenPendingInHexView() {
-    const std::string& pending = session_->PendingFileName();
-    const FileOutcome opened = session_->OpenInHexView(pending);
+bool MainWin::OpenOrReport(const OpenRequest& request) {
+    const FileOutcome opened = session_->Open(request);
     if (!opened.Ok()) {
-        ShowFileError(this, pending, FileErrorKind::Open, opened);
+        ShowFileError(this, request.path, FileErrorKind::Open, opened);
         return false;
     }
-    session_->SetCurrentFileName(pending);
     return true;
 }
 
-bool MainWin::OpenInCurrentMode() {
+bool MainWin::OpenInCurrentMode(const std::string& path, bool hexMark, const OpenPosition& at) {
     repaint();
     if (HexMode()) {
-        if (!OpenPendingInHexView()) {
+        if (!OpenOrReport(OpenRequest{path, OpenAs::Hex, at})) {
             return false;
         }
         ShowTitle();
         return true;
     }
-    const std::string pending = session_->PendingFileName();
     bool showInHex = false;
-    const FileOutcome result = OpenAsText(pending, false, showInHex);
+    const FileOutcome result =
+        OpenTextAsking(this, *session_, OpenRequest{path, OpenAs::Text, at}, hexMark, showInHex);
     if (showInHex) {
-        SwitchToHexWithPending();
+        OpenOrReport(OpenRequest{path, OpenAs::Hex, {}});
     } else if (result.status == kLoadCannotOpen) {
-        ShowFileError(this, pending, FileErrorKind::Open, result);
+        ShowFileError(this, path, FileErrorKind::Open, result);
     } else if (result.Ok()) {
-        session_->SetCurrentFileName(pending);
         ShowDocumentTraits();
     }
-    ShowTitle();
-    return true;
-}
-
-bool MainWin::OpenTextOrHex() {
-    repaint();
-    const std::string pending = session_->PendingFileName();
-    if (session_->LoadText(pending).Ok()) {
-        session_->SetCurrentFileName(pending);
-        if (HexMode() && !SwitchToTextMode()) {
-            return false;
-        }
-        ShowDocumentTraits();
-        ShowTitle();
-        return true;
-    }
-    // A file that cannot be read at all is not shown in either mode; the
-    // document stays as it is rather than giving way to an empty hex view.
-    if (!IsReadableFile(pending)) {
-        return false;
-    }
-    if (!HexMode() && !SwitchToHexMode()) {
-        return false;
-    }
-    if (!session_->OpenInHexView(pending).Ok()) {
-        return false;
-    }
-    session_->SetCurrentFileName(pending);
     ShowTitle();
     return true;
 }
@@ -263,7 +182,7 @@ void MainWin::InsertFileAtCaret(const std::string& path) {
         StandardBeep();
         return;
     }
-    const LoadedText loaded = DocumentSession::ReadText(path);
+    LoadedText loaded = DocumentSession::ReadText(path);
     if (loaded.outcome.Ok()) {
         if (!TextView()->Editor().InsertStore(*loaded.lines, false)) {
             StandardBeep();
@@ -284,50 +203,24 @@ bool MainWin::OpenFoundFile(const GrepOpenRequest& request) {
         if (CloseQuery(true)) {
             return false;
         }
-        session_->SetPendingFileName(request.fileName);
-        bool opened = false;
-        if (request.hexMode) {
-            opened = IsReadableFile(request.fileName) && (HexMode() || SwitchToHexMode()) &&
-                     session_->OpenInHexView(request.fileName).Ok();
-            if (opened) {
-                session_->SetCurrentFileName(request.fileName);
-                ShowTitle();
-            }
-        } else {
-            opened = OpenTextOrHex();
-        }
-        if (!opened) {
+        repaint();
+        const OpenAs as = request.hexMode ? OpenAs::Hex : OpenAs::TextThenHex;
+        if (!session_->Open(OpenRequest{request.fileName, as, {}}).Ok()) {
             StandardBeep();
             return false;
+        }
+        if (TextView() != nullptr) {
+            ShowDocumentTraits();
+        } else {
+            ShowTitle();
         }
     }
     if (request.position == GrepOpenRequest::kNoPosition) {
         return true;
     }
-    if (request.hexMode) {
-        HexEdit* hex = HexView();
-        if (!HexMode() || hex == nullptr || request.position >= hex->Doc().Size()) {
-            return false;
-        }
-        hex->ShowMatch(request.position, std::max(request.matchLength, 1), false, false);
-        return true;
-    }
-    TxtEdit* text = TextView();
-    if (!HexMode() && request.position <= INT32_MAX &&
-        !largeText_->WaitForLine(static_cast<int32_t>(request.position))) {
-        return false;
-    }
-    if (HexMode() || text == nullptr || request.position >= text->Editor().LineCount()) {
-        return false;
-    }
-    // The whole line, the caret at its start: anchored at the next line's
-    // start, or at the end of the last line.
-    const int32_t line = request.position;
-    if (line + 1 < text->Editor().LineCount()) {
-        text->Editor().SetCaret(0, line + 1, false);
-    } else {
-        text->Editor().SetCaret(text->Editor().LineLength(line), line, false);
-    }
-    text->Editor().SetCaret(0, line, true);
-    return true;
+    const OpenPosition at =
+        request.hexMode
+            ? OpenPosition{OpenPosition::Kind::Bytes, request.position, request.matchLength}
+            : OpenPosition{OpenPosition::Kind::FoundLine, request.position, 0};
+    return session_->ShowPosition(at);
 }

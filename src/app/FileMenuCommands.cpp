@@ -6,15 +6,11 @@
 #include <unistd.h>
 
 #include "app/FileMessages.h"
-#include "app/LargeTextFlows.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
-#include "hex/ui/HexEdit.h"
-#include "platform/ReadableFile.h"
+#include "hex/HexFileLength.h"
 #include "platform/ui/Beep.h"
-#include "platform/ui/WaitCursor.h"
 #include "settings/ui/FileDialogs.h"
-#include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
@@ -34,118 +30,160 @@ void CreateEmpty(const std::string& path) {
     }
 }
 
-}  // namespace
-
-FileDlgRequest MainWin::FileRequest(int captionId, FileDialogPurpose purpose) {
+// A file dialog request of window with the caption, the filters and help.
+FileDlgRequest FileRequest(QWidget* window, const MainSettings& settings, int captionId,
+                           FileDialogPurpose purpose, std::function<void(int)> help) {
     FileDlgRequest request;
-    request.owner = this;
+    request.owner = window;
     request.title = CaptionFor(captionId);
-    request.filters = settings_.filters;
+    request.filters = settings.filters;
     request.purpose = purpose;
-    request.onHelp = HelpForDialogs();
+    request.onHelp = std::move(help);
     return request;
 }
 
+}  // namespace
+
 void MainWin::CmFile(int command) {
+    const bool hex = HexMode();
+    if (command >= kCmdRecentFirst && command <= kCmdRecentLast) {
+        const size_t index = static_cast<size_t>(command - kCmdRecentFirst);
+        if (index >= settings_.recentFiles.size()) {
+            return;
+        }
+        // Both taken before anything else changes.
+        const std::string name = settings_.recentFiles[index];
+        const int32_t line =
+            index < settings_.recentLines.size() ? settings_.recentLines[index] : 0;
+        if (CloseQuery(false)) {
+            return;
+        }
+        OpenInCurrentMode(
+            name, false,
+            line > 0 ? OpenPosition{OpenPosition::Kind::LineStart, line, 0} : OpenPosition{});
+        return;
+    }
     switch (command) {
         case kCmdNew:
-            if (HexMode()) {
-                CmModeSwitch(kCmdTextModeNew);
+        case kCmdTextModeNew:
+            // New in hex mode is Text Mode with a new file.
+            if ((command == kCmdTextModeNew && !hex) || CloseQuery(false)) {
                 return;
             }
+            session_->New();
+            ShowDocumentTraits();
+            break;
+        case kCmdOpen: {
             if (CloseQuery(false)) {
                 return;
             }
-            session_->NewDocument();
-            session_->GiveDocumentToView();
-            ShowDocumentTraits();
-            ShowTitle();
-            break;
-        case kCmdOpen:
-            CmOpen();
-            break;
-        case kCmdInsertFile:
-            if (!HexMode()) {
-                CmInsertFile();
+            FileDlgRequest request = FileRequest(this, settings_, kStrCapOpen,
+                                                 FileDialogPurpose::Open, HelpForDialogs());
+            request.showHexMode = true;
+            request.hexMode = hex;
+            request.mustExist = hex;
+            const int choice = FileDialog(request);
+            if (choice == kFileDialogCancelled) {
+                return;
+            }
+            repaint();
+            const std::string chosen = request.fileName;
+            if (choice == kFileDialogChosenHex) {
+                // In text mode a file that cannot be read is not looked at.
+                if ((hex || IsHexReadable(chosen)) &&
+                    OpenOrReport(OpenRequest{chosen, OpenAs::Hex, {}})) {
+                    ShowTitle();
+                }
+                return;
+            }
+            if (!Exists(chosen)) {
+                CreateEmpty(chosen);
+            }
+            bool showInHex = false;
+            const FileOutcome result = OpenTextAsking(
+                this, *session_, OpenRequest{chosen, OpenAs::Text, {}}, hex, showInHex);
+            if (result.status == kLoadCannotOpen) {
+                ShowFileError(this, chosen, FileErrorKind::Open, result);
+            }
+            bool opened = result.Ok();
+            if (showInHex) {
+                opened = OpenOrReport(OpenRequest{chosen, OpenAs::Hex, {}});
+            } else if (!opened && hex) {
+                session_->New();
+                opened = true;
+            } else if (opened && !hex) {
+                ShowDocumentTraits();
+            }
+            if (opened) {
+                ShowTitle();
             }
             break;
+        }
+        case kCmdInsertFile: {
+            if (TextView() == nullptr) {
+                return;
+            }
+            FileDlgRequest request = FileRequest(this, settings_, kStrCapInsert,
+                                                 FileDialogPurpose::Insert, HelpForDialogs());
+            request.mustExist = true;
+            if (FileDialog(request) != kFileDialogCancelled) {
+                InsertFileAtCaret(request.fileName);
+            }
+            break;
+        }
         case kCmdSave:
         case kCmdSaveAs:
             SaveDocument(command == kCmdSaveAs);
             break;
-        case kCmdBlockSaveAs:
-            CmBlockSave();
+        case kCmdBlockSaveAs: {
+            if (!session_->HasSelection()) {
+                return;
+            }
+            FileDlgRequest request = FileRequest(this, settings_, kStrCapSaveBlock,
+                                                 FileDialogPurpose::BlockSave, HelpForDialogs());
+            request.save = true;
+            if (FileDialog(request) == kFileDialogCancelled) {
+                return;
+            }
+            const std::string chosen = request.fileName;
+            const FileOutcome saved = session_->SaveSelection(chosen, SaveLineEnd());
+            if (!saved.Ok()) {
+                ShowFileError(this, chosen, FileErrorKind::BlockSave, saved);
+            }
             break;
+        }
+        case kCmdHexMode:
+            // The current file in hex mode; one that cannot be opened leaves
+            // the hex view empty.
+            if (!hex && !CloseQuery(false)) {
+                session_->ShowMode(true);
+            }
+            break;
+        case kCmdTextMode: {
+            if (!hex || CloseQuery(false)) {
+                return;
+            }
+            repaint();
+            const std::string current = CurrentFileName();
+            bool showInHex = false;
+            const FileOutcome result = OpenTextAsking(
+                this, *session_, OpenRequest{current, OpenAs::Text, {}}, true, showInHex);
+            if (showInHex) {
+                return;
+            }
+            if (result.status == kLoadCannotOpen) {
+                ShowFileError(this, current, FileErrorKind::Open, result);
+            }
+            if (!result.Ok()) {
+                session_->New();
+            }
+            ShowTitle();
+            break;
+        }
         default:
             StandardBeep();
             break;
     }
-}
-
-void MainWin::CmOpen() {
-    if (CloseQuery(false)) {
-        return;
-    }
-    FileDlgRequest request = FileRequest(kStrCapOpen, FileDialogPurpose::Open);
-    request.showHexMode = true;
-    request.hexMode = HexMode();
-    request.mustExist = HexMode();
-    const int choice = FileDialog(request);
-    if (choice == kFileDialogCancelled) {
-        return;
-    }
-    repaint();
-    const std::string pending = request.fileName;
-    session_->SetPendingFileName(pending);
-    bool opened = false;
-    if (choice == kFileDialogChosenHex) {
-        if (HexMode()) {
-            opened = OpenPendingInHexView();
-        } else if (IsReadableFile(pending)) {
-            opened = SwitchToHexWithPending();
-        }
-        if (opened) {
-            ShowTitle();
-        }
-        return;
-    }
-    if (!Exists(pending)) {
-        CreateEmpty(pending);
-    }
-    const bool wasHex = HexMode();
-    bool showInHex = false;
-    const FileOutcome result = OpenAsText(pending, wasHex, showInHex);
-    if (result.status == kLoadCannotOpen) {
-        ShowFileError(this, pending, FileErrorKind::Open, result);
-    }
-    if (showInHex) {
-        opened = wasHex ? OpenPendingInHexView() : SwitchToHexWithPending();
-    } else if (!result.Ok()) {
-        if (wasHex) {
-            session_->NewDocument();
-            opened = SwitchToTextMode();
-        }
-    } else {
-        session_->SetCurrentFileName(pending);
-        if (wasHex) {
-            opened = SwitchToTextMode();
-        } else {
-            ShowDocumentTraits();
-            opened = true;
-        }
-    }
-    if (opened) {
-        ShowTitle();
-    }
-}
-
-void MainWin::CmInsertFile() {
-    FileDlgRequest request = FileRequest(kStrCapInsert, FileDialogPurpose::Insert);
-    request.mustExist = true;
-    if (FileDialog(request) == kFileDialogCancelled) {
-        return;
-    }
-    InsertFileAtCaret(request.fileName);
 }
 
 bool MainWin::SaveDocument(bool saveAs) {
@@ -156,7 +194,8 @@ bool MainWin::SaveDocument(bool saveAs) {
     const std::string remembered = CurrentFileName();
     bool sameName = false;
     if (saveAs || CurrentFileName() == kNoNameText) {
-        FileDlgRequest request = FileRequest(kStrCapSaveAs, FileDialogPurpose::SaveAs);
+        FileDlgRequest request = FileRequest(this, settings_, kStrCapSaveAs,
+                                             FileDialogPurpose::SaveAs, HelpForDialogs());
         request.fileName = CurrentFileName() == kNoNameText ? std::string() : CurrentFileName();
         request.save = true;
         if (FileDialog(request) == kFileDialogCancelled) {
@@ -164,7 +203,7 @@ bool MainWin::SaveDocument(bool saveAs) {
         }
         const std::string chosen = request.fileName;
         sameName = chosen == CurrentFileName();
-        if (HexMode() && !sameName) {
+        if (session_->Hex() != nullptr && !sameName) {
             // The copy takes the file as stored; the pending changes are
             // then written into the copy, and the old file keeps its bytes.
             const FileOutcome copied = session_->CopyHexFile(chosen);
@@ -191,84 +230,4 @@ bool MainWin::SaveDocument(bool saveAs) {
     ShowFileError(this, CurrentFileName(), FileErrorKind::Save, saved);
     session_->SetCurrentFileName(remembered);
     return false;
-}
-
-void MainWin::CmBlockSave() {
-    if (!session_->HasSelection()) {
-        return;
-    }
-    FileDlgRequest request = FileRequest(kStrCapSaveBlock, FileDialogPurpose::BlockSave);
-    request.save = true;
-    if (FileDialog(request) == kFileDialogCancelled) {
-        return;
-    }
-    const std::string chosen = request.fileName;
-    const FileOutcome saved = session_->SaveSelection(chosen, SaveLineEnd());
-    if (!saved.Ok()) {
-        ShowFileError(this, chosen, FileErrorKind::BlockSave, saved);
-    }
-}
-
-void MainWin::CmRecentFile(int command) {
-    const size_t index = static_cast<size_t>(command - kCmdRecentFirst);
-    if (index >= settings_.recentFiles.size()) {
-        return;
-    }
-    session_->SetPendingFileName(settings_.recentFiles[index]);
-    const int32_t line = index < settings_.recentLines.size() ? settings_.recentLines[index] : 0;
-    if (CloseQuery(false)) {
-        return;
-    }
-    if (OpenInCurrentMode() && !HexMode() && line > 0 && TextView() != nullptr &&
-        largeText_->WaitForLine(line)) {
-        TextView()->Editor().SetCaret(0, line, false);
-    }
-}
-
-void MainWin::CmModeSwitch(int command) {
-    switch (command) {
-        case kCmdHexMode:
-            if (HexMode() || CloseQuery(false)) {
-                return;
-            }
-            if (!SwitchToHexMode()) {
-                StandardBeep();
-            }
-            break;
-        case kCmdTextMode: {
-            if (!HexMode() || CloseQuery(false)) {
-                return;
-            }
-            repaint();
-            const std::string current = CurrentFileName();
-            bool showInHex = false;
-            const FileOutcome result = OpenAsText(current, true, showInHex);
-            if (showInHex) {
-                return;
-            }
-            if (result.status == kLoadCannotOpen) {
-                ShowFileError(this, current, FileErrorKind::Open, result);
-            }
-            if (!result.Ok()) {
-                session_->NewDocument();
-            }
-            ShowTitle();
-            if (!SwitchToTextMode()) {
-                StandardBeep();
-            }
-            break;
-        }
-        case kCmdTextModeNew:
-            if (!HexMode() || CloseQuery(false)) {
-                return;
-            }
-            session_->NewDocument();
-            ShowTitle();
-            if (!SwitchToTextMode()) {
-                StandardBeep();
-            }
-            break;
-        default:
-            break;
-    }
 }

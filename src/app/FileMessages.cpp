@@ -113,5 +113,6 @@ void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind,
 }
 
 void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind) {
-    ShowFileErrorBox(owner, path, kind, kind == FileErrorKind::Open ? OpenFailure(path) : 0);
+    const int error = errno;
+    ShowFileErrorBox(owner, path, kind, kind == FileErrorKind::Open ? OpenFailure(path) : error);
 }

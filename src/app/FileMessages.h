@@ -7,8 +7,10 @@
 
 #include <string>
 
+class DocumentSession;
 class QWidget;
 struct FileOutcome;
+struct OpenRequest;
 
 // The name part of a path as the messages show it (its bytes kept).
 QString FileNameText(const std::string& path);
@@ -37,5 +39,11 @@ enum class FileErrorKind { Open, Insert, Save, BlockSave };
 void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind,
                    const FileOutcome& outcome);
 // The same without an outcome: the reason of an Open is found by trying to
-// open the file once more; the other kinds give none.
+// open the file once more, the others' is errno as the failed call left it.
 void ShowFileError(QWidget* owner, const std::string& path, FileErrorKind kind);
+
+// Opens request.path as text in session (the other fields as in the request);
+// a text too large or not text asks AskOtherMode with hexMark, whose answer
+// showInHex receives. The outcome is the text load's.
+FileOutcome OpenTextAsking(QWidget* owner, DocumentSession& session, const OpenRequest& request,
+                           bool hexMark, bool& showInHex);

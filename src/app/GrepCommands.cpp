@@ -29,35 +29,13 @@ void MainWin::SetUpGrep() {
     host.openTarget = &FoundFiles();
     host.notify = [this](int code) { GrepNotify(code); };
     host.help = [this](int context) { HelpRequest(kHelpRequestContext, context); };
-    host.dosMode = [this] { return HexMode() ? hexDosMode_ : textDosMode_; };
+    host.dosMode = [this] { return Mode().dosMode; };
     host.listFont = [](bool dos) {
         return dos ? OemFont() : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     };
-    host.windowShown = [this](QWidget* window) { SetGrepWindow(window); };
+    host.windowShown = [this](QWidget* window) { grepWindow_ = window; };
+    host.charsetOf = [this](const std::string& path) { return CharsetOfFile(path); };
     grepFlow_ = std::make_unique<GrepFlow>(this, opts, std::move(host));
-}
-
-void MainWin::StoreGrepSettings() {
-    if (grepOptions_ == nullptr) {
-        return;
-    }
-    settings_.grepFlags = static_cast<uint8_t>(grepOptions_->PackFlags());
-    if (GrepWin* window = grepFlow_ != nullptr ? grepFlow_->Window() : nullptr) {
-        const QRect r = window->geometry();
-        settings_.grepRect = {r.x(), r.y(), r.width(), r.height()};
-    } else {
-        settings_.grepRect = {grepOptions_->resultsX, grepOptions_->resultsY,
-                              grepOptions_->resultsWidth, grepOptions_->resultsHeight};
-    }
-}
-
-bool MainWin::GrepRunning() const {
-    return grepFlow_ != nullptr && grepFlow_->Running();
-}
-
-bool MainWin::CanShowSearches() const {
-    return grepFlow_ != nullptr && grepFlow_->Window() == nullptr &&
-           grepFlow_->LastList() != nullptr;
 }
 
 void MainWin::CmGrep(int command) {

@@ -108,14 +108,6 @@ void LargeTextFlows::Tick() {
     }
 }
 
-bool LargeTextFlows::WaitForLine(int32_t line) {
-    TextDocument* doc = Shown();
-    if (doc == nullptr || !doc->Indexing() || line < doc->LineCount()) {
-        return true;
-    }
-    return WaitForIndexedLines(owner_, *doc, line);
-}
-
 bool LargeTextFlows::BeforeCommand(int command) {
     TextDocument* doc = Shown();
     if (doc == nullptr || !doc->Indexing()) {

@@ -42,9 +42,6 @@ public:
     // Before a command runs: false when it is not to run (the wait was
     // cancelled, or the flow here ran it instead).
     bool BeforeCommand(int command);
-    // Waits until line (0-based) of the document shown is known; false when
-    // the user cancelled.
-    bool WaitForLine(int32_t line);
 
     // The progress text for a document (empty when its index is done).
     static QString ProgressText(const TextDocument& doc);

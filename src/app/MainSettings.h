@@ -34,6 +34,8 @@ struct MainSettings : Settings {
     // Most recent first, at most five, with the caret line of each.
     std::vector<std::string> recentFiles;
     std::vector<int32_t> recentLines;
+    // The character set chosen for a file, by path (written for the recent files).
+    FileCharsets fileCharsets;
     // The directory of the last run (Paths OPEN), made current at set-up.
     std::optional<std::string> openDirectory;
     // The file filters of the open and save dialogs, and how many filter

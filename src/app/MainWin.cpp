@@ -1,26 +1,24 @@
 // The main window's life: construction, set-up with the first document,
-// the switches between the modes, layout and destruction.
+// the window following the mode of a new view, and destruction.
 #include "app/MainWin.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <unistd.h>
 
 #include "app/BMButtonN.h"
-#include "app/LargeTextFlows.h"
 #include "app/OemFont.h"
+#include "app/StatusLine.h"
 #include "editor/ui/HelpWindow.h"
 #include "editor/ui/Resources.h"
 #include "grep/GrepOptions.h"
 #include "grep/ui/GrepFlow.h"
-#include "grep/ui/GrepOpenTarget.h"
+#include "grep/ui/GrepWin.h"
 #include "hex/ui/HexEdit.h"
 #include "platform/Paths.h"
 #include "platform/ui/Clipboard.h"
@@ -28,13 +26,10 @@
 #include "search/ui/SearchFlows.h"
 #include "search/ui/SearchHistories.h"
 #include "settings/SettingsFile.h"
-#include "text/TextFile.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
 
-constexpr int kMinWindowWidth = 200;
-constexpr int kMinClientHeight = 150;
 constexpr int kButtonY = 1;
 constexpr std::array<int, kToolbarButtonCount> kButtonCommands = {
     kCmdNew,  kCmdOpen,  kCmdSave,   kCmdPrint,      kCmdCut,
@@ -53,7 +48,14 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    BuildMenus();
+    menus_ = std::make_unique<WindowMenus>(
+        *this, *layout_,
+        WindowMenus::Hooks{[this](int command) { Command(command); },
+                           [this](int command) { return CommandEnabled(command); },
+                           [this](int command) { return CommandShown(command); },
+                           [this](int id) { ShowHint(id, id != 0, false); }});
+    InstallAccelerators(*this, kAcceleratorTable,
+                        [this](int command) { AcceleratorCommand(command); });
     if (store_ != nullptr) {
         store_->Read(settings_);
     }
@@ -66,15 +68,22 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
         resize(kDefaultMainRect.W, kDefaultMainRect.H);
     }
 
-    client_ = new ClientArea(this, status_);
+    client_ = new ClientArea(this, status_, [this] { return HexMode(); });
     layout_->addWidget(client_);
     session_ = std::make_unique<DocumentSession>(
-        client_, [this](int code, int64_t value) { EditNotify(code, value); });
-    connect(client_, &ClientArea::Resized, this, [this](int, int) { PlaceView(); });
-    AttachMenu(textMenu_);
+        client_, [this](int code, int64_t value) { EditNotify(code, value); },
+        [this](bool hexMode) { return LookOf(hexMode); }, [this] { ViewShown(); });
+    connect(client_, &ClientArea::Resized, this, [this](int, int) { session_->PlaceView(); });
+    menus_->Attach(false);
 
     // 3. Toolbar.
-    BuildToolbar();
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        const int id = kToolbarFirstId + i;
+        auto* button = new BMButtonN(client_, kButtonCommands[static_cast<size_t>(i)], id,
+                                     kButtonX[static_cast<size_t>(i)], kButtonY, ToolbarBitmap(id));
+        connect(button, &BMButtonN::Notify, this, &MainWin::ToolbarNotify);
+        buttons_[static_cast<size_t>(i)] = button;
+    }
 
     // 4. Colours of the system.
     const QPalette pal = QApplication::palette();
@@ -82,19 +91,14 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     backColor_ = pal.color(QPalette::Base);
     addressColor_ = pal.color(QPalette::Text);
 
-    // 5. Fonts.
-    textLogFont_ = DefaultLogFont();
-    hexLogFont_ = DefaultLogFont();
-    if (settings_.FNT != 0) {
-        if (settings_.textFont) {
-            textLogFont_ = *settings_.textFont;
-        }
-        if (settings_.hexFont) {
-            hexLogFont_ = *settings_.hexFont;
-        }
+    // 5. Fonts: the hex font is of fixed pitch.
+    for (size_t mode = 0; mode < modes_.size(); ++mode) {
+        ModeLook& look = modes_[mode];
+        const std::optional<LogFontRecord>& stored =
+            mode == 0 ? settings_.textFont : settings_.hexFont;
+        look.logFont = settings_.FNT != 0 && stored ? *stored : DefaultLogFont();
+        look.font = FontFromRecord(look.logFont, mode == 1);
     }
-    textFont_ = FontFromRecord(textLogFont_);
-    hexFont_ = FontFromRecord(hexLogFont_, true);
 
     // 6. Tab width and modes.
     tabWidth_ = std::clamp<int>(settings_.TAB, kMinTabWidth, kMaxTabWidth);
@@ -121,12 +125,21 @@ MainWin::~MainWin() {
     settings_.textColor = textColor_;
     settings_.backColor = backColor_;
     settings_.addressColor = addressColor_;
-    settings_.textFont = textLogFont_;
-    settings_.hexFont = hexLogFont_;
+    settings_.textFont = modes_[0].logFont;
+    settings_.hexFont = modes_[1].logFont;
     if (searchOpts_ != nullptr) {
         settings_.searchFlags = searchOpts_->PackFlags();
     }
-    StoreGrepSettings();
+    if (grepOptions_ != nullptr) {
+        settings_.grepFlags = static_cast<uint8_t>(grepOptions_->PackFlags());
+        if (GrepWin* window = grepFlow_ != nullptr ? grepFlow_->Window() : nullptr) {
+            const QRect r = window->geometry();
+            settings_.grepRect = {r.x(), r.y(), r.width(), r.height()};
+        } else {
+            settings_.grepRect = {grepOptions_->resultsX, grepOptions_->resultsY,
+                                  grepOptions_->resultsWidth, grepOptions_->resultsHeight};
+        }
+    }
     if (store_ != nullptr) {
         store_->Write(settings_);
     }
@@ -134,53 +147,6 @@ MainWin::~MainWin() {
     // children.
     session_.reset();
     WinHelp(this, QString::fromLatin1(kProgramHelpFile), HELP_QUIT, 0);
-}
-
-void MainWin::BuildMenus() {
-    textMenu_ = new QMenuBar(this);
-    hexMenu_ = new QMenuBar(this);
-    FillMenuBar(*textMenu_, kMenuText);
-    FillMenuBar(*hexMenu_, kMenuHex);
-    for (QMenuBar* bar : {textMenu_, hexMenu_}) {
-        bar->hide();
-        bar->installEventFilter(this);  // the highlight leaving the bar clears the hint
-        connect(bar, &QMenuBar::hovered, this,
-                [this, bar](QAction* action) { MenuHovered(action, true, false, bar->actions()); });
-        const QList<QAction*> top = bar->actions();
-        for (int p = 0; p < top.size(); ++p) {
-            if (QMenu* popup = top[p]->menu()) {
-                WatchMenu(popup, p);
-            }
-        }
-    }
-    InstallAccelerators(*this, kAcceleratorTable,
-                        [this](int command) { AcceleratorCommand(command); });
-}
-
-void MainWin::BuildToolbar() {
-    for (int i = 0; i < kToolbarButtonCount; ++i) {
-        const int id = kToolbarFirstId + i;
-        auto* button = new BMButtonN(client_, kButtonCommands[static_cast<size_t>(i)], id,
-                                     kButtonX[static_cast<size_t>(i)], kButtonY, ToolbarBitmap(id));
-        connect(button, &BMButtonN::Notify, this, &MainWin::ToolbarNotify);
-        buttons_[static_cast<size_t>(i)] = button;
-    }
-}
-
-void MainWin::AttachMenu(QMenuBar* menu) {
-    QMenuBar* other = menu == textMenu_ ? hexMenu_ : textMenu_;
-    other->hide();
-    layout_->setMenuBar(menu);
-    menu->show();
-    setMinimumSize(kMinWindowWidth, menu->sizeHint().height() + kMinClientHeight);
-}
-
-QMenu* MainWin::Popup(int position) const {
-    const QList<QAction*> top = CurrentMenu()->actions();
-    if (position < 0 || position >= top.size()) {
-        return nullptr;
-    }
-    return top[position]->menu();
 }
 
 void MainWin::SetUp() {
@@ -199,136 +165,95 @@ void MainWin::SetUp() {
         }
     }
     // 4. Recent files in both File menus.
-    UpdateRecentMenuItems();
+    menus_->ShowRecentFiles(settings_.recentFiles);
     // 5. Restore the last file when none was named.
     std::string first =
         commandLine_.FileGiven ? commandLine_.CurrentFileName : std::string(kNoNameText);
     if (!commandLine_.FileGiven && settings_.FIL != 0 && !settings_.recentFiles.empty()) {
         first = settings_.recentFiles.front();
     }
-    session_->SetCurrentFileName(first);
     // 6. Tabs item.
-    CheckItem(kCmdTabBase + tabWidth_, true);
+    menus_->Check(kCmdTabBase + tabWidth_, true);
     // 7. Colours.
     if (settings_.COL != 0) {
         textColor_ = settings_.textColor.value_or(textColor_);
         backColor_ = settings_.backColor.value_or(backColor_);
         addressColor_ = settings_.addressColor.value_or(addressColor_);
     }
-    // 9. The first document: no question and no message at start-up.
-    bool loaded = false;
-    if (first != kNoNameText) {
-        loaded = session_->LoadText(first).Ok();
-    }
+    // 9. The first document in text mode: no question and no message at
+    // start-up; a file that is not loaded gives way to a new document.
+    const bool loaded =
+        first != kNoNameText && session_->Open(OpenRequest{first, OpenAs::Text, {}}).Ok();
     if (!loaded) {
-        session_->NewDocument();
+        session_->New();
     }
-    SwitchToTextMode();
     ShowTitle();
-    BroadcastBackground();
+    SetBackgroundColor(backColor_);
     SetUpGrep();
-    if (loaded && LongestLine() > 0 && commandLine_.StartLine > 0 && TextView() != nullptr &&
-        largeText_->WaitForLine(commandLine_.StartLine - 1)) {
-        TextView()->Editor().SetCaret(0, commandLine_.StartLine - 1, false);
+    if (loaded && session_->LongestLine() > 0 && commandLine_.StartLine > 0) {
+        session_->ShowPosition({OpenPosition::Kind::LineStart, commandLine_.StartLine - 1, 0});
     }
 }
 
-void MainWin::PlaceView() {
-    const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), HexMode());
-    if (DocumentView* view = session_->View()) {
-        view->Widget()->setGeometry(r);
-    }
+ViewLook MainWin::LookOf(bool hexMode) const {
+    const ModeLook& mode = modes_[hexMode ? 1 : 0];
+    return ViewLook{mode.dosMode ? OemFont() : mode.font, textColor_, addressColor_,
+                    QBrush(backColor_), mode.dosMode};
 }
 
-ViewLook MainWin::TextLook() const {
-    return ViewLook{textDosMode_ ? OemFont() : textFont_, textColor_, addressColor_,
-                    QBrush(backColor_), textDosMode_};
-}
-
-ViewLook MainWin::HexLook() const {
-    return ViewLook{hexDosMode_ ? OemFont() : hexFont_, textColor_, addressColor_,
-                    QBrush(backColor_), hexDosMode_};
-}
-
-bool MainWin::SwitchToTextMode() {
-    const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), false);
-    TxtEdit* view = session_->ShowTextView(r, TextLook());
-    if (view == nullptr) {
-        return false;
-    }
-    status_.hexMode = false;
-    AttachMenu(textMenu_);
-    setFocusProxy(view);
-    setWindowIcon(ProgramIcon(kIconText));
-    Button(kCutButton)->Enable();
-    Button(kPasteButton)->Enable();
-    client_->UpdateStatusStrip();
-    session_->GiveDocumentToView();
-    ShowDocumentTraits();
+void MainWin::ViewShown() {
+    DocumentView* view = session_->View();
+    TxtEdit* text = session_->TextView();
+    const bool hex = text == nullptr;
+    menus_->Attach(hex);
+    setFocusProxy(view->Widget());
+    setWindowIcon(ProgramIcon(hex ? kIconHex : kIconText));
     SearchFlows::ForgetHexString(*searchOpts_);
-    view->SetTabSize(tabWidth_);
-    CheckItem(kCmdDosMode, textDosMode_);
-    view->Editor().SetAutoIndent(settings_.IND != 0);
-    CheckItem(kCmdAutoIndent, view->Editor().AutoIndent());
-    view->show();
-    UpdateToolbarTips();
-    RefreshPanesFromView();
-    return true;
-}
-
-bool MainWin::SwitchToHexMode() {
-    const QRect r = ClientArea::ViewRect(client_->width(), client_->height(), true);
-    HexEdit* view = session_->ShowHexView(r, HexLook());
-    status_.hexMode = true;
-    AttachMenu(hexMenu_);
-    setFocusProxy(view);
-    SyncSearchTexts();
-    setWindowIcon(ProgramIcon(kIconHex));
-    Button(kCutButton)->SetEnabledState(false);
-    Button(kCopyButton)->SetEnabledState(false);
-    Button(kPasteButton)->SetEnabledState(false);
-    for (int i : kEmptyDocButtons) {
-        Button(i)->Enable();
+    menus_->Check(kCmdDosMode, Mode().dosMode);
+    if (text != nullptr) {
+        ShowDocumentTraits();
+        text->SetTabSize(tabWidth_);
+        text->Editor().SetAutoIndent(settings_.IND != 0);
+        menus_->Check(kCmdAutoIndent, text->Editor().AutoIndent());
+    } else {
+        SyncSearchTexts();
+        status_.hexByte = -1;
+        menus_->Check(kCmdShowAllChars, false);
+        menus_->Check(kCmdEditMode, false);
     }
     client_->UpdateStatusStrip();
-    // A file that cannot be opened leaves the view empty; the callers report it.
-    session_->OpenInHexView(CurrentFileName());
-    SearchFlows::ForgetHexString(*searchOpts_);
-    status_.hexByte = -1;
-    CheckItem(kCmdDosMode, hexDosMode_);
-    CheckItem(kCmdShowAllChars, false);
-    CheckItem(kCmdEditMode, false);
-    view->show();
-    view->setFocus();
-    UpdateToolbarTips();
-    RefreshPanesFromView();
-    return true;
-}
-
-void MainWin::UpdateToolbarTips() {
+    view->Widget()->show();
+    view->Widget()->setFocus();
     for (int i = 0; i < kToolbarButtonCount; ++i) {
         BMButtonN* button = Button(i);
-        const int hint = HintStringId(
-            ToolbarHintId(kToolbarFirstId + i, button->Command(), HexMode()), HexMode());
+        const int hint =
+            HintStringId(ToolbarHintId(kToolbarFirstId + i, button->Command(), hex), hex);
         button->setToolTip(ResString(hint));
     }
-}
-
-void MainWin::RefreshPanesFromView() {
-    if (DocumentView* view = session_->View()) {
-        view->ReportState();
-    }
+    RefreshButtons(false);
+    // A new text view enables Paste; the clipboard is looked at again when
+    // the window is next activated.
+    Button(kPasteButton)->SetEnabledState(!hex);
+    view->ReportState();
     client_->update();
 }
 
-void MainWin::CheckItem(int command, bool checked) {
-    CheckMenuItem(*textMenu_, command, checked);
-    CheckMenuItem(*hexMenu_, command, checked);
+void MainWin::ShowHint(int stringId, bool show, bool isError) {
+    if (!StatusGeometry::HintPaneShown(client_->width(), HexMode())) {
+        return;
+    }
+    QString text;
+    if (show) {
+        text = ResString(stringId).left(StatusGeometry::kMaxHintLength);
+    }
+    status_.hint = text;
+    status_.hintIsError = isError;
+    client_->UpdateHint();
 }
 
 bool MainWin::CanClose() {
     // A running global search keeps the window open.
-    return !GrepRunning() && !CloseQuery(false);
+    return !(grepFlow_ != nullptr && grepFlow_->Running()) && !CloseQuery(false);
 }
 
 void MainWin::closeEvent(QCloseEvent* event) {
@@ -342,10 +267,10 @@ void MainWin::closeEvent(QCloseEvent* event) {
 
 void MainWin::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !HexMode()) {
-        Button(kPasteButton)->SetEnabledState(ClipboardHasText());
-    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (session_->TextView() != nullptr) {
+            RefreshButtons(true);
+        }
         // Asked after the activation, outside the event.
         QTimer::singleShot(0, this, [this] { OfferReloadIfChanged(); });
     }

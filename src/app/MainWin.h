@@ -1,7 +1,9 @@
 // MainWin: the editor's one top-level window. It owns the document session
-// (the document, its mode and its view), carries the menu of that mode, the
-// toolbar and the status line, dispatches every command and receives the
-// private messages of the views, dialogs and other running instances.
+// (the document, its mode and its view) and carries the menus of the mode,
+// the toolbar and the status line; every command of the menus, the
+// accelerators and the toolbar goes through one command table, which names
+// each command's handler and the capability it needs. The window also
+// receives the private messages of the views, dialogs and other instances.
 #pragma once
 
 #include <QBrush>
@@ -23,12 +25,12 @@
 #include "app/DocumentSession.h"
 #include "app/FoundFileTarget.h"
 #include "app/MainSettings.h"
+#include "app/WindowMenus.h"
 #include "platform/CommandLine.h"
 #include "platform/ui/FontRecord.h"
 #include "print/PageSetup.h"
 #include "print/PrintFlows.h"
-#include "text/LineStore.h"
-#include "text/TextTraits.h"
+#include "text/ClipConvert.h"
 
 class BMButtonN;
 class GrepFlow;
@@ -42,8 +44,6 @@ enum class FileDialogPurpose;
 struct FileDlgRequest;
 class InstanceChannel;
 class LargeTextFlows;
-class QMenu;
-class QMenuBar;
 class QVBoxLayout;
 class TxtEdit;
 
@@ -66,8 +66,8 @@ public:
     // Whether the settings ask for the window to be shown maximised.
     bool StartMaximized() const { return settings_.maximized; }
 
-    // WM_COMMAND: runs command (help instead when F1 was pressed on a menu
-    // item; ignored while the focus is in the grep results window).
+    // WM_COMMAND: runs command by the command table (ignored while the focus
+    // is in the grep results window).
     void Command(int command);
     // Tests see every command an accelerator runs.
     static void SetAcceleratorHookForTesting(std::function<void(int)> hook);
@@ -104,30 +104,20 @@ public:
     // State read by the later command flows and by tests.
     DocumentSession& Session() const { return *session_; }
     const std::string& CurrentFileName() const { return session_->CurrentFileName(); }
-    TextDocument* Document() const { return session_->Document(); }
     TxtEdit* TextView() const { return session_->TextView(); }
     HexEdit* HexView() const { return session_->HexView(); }
-    // Most recently closed files, most recent first, with their caret lines.
-    const std::vector<std::string>& RecentFiles() const { return settings_.recentFiles; }
-    const std::vector<int32_t>& RecentLines() const { return settings_.recentLines; }
     bool HexMode() const { return session_->HexMode(); }
     const StatusState& Status() const { return status_; }
     ClientArea* Client() const { return client_; }
-    QMenuBar* TextMenu() const { return textMenu_; }
-    QMenuBar* HexMenu() const { return hexMenu_; }
-    QMenuBar* CurrentMenu() const { return HexMode() ? hexMenu_ : textMenu_; }
-    // The popup at position p (0 .. 5) of the current menu.
-    QMenu* Popup(int position) const;
+    WindowMenus& Menus() const { return *menus_; }
     BMButtonN* Button(int index) const { return buttons_[static_cast<size_t>(index)]; }
     int TabWidth() const { return tabWidth_; }
-    int32_t LongestLine() const { return session_->LongestLine(); }
     const QColor& BackgroundColor() const { return backColor_; }
+    // The settings as the window keeps them (recent files and lines among
+    // them); written back at the end.
     const MainSettings& Settings() const { return settings_; }
-    // What the document's bytes said when it was loaded (a new document: LF
-    // and UTF-8), and the line end its saves write.
-    const TextTraits& DocumentTraits() const { return session_->Traits(); }
+    // The line end the document's saves write.
     LineEnd SaveLineEnd() const;
-    const QString& FileInfoText() const { return status_.fileInfo; }
     GrepFlow* Grep() const { return grepFlow_.get(); }
     // The grep results window once it exists; commands are ignored while the
     // focus is in it.
@@ -145,117 +135,91 @@ protected:
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Construction pieces.
-    void BuildMenus();
-    void BuildToolbar();
-    void AttachMenu(QMenuBar* menu);
-    void WatchMenu(QMenu* menu, int barPosition);
-    // Brings the recent-file items of both File menus up to the list.
-    void UpdateRecentMenuItems();
-    void PlaceView();
+    // What each mode has of its own besides its menu bar: the font, the
+    // description it was made from and the DOS mode.
+    struct ModeLook {
+        LogFontRecord logFont;
+        QFont font;
+        bool dosMode = false;
+    };
+    ModeLook& Mode() { return modes_[HexMode() ? 1 : 0]; }
+    // The look of the views of a mode.
+    ViewLook LookOf(bool hexMode) const;
 
-    // Modes: the session makes the view, the window fits menus and toolbar to it.
-    bool SwitchToTextMode();
-    bool SwitchToHexMode();
-    ViewLook TextLook() const;
-    ViewLook HexLook() const;
-
-    // Menus (enabling and hints).
-    void InitMenuPopup(int position);
-    // Whether the command's menu item would be enabled now (the enabling
-    // rules of its popup); true for a command no popup holds.
-    bool CommandEnabled(int command);
-    // An accelerator acts only when its menu item would be enabled, as a
-    // grayed item sends no command.
+    // The session made a new view: the menus, toolbar, icon, status line and
+    // the view's settings follow its mode.
+    void ViewShown();
+    // The command table: whether command may run now, from the capability
+    // it needs; a command the table does not know is enabled.
+    bool CommandEnabled(int command) const;
+    // Whether command's menu item is shown (every item the table does not
+    // hide).
+    bool CommandShown(int command) const;
+    // An accelerator acts only when the current menu's item would be
+    // enabled (a grayed item sends no command); a command the menu does not
+    // hold passes and does nothing in this mode.
     void AcceleratorCommand(int command);
-
-    // A highlighted item of the menu bar (barPosition of the popup it opens),
-    // of a popup, or of the Options popup (whose submenus have hints).
-    void MenuHovered(QAction* action, bool inMenuBar, bool inOptions,
-                     const QList<QAction*>& siblings);
-    void MenuClosed();
-    void CheckItem(int command, bool checked);
-
-    // Status line.
+    // The toolbar buttons from the table; the clipboard is looked at for
+    // Paste only when asked, since that may take a round trip.
+    void RefreshButtons(bool clipboard);
     void ShowHint(int stringId, bool show, bool isError);
-    void ClearHint() { ShowHint(0, false, false); }
-    void RefreshPanesFromView();
-    // Each toolbar button's tooltip is its hint in the current mode.
-    void UpdateToolbarTips();
 
-    // Command handlers (one per command or range).
-    void ShowMenuHelp(int command);
-    void CmExit(int command);
-    void CmEdit(int command);
-    void CmBeginEnd(int command);
-    void CmCaseConvert(int command);
-    void CmDosMode(int command);
-    void CmUtf8View(int command);
-    // The view, the View menu's check and the status line show the document's traits.
-    void ShowDocumentTraits();
-    // The search texts follow the text view's UTF-8 view.
-    void SyncSearchTexts();
-    void CmAutoIndent(int command);
-    void CmTabWidth(int command);
-    void CmHelp(int command);
+    // Command handlers, each for a group of commands of the table.
     void CmFile(int command);
-    void CmRecentFile(int command);
-    void CmModeSwitch(int command);
-    void CmHexView(int command);
-    void CmConvert(int command);
-    void CmChooseFont(int command);
-    void CmColour(int command);
-    void CmFileFilters(int command);
-    void CmMoreOptions(int command);
-    void CmInfo(int command);
+    void CmEdit(int command);
+    void CmText(int command);
+    void CmLook(int command);
+    void CmDialog(int command);
     void CmSearch(int command);
-    // Global search (GrepCommands.cpp): the flow made at set-up, its settings
-    // stored before they are written, and a found file opened at its match.
     void CmGrep(int command);
-    void SetUpGrep();
-    void StoreGrepSettings();
-    bool GrepRunning() const;
-    bool CanShowSearches() const;
     void CmPrint(int command);
+
+    // Global search (GrepCommands.cpp): the flow made at set-up.
+    void SetUpGrep();
+    // The undo history and the character sets of text mode (UndoCommands.cpp,
+    // CharsetCommands.cpp): Redo and the undo levels given to the document;
+    // the View menu's "Character set", what a document seen for the first
+    // time takes (the undo levels, the set remembered for its file) with the
+    // view and the checks following the document's set, the set named on
+    // the status line, the set the recent-file list keeps, the set a found
+    // file's lines show in and the set the search texts are typed in.
+    void CmRedo(int command);
+    void ApplyUndoLevels();
+    void CmCharset(int command);
+    void ShowCharset();
+    QString CharsetInfo() const;
+    void RememberCharset();
+    std::optional<TextCharset> CharsetOfFile(const std::string& path) const;
+    CodePageId SearchCodePage() const;
     // Prints the document of the current mode, after the print dialog or
     // (without it) the whole file; nothing when the dialog was cancelled or
     // an empty text was not offered for printing.
     std::optional<PrintResult> PrintDocument(bool withDialog);
-    // Whether Search Next has something to search again in the current view.
-    bool CanSearchNext() const;
     // Help of the dialogs: the context in the help window.
     std::function<void(int)> HelpForDialogs();
+    // The view, the View menu's check and the status line show the document's
+    // traits; the search texts follow the text view's UTF-8 view.
+    void ShowDocumentTraits();
+    void SyncSearchTexts();
 
-    // Document file flows used by start-up, drag and drop and hand-over; the
-    // file commands proper build on them.
+    // The document file flows (FileCommands.cpp, FileMenuCommands.cpp).
     void ShowTitle();
     // Whether the user cancelled giving up the document (handOver: asked
     // by the hand-over or the global search, which record only the first
     // file of a run in the recent files).
     bool CloseQuery(bool handOver);
-    void RecordRecentFile();
-    // Loads path as the text document. A file too large or not text asks
-    // whether to show it in hex mode instead (hexMark: the question marks
-    // hex mode as the default); showInHex receives the answer. The session's
-    // document changes only with Ok.
-    FileOutcome OpenAsText(const std::string& path, bool hexMark, bool& showInHex);
-    // Text mode to hex mode showing the pending file; a failure beeps and
-    // leaves the name as it was.
-    bool SwitchToHexWithPending();
-    // The pending file in the hex view; a failure shows the error and leaves
-    // the name as it was.
-    bool OpenPendingInHexView();
-    bool OpenInCurrentMode();
-    bool OpenTextOrHex();
-    bool OpenInHexView(const std::string& path);
+    // Opens path in the current mode with the questions of the file
+    // commands: a text too large or not text asks whether to show it in hex
+    // mode instead (hexMark: the question marks hex mode as the default);
+    // a file that cannot be opened shows the error. In hex mode the file is
+    // opened in hex mode. True when the file was opened.
+    bool OpenInCurrentMode(const std::string& path, bool hexMark = false,
+                           const OpenPosition& at = {});
+    // The file is opened as asked, a failure shown as the error of an open.
+    bool OpenOrReport(const OpenRequest& request);
     void InsertFileAtCaret(const std::string& path);
-    // A file dialog request with the caption, the filters and help.
-    FileDlgRequest FileRequest(int captionId, FileDialogPurpose purpose);
-    void CmOpen();
-    void CmInsertFile();
     // Save (saveAs false) and Save As; false when nothing was saved.
     bool SaveDocument(bool saveAs);
     // The document's file was changed by another program: Save asks before
@@ -264,20 +228,26 @@ private:
     // would be lost.
     bool ConfirmOverwriteChanged();
     void OfferReloadIfChanged();
-    void CmBlockSave();
     // Documents backed by their file (MainWinLargeText.cpp).
     void SetUpLargeText();
     void ApplyLargeFileSize();
 
-    // Background shared with the other instances.
-    void BroadcastBackground();
-
+    // A row of the command table: the commands first .. last, the handler
+    // that runs them, the capability the menus and accelerators need, the
+    // one the toolbar button needs where it differs (Copy and Search Next
+    // follow the selection and the document's content), and the one a menu
+    // item needs to be shown at all (Redo only with an undo history).
     struct CommandEntry {
         int first;
         int last;
         void (MainWin::*handler)(int);
+        Capability need;
+        std::optional<Capability> buttonNeed;
+        std::optional<Capability> shownNeed = {};
     };
     static const CommandEntry kCommands[];
+    static const CommandEntry* EntryOf(int command);
+    bool Enabled(Capability need) const;
 
     CommandLine commandLine_;
     SettingsStore* store_;       // not owned
@@ -291,8 +261,7 @@ private:
     static constexpr int kHandOverRetryMs = 100;
 
     QVBoxLayout* layout_ = nullptr;
-    QMenuBar* textMenu_ = nullptr;  // both children of the window
-    QMenuBar* hexMenu_ = nullptr;
+    std::unique_ptr<WindowMenus> menus_;
     ClientArea* client_ = nullptr;
     // The document, its mode and its view (a child of client_).
     std::unique_ptr<DocumentSession> session_;
@@ -302,19 +271,14 @@ private:
 
     StatusState status_;
     int tabWidth_ = 8;
-    bool helpOnMenu_ = false;
-    bool textDosMode_ = false;
-    bool hexDosMode_ = false;
-    int recentItemsShown_ = 0;  // recent-file items in each File menu
     // Set while no hand-over close has run since the last ordinary one: the
     // first hand-over close of a run records its file, the later ones not.
     bool lastCloseCounted_ = true;
     FileStamp offeredReload_;  // the change on disk last offered for reloading
+    // The Serial of the document ShowCharset last took in.
+    uint64_t seenDocument_ = 0;
 
-    LogFontRecord textLogFont_;
-    LogFontRecord hexLogFont_;
-    QFont textFont_;
-    QFont hexFont_;
+    std::array<ModeLook, 2> modes_;  // text mode, hex mode
     QColor textColor_;
     QColor backColor_;
     QColor addressColor_;

@@ -24,8 +24,7 @@ void MainWin::SetUpLargeText() {
         if (!AskOtherMode(this, name, kind, false) || CloseQuery(false)) {
             return;
         }
-        session_->SetPendingFileName(name);
-        SwitchToHexWithPending();
+        session_->ShowMode(true);
         ShowTitle();
     };
     largeText_ = new LargeTextFlows(this, *session_, std::move(hooks));

@@ -51,32 +51,27 @@ void MainWin::EditNotify(int code, int64_t value) {
         case kNotifyModified:
             status_.modified = session_->IsModified();
             client_->UpdateChangedPane();
-            largeText_->DocumentShown();
+            if (largeText_ != nullptr) {
+                largeText_->DocumentShown();
+            }
             break;
         case kNotifyHexAddress:
             status_.hexAddress = value;
             client_->UpdateHexPanes();
             break;
         case kNotifyHexEditMode:
-            CheckItem(kCmdEditMode, value != 0);
+            menus_->Check(kCmdEditMode, value != 0);
             break;
         case kNotifyHexByte:
             status_.hexByte = static_cast<int>(value);
             client_->UpdateHexPanes();
             break;
         case kNotifySelection:
-            Button(kCopyButton)->SetEnabledState(value != 0);
-            if (!HexMode()) {
-                Button(kCutButton)->SetEnabledState(value != 0);
-            }
-            break;
         case kNotifyEmptyDoc:
-            for (int i : kEmptyDocButtons) {
-                Button(i)->SetEnabledState(value == 0);
-            }
+            RefreshButtons(false);
             break;
         case kNotifyClipboardText:
-            Button(kPasteButton)->Enable();
+            RefreshButtons(true);
             break;
         case kNotifyError:
             if (value == kErrorReadFailed) {
@@ -84,9 +79,12 @@ void MainWin::EditNotify(int code, int64_t value) {
             } else if (value == kErrorCannotInsert) {
                 MessageBoxFor(this, ResString(kStrCannotInsertMore), ErrorCaption(),
                               kMbOk | kMbIconExclamation);
-                ClearHint();
+                ShowHint(0, false, false);
+            } else if (value == kErrorCannotUndo) {
+                MessageBoxFor(this, ResString(kStrCannotUndo), ErrorCaption(),
+                              kMbOk | kMbIconExclamation);
             } else {
-                ClearHint();
+                ShowHint(0, false, false);
             }
             break;
         default:
@@ -130,32 +128,31 @@ void MainWin::OpenHandedOverFile(const QByteArray& fileName, bool printFollows) 
     if (name == CurrentFileName()) {
         return;
     }
-    session_->SetPendingFileName(name);
-    // Neither mode can show what is no readable regular file (a FIFO, a
-    // device): the user is told, and the document stays as it was.
-    if (!OpenTextOrHex() && !IsReadableFile(name)) {
-        ShowFileError(this, name, FileErrorKind::Open);
+    repaint();
+    const FileOutcome opened = session_->Open(OpenRequest{name, OpenAs::TextThenHex, {}});
+    if (opened.Ok()) {
+        if (TextView() != nullptr) {
+            ShowDocumentTraits();
+        } else {
+            ShowTitle();
+        }
+    } else if (!IsReadableFile(name)) {
+        // Neither mode can show what is no readable regular file (a FIFO, a
+        // device): the user is told, and the document stays as it was.
+        ShowFileError(this, name, FileErrorKind::Open, opened);
     }
 }
 
 void MainWin::TakeOverBackground(uint32_t rgb) {
     backColor_ = QColor::fromRgb(rgb | 0xFF000000u);
-    if (DocumentView* view = session_->View()) {
-        view->SetLook(HexMode() ? HexLook() : TextLook());
-    }
+    session_->RefreshLook();
     update();
 }
 
 void MainWin::SetBackgroundColor(const QColor& colour) {
     backColor_ = colour;
-    if (DocumentView* view = session_->View()) {
-        view->SetLook(HexMode() ? HexLook() : TextLook());
-    }
+    session_->RefreshLook();
     update();
-    BroadcastBackground();
-}
-
-void MainWin::BroadcastBackground() {
     if (channel_ != nullptr && channel_->WindowCount() >= 2) {
         channel_->BroadcastBackground(ToRgb(backColor_));
     }
@@ -172,47 +169,40 @@ void MainWin::dropEvent(QDropEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool shift = (mods & Qt::ShiftModifier) != 0;
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
-    const bool insert = shift && !HexMode();
+    const bool insert = shift && TextView() != nullptr;
     if (urls.isEmpty() || !urls.front().isLocalFile()) {
         return;
     }
     // Only the first dropped file counts.
-    const std::string pending = urls.front().toLocalFile().toLocal8Bit().toStdString();
-    session_->SetPendingFileName(pending);
+    const std::string dropped = urls.front().toLocalFile().toLocal8Bit().toStdString();
     if (isMinimized()) {
         showNormal();
     }
     event->acceptProposedAction();
-    if (QFileInfo(QString::fromLocal8Bit(pending.c_str())).isDir()) {
+    if (QFileInfo(QString::fromLocal8Bit(dropped.c_str())).isDir()) {
         StandardBeep();
         return;
     }
     if (insert) {
-        InsertFileAtCaret(pending);
+        InsertFileAtCaret(dropped);
         return;
     }
     if (CloseQuery(false)) {
         return;
     }
     if (!ctrl) {
-        OpenInCurrentMode();
+        OpenInCurrentMode(dropped);
         return;
     }
     // With Ctrl the file opens in the other mode.
-    if (!HexMode()) {
-        if (SwitchToHexWithPending()) {
+    if (TextView() != nullptr) {
+        if (OpenOrReport(OpenRequest{dropped, OpenAs::Hex, {}})) {
             ShowTitle();
         }
         return;
     }
     // The text view starts on an empty document, which stays when the file
-    // is not loaded; the view never shows a missing document.
-    const std::string previous = CurrentFileName();
-    session_->NewDocument();
-    if (!SwitchToTextMode()) {
-        session_->DropDocument();
-        session_->SetCurrentFileName(previous);
-        return;
-    }
-    OpenInCurrentMode();
+    // is not loaded.
+    session_->New();
+    OpenInCurrentMode(dropped);
 }

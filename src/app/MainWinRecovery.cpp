@@ -12,14 +12,11 @@ MainWin::RecoveredOpen MainWin::OpenRecoveredText(const std::string& copy,
     }
     {
         WaitCursor wait;
-        if (!session_->LoadText(copy).Ok()) {
+        if (!session_->Open(OpenRequest{copy, OpenAs::Text, {}, false}).Ok()) {
             return RecoveredOpen::Failed;
         }
     }
     session_->SetCurrentFileName(originalName);
-    if (HexMode() && !SwitchToTextMode()) {
-        return RecoveredOpen::Failed;
-    }
     // Not saved yet: the next Save writes it to its own file.
     TextView()->Document()->SetModified(true);
     ShowDocumentTraits();

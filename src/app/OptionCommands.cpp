@@ -1,10 +1,10 @@
-// The commands that run the option dialogs: character-set conversion, the
-// font, the colours, the file filters, the more options dialog and the
-// information dialog.
+// The option and view commands: the text view's options (conversions, the
+// UTF-8 view, auto indent, tab widths), the look of the views (DOS mode,
+// font, colours) and the dialogs of the Options and Help menus.
 #include "app/MainWin.h"
+#include "app/OemFont.h"
 #include "editor/ui/HelpWindow.h"
 #include "editor/ui/Resources.h"
-#include "hex/ui/HexEdit.h"
 #include "platform/ui/WaitCursor.h"
 #include "settings/ui/ColourDialog.h"
 #include "settings/ui/ConvertDialog.h"
@@ -30,102 +30,138 @@ std::function<void(int)> MainWin::HelpForDialogs() {
     };
 }
 
-void MainWin::CmConvert(int) {
-    if (HexMode() || TextView() == nullptr) {
+void MainWin::CmText(int command) {
+    TxtEdit* text = session_->TextView();
+    if (text == nullptr) {
         return;
     }
-    const std::optional<ConvertChoice> choice =
-        ConvertDialog(this, TextView()->HasSelection(), HelpForDialogs());
-    if (!choice) {
-        return;
-    }
-    repaint();
-    WaitCursor wait;
-    TextView()->Editor().ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
-                                     choice->selectedOnly);
-    update();
-}
-
-void MainWin::CmChooseFont(int) {
-    LogFontRecord& record = HexMode() ? hexLogFont_ : textLogFont_;
-    LogFontRecord chosen = record;
-    FontRequest request;
-    request.owner = this;
-    request.fixedOnly = HexMode();
-    request.printerFonts = true;
-    request.onHelp = HelpForDialogs();
-    if (!FontDialog(request, chosen)) {
-        return;
-    }
-    record = chosen;
-    if (HexMode()) {
-        hexFont_ = FontFromRecord(record, true);
-        if (HexView() != nullptr) {
-            HexView()->SetFont(hexFont_);
-            HexView()->SetDosMode(false);
-        }
-    } else {
-        textFont_ = FontFromRecord(record);
-        if (TextView() != nullptr) {
-            TextView()->SetFont(textFont_);
-            TextView()->SetDosMode(false);
-        }
-    }
-}
-
-void MainWin::CmColour(int command) {
-    QColor* target = &textColor_;
-    QString title = ResString(kStrTitleTextColor).left(kTextTitleMax);
-    if (command == kCmdBackgroundColor) {
-        target = &backColor_;
-        title = ResString(kStrTitleBackColor).left(kBackTitleMax);
-    } else if (command == kCmdAddressColor) {
-        if (!HexMode()) {
-            return;
-        }
-        target = &addressColor_;
-        title = ResString(kStrTitleAddressColor).left(kAddressTitleMax);
-    }
-    const std::optional<QColor> colour = ColourDialog(this, *target, title, HelpForDialogs());
-    if (!colour) {
+    TextEditor& editor = text->Editor();
+    if (command >= kCmdTabFirst && command <= kCmdTabLast) {
+        menus_->Check(kCmdTabBase + tabWidth_, false);
+        tabWidth_ = command - kCmdTabBase;
+        menus_->Check(kCmdTabBase + tabWidth_, true);
+        text->SetTabSize(tabWidth_);
+        editor.SetCaret(editor.Caret().Col(), editor.Caret().Line(), false);
         return;
     }
     switch (command) {
-        case kCmdTextColor:
-            textColor_ = *colour;
-            if (DocumentView* view = session_->View()) {
-                view->SetLook(HexMode() ? HexLook() : TextLook());
+        case kCmdConvert: {
+            const std::optional<ConvertChoice> choice =
+                ConvertDialog(this, text->HasSelection(), HelpForDialogs());
+            if (!choice) {
+                return;
             }
+            repaint();
+            WaitCursor wait;
+            editor.ConvertText(choice->windowsToDos ? kConvertAnsiToOem : kConvertOemToAnsi,
+                               choice->selectedOnly);
+            update();
             break;
-        case kCmdBackgroundColor:
-            SetBackgroundColor(*colour);
+        }
+        case kCmdUpperCase:
+        case kCmdLowerCase:
+            editor.ConvertText(command == kCmdUpperCase ? kConvertUpper : kConvertLower, true);
             break;
-        case kCmdAddressColor:
-            addressColor_ = *colour;
-            if (DocumentView* view = session_->View()) {
-                view->SetLook(HexMode() ? HexLook() : TextLook());
-            }
+        case kCmdUtf8View:
+            session_->SetUtf8View(!session_->Traits().utf8);
+            ShowDocumentTraits();
+            break;
+        case kCmdAutoIndent:
+            editor.SetAutoIndent(!editor.AutoIndent());
+            menus_->Check(kCmdAutoIndent, editor.AutoIndent());
+            settings_.IND = editor.AutoIndent() ? 1 : 0;
             break;
         default:
             break;
     }
 }
 
-void MainWin::CmFileFilters(int) {
-    FiltersDialog(this, settings_.filters, HelpForDialogs());
-}
-
-void MainWin::CmMoreOptions(int) {
-    ::Settings words = settings_;
-    if (!OptionsDialog(this, words, HelpForDialogs())) {
-        return;
+void MainWin::CmLook(int command) {
+    const bool hex = HexMode();
+    ModeLook& mode = Mode();
+    switch (command) {
+        case kCmdDosMode:
+            mode.dosMode = !mode.dosMode;
+            menus_->Check(kCmdDosMode, mode.dosMode);
+            break;
+        case kCmdChooseFont: {
+            LogFontRecord chosen = mode.logFont;
+            FontRequest request;
+            request.owner = this;
+            request.fixedOnly = hex;
+            request.printerFonts = true;
+            request.onHelp = HelpForDialogs();
+            if (!FontDialog(request, chosen)) {
+                return;
+            }
+            mode.logFont = chosen;
+            mode.font = FontFromRecord(mode.logFont, hex);
+            break;
+        }
+        case kCmdTextColor:
+        case kCmdBackgroundColor:
+        case kCmdAddressColor: {
+            if (command == kCmdAddressColor && !hex) {
+                return;
+            }
+            QColor& target = command == kCmdTextColor         ? textColor_
+                             : command == kCmdBackgroundColor ? backColor_
+                                                              : addressColor_;
+            const QString title = command == kCmdTextColor
+                                      ? ResString(kStrTitleTextColor).left(kTextTitleMax)
+                                  : command == kCmdBackgroundColor
+                                      ? ResString(kStrTitleBackColor).left(kBackTitleMax)
+                                      : ResString(kStrTitleAddressColor).left(kAddressTitleMax);
+            const std::optional<QColor> colour =
+                ColourDialog(this, target, title, HelpForDialogs());
+            if (!colour) {
+                return;
+            }
+            if (command == kCmdBackgroundColor) {
+                SetBackgroundColor(*colour);
+                return;
+            }
+            target = *colour;
+            break;
+        }
+        default:
+            return;
     }
-    // The switches act at exit and at the next start; BAK at the next save.
-    // The dialog changes only its seven switches.
-    static_cast<::Settings&>(settings_) = words;
-    ApplyLargeFileSize();
+    session_->RefreshLook();
+    SyncSearchTexts();
 }
 
-void MainWin::CmInfo(int) {
-    InfoDialog(this);
+void MainWin::CmDialog(int command) {
+    switch (command) {
+        case kCmdFileFilters:
+            FiltersDialog(this, settings_.filters, HelpForDialogs());
+            break;
+        case kCmdMoreOptions: {
+            ::Settings words = settings_;
+            // The switches act at exit and at the next start; BAK at the
+            // next save. The undo levels and the size of large files act at
+            // once; the dialog changes nothing else.
+            if (OptionsDialog(this, words, HelpForDialogs())) {
+                static_cast<::Settings&>(settings_) = words;
+                ApplyUndoLevels();
+                ApplyLargeFileSize();
+            }
+            break;
+        }
+        case kCmdInfo:
+            InfoDialog(this);
+            break;
+        case kCmdHelpIndex:
+        case kCmdHelpOnHelp:
+            WinHelp(
+                this,
+                QString::fromLatin1(command == kCmdHelpIndex ? kProgramHelpFile : kHelpOnHelpFile),
+                HELP_INDEX, 0);
+            break;
+        case kCmdExit:
+            close();
+            break;
+        default:
+            break;
+    }
 }

@@ -37,8 +37,3 @@ void MainWin::CmSearch(int command) {
             break;
     }
 }
-
-bool MainWin::CanSearchNext() const {
-    DocumentView* view = session_->View();
-    return searchFlows_ != nullptr && view != nullptr && view->CanSearchNext(*searchFlows_);
-}

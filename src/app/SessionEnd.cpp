@@ -76,7 +76,8 @@ bool SessionEnd::KeepRecoveryCopy() {
     }
     const std::string original = window_->CurrentFileName();
     const std::string copy = ::KeepRecoveryCopy(original, [this, doc](const std::string& path) {
-        return doc->Write(path, nullptr, window_->SaveLineEnd()).Ok();
+        return doc->Write(path, nullptr, window_->SaveLineEnd()).Ok() ||
+               doc->WriteAsBytes(path, window_->SaveLineEnd()).Ok();
     });
     if (copy.empty()) {
         return false;

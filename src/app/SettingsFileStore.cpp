@@ -86,6 +86,7 @@ void SettingsFileStore::Read(MainSettings& settings) {
     settings.storedFilterCount = s.storedFilterCount;
     settings.recentFiles = s.recentFiles;
     settings.recentLines.assign(settings.recentFiles.size(), 0);
+    settings.fileCharsets = CharsetsByPath(s);
     settings.openDirectory = s.openDirectory;
     settings.page = s.page;
 }
@@ -113,6 +114,7 @@ void SettingsFileStore::Write(const MainSettings& settings) {
     v.textFont = settings.textFont.value_or(DefaultLogFont());
     v.hexFont = settings.hexFont.value_or(DefaultLogFont());
     v.recentFiles = settings.recentFiles;
+    v.recentCharsets = CharsetsOfFiles(settings.recentFiles, settings.fileCharsets);
     v.currentDirectory = CurrentDirectory();
     v.filters = settings.filters;
     v.storedFilterCount = settings.storedFilterCount;

@@ -52,6 +52,9 @@ constexpr int kColonGap = 3;                           // blank pixels on either
 constexpr int32_t kLargestLine = kMaxFileBackedLines;  // lines count from 1
 constexpr int32_t kLargestColumn = MaxLineLength + 1;  // behind the longest line
 constexpr int64_t kLargestFileSize = INT32_MAX;
+// The address pane has room for nine digits: every address of a file of up
+// to 64 GiB.
+constexpr int64_t kWidestPaneAddress = 0xFFFFFFFFF;
 
 QRect FromCorners(int left, int top, int right, int bottom) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
@@ -104,7 +107,7 @@ StatusLayout MakeStatusLayout(const QFontMetrics& fixed, const QFontMetrics& var
     layout.text.textLeft[0] = kLineLeft;
     LayOut(layout.text, kTextPaneRight, textNeeded);
 
-    const int hexNeeded[3] = {fixed.horizontalAdvance(FormatHexAddress(INT32_MAX)),
+    const int hexNeeded[3] = {fixed.horizontalAdvance(FormatHexAddress(kWidestPaneAddress)),
                               fixed.horizontalAdvance(FormatHexByte(0xFF)), changed};
     layout.hex.paneLeft[0] = kFirstPaneLeft;
     layout.hex.textLeft[0] = kHexAddressTextLeft;
@@ -231,7 +234,7 @@ QString FormatHexAddress(int64_t address) {
         return {};
     }
     return QStringLiteral("%1")
-        .arg(static_cast<quint32>(address), 8, 16, QLatin1Char('0'))
+        .arg(static_cast<quint64>(address), 8, 16, QLatin1Char('0'))
         .toUpper();
 }
 

@@ -83,7 +83,7 @@ QRect CaretColonRect(int height);
 // Pane formats.
 QString FormatCaretLine(int32_t line);      // right-aligned in 6 characters
 QString FormatCaretColumn(int32_t col);     // no padding
-QString FormatHexAddress(int64_t address);  // "%08lX", empty for -1
+QString FormatHexAddress(int64_t address);  // "%08llX" (8 digits or more), empty for -1
 QString FormatHexByte(int byte);            // "%02X/%3d", empty for -1
 
 // The string shown as a hint for id: command 147 in hex mode uses 148, the

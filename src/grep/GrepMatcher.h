@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
+class RegexPattern;
 struct GrepOptions;
 
 // A match: its first byte and its length; empty when at is null.
@@ -28,9 +30,9 @@ public:
     // by one thread at a time and may keep state between its calls.
     virtual std::unique_ptr<GrepMatcher> Clone() const = 0;
 
-    // The lines of a text file in [begin, end): begin is where a line starts
-    // or a line-end byte, end lies just after a line end or at the end of the
-    // file; CR, LF and CR LF end a line. The first match that lies within one
+    // The lines of a text file in [begin, end): begin is where a line starts,
+    // end lies just after a line end (never between the CR and the LF of one)
+    // or at the end of the file; CR, LF and CR LF end a line. The first match that lies within one
     // line, or an empty hit. A match never spans a line end.
     virtual GrepHit FindInLines(const char* begin, const char* end) = 0;
 
@@ -45,9 +47,30 @@ public:
     // The longest match in raw bytes: consecutive blocks share this less one
     // byte, so that a match across their boundary is found once.
     virtual size_t LongestRawMatch() const = 0;
+    // After FirstRaw on a block of length bytes that is not the file's last:
+    // how far the next block starts from this one's start. By default the
+    // blocks share LongestRawMatch less one byte.
+    virtual size_t RawAdvance(size_t length) const {
+        const size_t longest = LongestRawMatch();
+        const size_t overlap = longest > 0 ? longest - 1 : 0;
+        return length > overlap ? length - overlap : length;
+    }
+    // Whether matches differ in length: each raw match then keeps its own.
+    virtual bool LengthVaries() const { return false; }
+    // Whether the last call found nothing because it gave up at the limits
+    // of a regular expression: what follows in the file is not searched.
+    virtual bool GaveUp() const { return false; }
 };
 
-// The matcher for the text and options of a run (searchText, caseSensitive,
-// asciiChars, wholeWords); null when the text is empty or no memory is left
-// for the matcher.
+// The matcher for the text and options of a run (searchText, regex,
+// caseSensitive, asciiChars, wholeWords); null when the text is empty, is a
+// regular expression that does not compile, or no memory is left for the
+// matcher.
 std::unique_ptr<GrepMatcher> MakeGrepMatcher(const GrepOptions& opts);
+
+// The regular expression of a run with regex set, compiled for raw bytes in
+// code page 1252 (437 with asciiChars, whose text is taken in the DOS
+// character set), as the literal text is matched: its Status tells whether
+// it is usable, its ErrorText and ErrorOffset (a character of searchText)
+// what is wrong. Null without memory.
+std::unique_ptr<RegexPattern> MakeGrepRegex(const GrepOptions& opts);

@@ -7,14 +7,14 @@
 
 struct GrepOpenRequest {
     // "No position": open the file without selecting anything.
-    static constexpr int32_t kNoPosition = -1;
+    static constexpr int64_t kNoPosition = -1;
 
     // The full path exactly as the file list holds it (any bytes, not
     // necessarily UTF-8).
     std::string fileName;
     // Text mode: the line index counted from 0. Hex mode: the byte offset of
     // the match. kNoPosition when the request names only the file.
-    int32_t position = kNoPosition;
+    int64_t position = kNoPosition;
     // Open in hexadecimal mode (a file scanned as raw bytes).
     bool hexMode = false;
     // The length in bytes of the text the run searched for; the hex view

@@ -11,7 +11,7 @@ uint16_t GrepOptions::PackFlags() const {
     return static_cast<uint16_t>(
         (caseSensitive ? kGrepCaseSensitive : 0) | (asciiChars ? kGrepAsciiChars : 0) |
         (wholeWords ? kGrepWholeWords : 0) | (filesOnly ? kGrepFilesOnly : 0) |
-        (subdirectories ? kGrepSubdirectories : 0));
+        (subdirectories ? kGrepSubdirectories : 0) | (regex ? kGrepRegex : 0));
 }
 
 void GrepOptions::UnpackFlags(uint16_t word) {
@@ -20,6 +20,7 @@ void GrepOptions::UnpackFlags(uint16_t word) {
     wholeWords = (word & kGrepWholeWords) != 0;
     filesOnly = (word & kGrepFilesOnly) != 0;
     subdirectories = (word & kGrepSubdirectories) != 0;
+    regex = (word & kGrepRegex) != 0;
 }
 
 namespace {

@@ -14,7 +14,10 @@ inline constexpr uint16_t kGrepAsciiChars = 0x02;
 inline constexpr uint16_t kGrepWholeWords = 0x04;
 inline constexpr uint16_t kGrepFilesOnly = 0x08;
 inline constexpr uint16_t kGrepSubdirectories = 0x10;
-inline constexpr uint16_t kGrepFlagMask = 0x1F;
+// Added to the five of old: a settings file written before it has the bit
+// clear, so the box starts unchecked.
+inline constexpr uint16_t kGrepRegex = 0x20;
+inline constexpr uint16_t kGrepFlagMask = 0x3F;
 
 // Text limits of the dialog's fields.
 inline constexpr size_t kGrepTextMax = 80;
@@ -33,6 +36,7 @@ struct GrepOptions {
     bool wholeWords = false;
     bool filesOnly = false;  // list matching files, not their lines
     bool subdirectories = false;
+    bool regex = false;  // searchText is a regular expression
     // Newest first.
     std::vector<std::string> textHistory;
     std::vector<std::string> specHistory;
@@ -53,7 +57,7 @@ struct GrepOptions {
 
     // G_FL: bit i set when option i (in the order of the bits above) is on.
     uint16_t PackFlags() const;
-    // Sets the five options from bits 0..4; other bits are ignored.
+    // Sets the six options from bits 0..5; other bits are ignored.
     void UnpackFlags(uint16_t word);
 };
 

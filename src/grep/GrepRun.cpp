@@ -269,6 +269,9 @@ public:
         if (scan.unreadable) {
             ++result_.leftOut.unreadableFiles;
         }
+        if (scan.tooComplex) {
+            ++result_.leftOut.tooComplex;
+        }
         if (scan.kind == kScanNoMatch) {
             return;
         }
@@ -411,7 +414,8 @@ GrepRunResult RunGrep(GrepOptions& opts, GrepRunState& state, GrepSink& sink,
         return result;
     }
     result.code = state.cancel.load() ? kGrepCancelled : kGrepDone;
-    result.matchLength = static_cast<int32_t>(opts.searchText.size());
+    // A regular expression's matches keep their own lengths.
+    result.matchLength = opts.regex ? 0 : static_cast<int32_t>(opts.searchText.size());
     return result;
 }
 

@@ -30,7 +30,9 @@ public:
 struct GrepRunResult {
     int code = kGrepNoFiles;
     MatchList list;  // the entries for kGrepDone and kGrepCancelled, unless a sink took them
-    int32_t matchLength = 0;  // the length of the text searched for
+    // The length of the text searched for; 0 for a regular expression, whose
+    // binary matches keep their own lengths.
+    int32_t matchLength = 0;
     uint32_t filesScanned = 0;
     uint64_t entries = 0;  // the entries handed over
     GrepLeftOut leftOut;

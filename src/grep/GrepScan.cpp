@@ -12,6 +12,7 @@
 #include <new>
 
 #if defined(__SSE2__)
+#include <cpuid.h>
 #include <emmintrin.h>
 #endif
 
@@ -23,7 +24,7 @@ namespace {
 
 // Bytes read per block. A text block carries the unfinished last line over
 // to the next one, so the buffer holds a block beside the longest line.
-constexpr size_t kBlockSize = 512 * 1024;
+constexpr size_t kBlockSize = kScanBlockSize;
 constexpr size_t kPageSize = 4096;
 constexpr size_t kBufferSize =
     (kBlockSize + static_cast<size_t>(MaxLineLength) + 2 + kPageSize - 1) / kPageSize * kPageSize;
@@ -107,10 +108,17 @@ int64_t CountLineEnds(const char* p, const char* end, char prev) {
 }
 
 #if defined(__x86_64__)
+// LZCNT is bit 5 of ECX in the extended feature leaf; asked through cpuid
+// because not every compiler knows it by name in __builtin_cpu_supports.
+bool HasLzcnt() {
+    constexpr unsigned kLzcntBit = 1u << 5;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) != 0 && (ecx & kLzcntBit) != 0;
+}
+
 const bool kUseAvx2 = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
-           __builtin_cpu_supports("lzcnt") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 && HasLzcnt();
 }();
 #endif
 
@@ -199,6 +207,7 @@ void GrepScanner::ScanFile(const char* path, size_t room, const std::atomic<bool
     out.entries.clear();
     out.matches = 0;
     out.unreadable = false;
+    out.tooComplex = false;
     if (!Usable()) {
         return;
     }
@@ -220,6 +229,7 @@ void GrepScanner::ScanFile(const char* path, size_t room, const std::atomic<bool
     }
     out.entries.clear();
     out.matches = 0;
+    out.tooComplex = false;
     out.kind = ScanBinary(fd.get(), room, cancel, out);
 }
 
@@ -253,17 +263,28 @@ GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, size_t room
         }
         const size_t n = carry + static_cast<size_t>(got);
         // The lines complete in this block: up to the last line end, or all
-        // of it at the end of the file.
+        // of it at the end of the file. A CR at the very end may be the first
+        // half of a CR LF: its line waits for the next block.
         size_t end = n;
         if (!atEnd) {
             while (end > 0 && !IsLineEnd(buf[end - 1])) {
                 --end;
+            }
+            if (end > 0 && buf[end - 1] == '\r') {
+                --end;
+                while (end > 0 && !IsLineEnd(buf[end - 1])) {
+                    --end;
+                }
             }
         }
         size_t from = 0;
         while (searching && from < end) {
             const GrepHit hit = matcher_.FindInLines(buf + from, buf + end);
             if (!hit) {
+                if (matcher_.GaveUp()) {
+                    out.tooComplex = true;
+                    searching = false;
+                }
                 break;
             }
             const auto at = static_cast<size_t>(hit.at - buf);
@@ -290,7 +311,11 @@ GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, size_t room
                 searching = false;
                 break;
             }
+            // On at the next line's start.
             from = lineEnd;
+            if (from < end) {
+                from += buf[from] == '\r' && from + 1 < end && buf[from + 1] == '\n' ? 2 : 1;
+            }
         }
         // The line count goes on while matches may still come, and in a file
         // large enough to hold more than MaxLines lines.
@@ -313,8 +338,7 @@ GrepScanner::TextOutcome GrepScanner::ScanText(int fd, int64_t size, size_t room
 
 int GrepScanner::ScanBinary(int fd, size_t room, const std::atomic<bool>& cancel, FileScan& out) {
     char* const buf = buffer_.get();
-    const size_t longest = matcher_.LongestRawMatch();
-    const size_t overlap = longest > 0 ? longest - 1 : 0;
+    const bool ownLengths = matcher_.LengthVaries();
     int64_t pos = 0;  // file offset of buf[0]
     int before = GrepMatcher::kNoByte;
     bool matched = false;
@@ -336,22 +360,27 @@ int GrepScanner::ScanBinary(int fd, size_t room, const std::atomic<bool>& cancel
         const size_t length = atEnd ? static_cast<size_t>(got) : kBlockSize;
         const int after =
             atEnd ? GrepMatcher::kNoByte : static_cast<unsigned char>(buf[kBlockSize]);
-        int64_t next = pos + static_cast<int64_t>(length > overlap ? length - overlap : length);
-        for (GrepHit hit = matcher_.FirstRaw(buf, length, before, after); hit;
-             hit = matcher_.NextRaw()) {
+        GrepHit hit = matcher_.FirstRaw(buf, length, before, after);
+        int64_t next = pos + static_cast<int64_t>(matcher_.RawAdvance(length));
+        for (; hit; hit = matcher_.NextRaw()) {
             const int64_t offset = pos + (hit.at - buf);
             matched = true;
             ++out.matches;
             if (filesOnly_) {
                 return kScanBinaryMatch;
             }
-            out.entries.push_back(BinaryMatch(offset));
+            out.entries.push_back(
+                BinaryMatch(offset, ownLengths ? static_cast<int32_t>(hit.length) : 0));
             if (out.entries.size() >= room) {
                 return kScanBinaryMatch;
             }
             if (offset + static_cast<int64_t>(hit.length) > next) {
                 next = offset + static_cast<int64_t>(hit.length);
             }
+        }
+        if (matcher_.GaveUp()) {
+            out.tooComplex = true;
+            break;
         }
         if (atEnd) {
             break;

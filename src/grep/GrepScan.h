@@ -24,6 +24,9 @@
 
 class GrepMatcher;
 
+// Bytes read from a file at a time.
+inline constexpr size_t kScanBlockSize = 512 * 1024;
+
 // What one file gave.
 inline constexpr int kScanNoMatch = 0;
 inline constexpr int kScanTextMatch = 1;
@@ -49,6 +52,9 @@ struct FileScan {
     uint32_t matches = 0;
     // The file could not be opened, or a read failed part of the way.
     bool unreadable = false;
+    // A regular expression gave up at its limits: the rest of the file was
+    // not searched (the entries are those found before).
+    bool tooComplex = false;
 };
 
 class GrepScanner {

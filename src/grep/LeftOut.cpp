@@ -41,6 +41,11 @@ std::string LeftOutText(const GrepLeftOut& leftOut) {
                                 "file was not searched: the list of matches is full",
                                 "files were not searched: the list of matches is full"));
     }
+    if (leftOut.tooComplex != 0) {
+        parts.push_back(Counted(leftOut.tooComplex,
+                                "file was searched only in part: pattern too complex",
+                                "files were searched only in part: pattern too complex"));
+    }
     if (parts.empty()) {
         return {};
     }

@@ -14,6 +14,7 @@ struct GrepLeftOut {
     bool outOfMemory = false;      // that room ended with the memory
     uint64_t capacity = 0;         // else with this many paths
     uint64_t notSearched = 0;      // files not scanned once the list was full
+    uint64_t tooComplex = 0;       // files a regular expression gave up on part of the way
 };
 
 // "Left out: 3 files could not be read; 1 directory could not be read." ("" when

@@ -38,8 +38,8 @@ MatchEntry TextMatch(int64_t lineNumber, std::string_view line) {
     return {EntryKind::TextMatch, lineNumber, std::string(line)};
 }
 
-MatchEntry BinaryMatch(int64_t offset) {
-    return {EntryKind::BinaryMatch, offset, {}};
+MatchEntry BinaryMatch(int64_t offset, int32_t length) {
+    return {EntryKind::BinaryMatch, offset, {}, length};
 }
 
 std::string EntryText(const MatchEntry& entry) {
@@ -73,17 +73,18 @@ std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t inde
     }
     const MatchEntry& entry = list[index];
     GrepOpenRequest request;
-    request.matchLength = matchLength;
+    request.matchLength = entry.length > 0 ? entry.length : matchLength;
     request.hexMode = entry.kind == EntryKind::BinaryHeader || entry.kind == EntryKind::BinaryMatch;
     if (entry.IsHeader()) {
         request.fileName = entry.bytes;
         return request;
     }
-    // A line index or an offset the request cannot hold opens the file
-    // without a position.
+    // A line index beyond what a document holds, or a negative number, opens
+    // the file without a position; an offset may lie anywhere in a file.
     const int64_t position = entry.kind == EntryKind::TextMatch ? entry.number - 1 : entry.number;
-    request.position = position >= 0 && position <= INT32_MAX ? static_cast<int32_t>(position)
-                                                              : GrepOpenRequest::kNoPosition;
+    const int64_t largest = entry.kind == EntryKind::TextMatch ? INT32_MAX : INT64_MAX;
+    request.position =
+        position >= 0 && position <= largest ? position : GrepOpenRequest::kNoPosition;
     size_t header = index;
     while (header > 0 && !list[header].IsHeader()) {
         --header;

@@ -30,6 +30,10 @@ struct MatchEntry {
     // Headers: the full path (any bytes); TextMatch: the line without its
     // line end; BinaryMatch: empty.
     std::string bytes;
+    // BinaryMatch of a regular expression: the match's length, which "&Open
+    // file" selects (OpenRequestFor's matchLength); 0 for a literal text,
+    // whose length is the run's.
+    int32_t length = 0;
 
     bool IsHeader() const {
         return kind == EntryKind::TextHeader || kind == EntryKind::BinaryHeader;
@@ -42,7 +46,7 @@ using MatchList = std::vector<MatchEntry>;
 MatchEntry TextHeader(std::string_view path);
 MatchEntry BinaryHeader(std::string_view path);
 MatchEntry TextMatch(int64_t lineNumber, std::string_view line);
-MatchEntry BinaryMatch(int64_t offset);
+MatchEntry BinaryMatch(int64_t offset, int32_t length = 0);
 
 // The text an entry is shown as (the forms above).
 std::string EntryText(const MatchEntry& entry);
@@ -53,8 +57,8 @@ inline constexpr size_t kHeaderPrefix = 2;
 // (hexMode for a raw file, no position); a text match the line (its number
 // - 1) of the nearest header above it; a binary match the offset, in hex
 // mode. Nothing for an index outside the list or a match without a header
-// above it. A line or an offset beyond what a request holds gives no
-// position. matchLength is the length of the text the run searched for.
+// above it. A line beyond what a document holds gives no position.
+// matchLength is the length of the text the run searched for.
 std::optional<GrepOpenRequest> OpenRequestFor(const MatchList& list, size_t index,
                                               int32_t matchLength);
 

@@ -15,7 +15,7 @@ ChangeList::~ChangeList() {
     std::free(records_);
 }
 
-int32_t ChangeList::LowerBound(int32_t offset) const {
+int32_t ChangeList::LowerBound(int64_t offset) const {
     int32_t lo = 0;
     int32_t hi = count_;
     while (lo < hi) {
@@ -29,7 +29,7 @@ int32_t ChangeList::LowerBound(int32_t offset) const {
     return lo;
 }
 
-const ByteChange* ChangeList::Find(int32_t offset) const {
+const ByteChange* ChangeList::Find(int64_t offset) const {
     const int32_t i = LowerBound(offset);
     if (i < count_ && records_[i].Offset == offset) {
         return &records_[i];
@@ -78,7 +78,7 @@ ChangeInsert ChangeList::Insert(const ByteChange& change) {
     return ChangeInsert::Inserted;
 }
 
-bool ChangeList::Remove(int32_t offset) {
+bool ChangeList::Remove(int64_t offset) {
     const int32_t i = LowerBound(offset);
     if (i >= count_ || records_[i].Offset != offset) {
         return false;

@@ -1,7 +1,7 @@
 // ChangeList: the pending byte changes of a hex document, sorted by offset.
 //
 // Invariants:
-//  1. Records are ordered by Offset, ascending (signed 32-bit comparison),
+//  1. Records are ordered by Offset, ascending (signed 64-bit comparison),
 //     with at most one record per offset.
 //  2. Count() never exceeds kMaxChanges; an insert into a full list is
 //     refused and leaves the list as it was.
@@ -15,7 +15,7 @@
 inline constexpr int32_t kMaxChanges = 16380;
 
 struct ByteChange {
-    int32_t Offset = 0;
+    int64_t Offset = 0;
     uint8_t NewValue = 0;
     uint8_t OldValue = 0;  // the file's byte when this offset was first changed
 };
@@ -41,14 +41,14 @@ public:
     const ByteChange& At(int32_t i) const { return records_[i]; }
 
     // The record at offset, or nullptr.
-    const ByteChange* Find(int32_t offset) const;
+    const ByteChange* Find(int64_t offset) const;
     // Index of the first record whose Offset is >= offset (Count() if none).
-    int32_t LowerBound(int32_t offset) const;
+    int32_t LowerBound(int64_t offset) const;
 
     // Inserts the record, or replaces the one at the same offset.
     ChangeInsert Insert(const ByteChange& change);
     // Removes the record at offset; false when there is none.
-    bool Remove(int32_t offset);
+    bool Remove(int64_t offset);
     void Clear();
 
 private:

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr int kAddressDigits = 8;
 constexpr int kNibbleBits = 4;
 constexpr unsigned kNibbleMask = 0xF;
 constexpr unsigned char kFirstPlain = 0x20;
@@ -25,7 +24,32 @@ int ClampValid(int validBytes) {
     return validBytes > kBytesPerLine ? kBytesPerLine : validBytes;
 }
 
+int ClampDigits(int digits) {
+    if (digits < kMinAddressDigits) {
+        return kMinAddressDigits;
+    }
+    return digits > kMaxAddressDigits ? kMaxAddressDigits : digits;
+}
+
 }  // namespace
+
+int AddressDigitsFor(int64_t size) {
+    auto last = static_cast<uint64_t>(size > 1 ? size - 1 : 0);
+    int digits = 0;
+    do {
+        ++digits;
+        last >>= kNibbleBits;
+    } while (last != 0);
+    return ClampDigits(digits);
+}
+
+bool DumpColumns::Fits(int64_t lineOffset) const {
+    if (lineOffset < 0) {
+        return false;
+    }
+    return digits >= kMaxAddressDigits ||
+           (static_cast<uint64_t>(lineOffset) >> (kNibbleBits * digits)) == 0;
+}
 
 bool ShowsAsItself(unsigned char byte, bool showAll) {
     if (byte == 0) {
@@ -34,24 +58,27 @@ bool ShowsAsItself(unsigned char byte, bool showAll) {
     return showAll || (byte >= kFirstPlain && byte <= kLastPlain);
 }
 
-void FormatDumpLine(char* out, int32_t lineOffset, const unsigned char* bytes, int validBytes,
-                    bool showAll) {
+void FormatDumpLine(char* out, int64_t lineOffset, const unsigned char* bytes, int validBytes,
+                    bool showAll, int digits) {
     validBytes = ClampValid(validBytes);
-    std::memset(out, ' ', kDumpLineLength);
-    out[kDumpLineLength] = '\0';
-    auto address = static_cast<uint32_t>(lineOffset);
-    for (int d = kAddressDigits - 1; d >= 0; --d) {
+    const DumpColumns columns{ClampDigits(digits)};
+    const int shift = columns.Shift();
+    std::memset(out, ' ', static_cast<size_t>(columns.LineLength()));
+    out[columns.LineLength()] = '\0';
+    auto address = static_cast<uint64_t>(lineOffset);
+    for (int d = columns.digits - 1; d >= 0; --d) {
         out[d] = kHexDigits[address & kNibbleMask];
         address >>= kNibbleBits;
     }
-    out[kAddressDigits] = ':';
+    out[columns.digits] = ':';
     for (int i = 0; i < validBytes; ++i) {
-        const int column = HexColumnOf(i);
+        const int column = HexColumnOf(i) + shift;
         if (i == kDumpHyphenByte) {
             out[column - 1] = '-';
         }
         PutHexByte(out + column, bytes[i]);
-        out[CharColumnOf(i)] = ShowsAsItself(bytes[i], showAll) ? static_cast<char>(bytes[i]) : '.';
+        out[CharColumnOf(i) + shift] =
+            ShowsAsItself(bytes[i], showAll) ? static_cast<char>(bytes[i]) : '.';
     }
 }
 

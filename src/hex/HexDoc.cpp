@@ -1,10 +1,10 @@
-// HexDoc: reads go straight to the file through short-lived FileObj handles;
-// SaveChanges writes the pending bytes back in place.
+// HexDoc: reads go straight to the file or device through short-lived
+// FileObj handles; SaveChanges writes the pending bytes back in place.
 //
 // SaveChanges, in order (any failure stops and keeps every change):
 //  1. open the file for writing without creating or truncating it;
-//  2. check that every pending offset lies inside the file's current length,
-//     so writing never makes the file longer;
+//  2. check that every pending offset lies inside the file's current length
+//     (a device's size), so writing never makes the file longer;
 //  3. pwrite each run of consecutive changed bytes, checking every result;
 //  4. fsync, then close (a failed close also counts);
 //  5. only now drop the change list and take the path.
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hex/HexFileLength.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIo.h"
 #include "platform/FreeDeleter.h"
@@ -66,39 +67,32 @@ HexOpenResult HexDoc::TryOpen(const char* path, FileOutcome& failure) {
         failure.error = file.Error();
         return HexOpenResult::CannotOpen;
     }
-    struct stat info {};
-    // Only regular files: a pipe or a device has no length to show and no
-    // bytes to change in place.
-    if (::fstat(file.Handle(), &info) != 0) {
-        failure.error = errno;
+    // Only regular files and block devices: a pipe or a character device has
+    // no length to show and no bytes to change in place.
+    const HexFileLength length = MeasureHexFile(file.Handle());
+    if (length.size < 0) {
+        failure.error = length.error;
         return HexOpenResult::CannotOpen;
     }
-    if (!S_ISREG(info.st_mode)) {
-        failure.error = S_ISDIR(info.st_mode) ? EISDIR : 0;
-        return HexOpenResult::CannotOpen;
-    }
-    const int64_t length = file.Size();
-    if (length < 0 || file.Status() != kFileOk) {
-        failure.error = file.Error();
-        return HexOpenResult::CannotOpen;
-    }
-    if (length > kMaxHexFileSize) {
+    if (length.size > kMaxHexFileSize) {
         return HexOpenResult::TooLarge;
     }
     std::string newPath(path);
     file.Close();
-    size_ = static_cast<int32_t>(length);
+    size_ = length.size;
+    blockDevice_ = length.blockDevice;
+    addressDigits_ = AddressDigitsFor(size_);
     changes_.Clear();
     path_ = std::move(newPath);
     fileErrorState_ = kFileErrorNone;
     return HexOpenResult::Ok;
 }
 
-int32_t HexDoc::LineCount() const {
-    return static_cast<int32_t>((static_cast<int64_t>(size_) + kBytesPerLine - 1) / kBytesPerLine);
+int64_t HexDoc::LineCount() const {
+    return (size_ + kBytesPerLine - 1) / kBytesPerLine;
 }
 
-uint8_t HexDoc::ReadByte(int32_t offset) {
+uint8_t HexDoc::ReadByte(int64_t offset) {
     if (offset < 0) {
         return 0;
     }
@@ -118,20 +112,20 @@ uint8_t HexDoc::ReadByte(int32_t offset) {
     return got == 1 ? byte : 0;
 }
 
-uint8_t HexDoc::ValueAt(int32_t offset) {
+uint8_t HexDoc::ValueAt(int64_t offset) {
     if (const ByteChange* change = changes_.Find(offset)) {
         return change->NewValue;
     }
     return ReadByte(offset);
 }
 
-bool HexDoc::ReadLines(int32_t firstLine, int32_t lineCount, unsigned char* buffer,
+bool HexDoc::ReadLines(int64_t firstLine, int32_t lineCount, unsigned char* buffer,
                        size_t bufferSize) {
     const int32_t maxLines = static_cast<int32_t>(bufferSize / kBytesPerLine);
     if (lineCount > maxLines) {
         lineCount = maxLines;
     }
-    if (lineCount <= 0 || firstLine < 0) {
+    if (lineCount <= 0 || firstLine < 0 || firstLine > kMaxHexFileSize / kBytesPerLine) {
         return true;
     }
     const size_t wanted = static_cast<size_t>(lineCount) * kBytesPerLine;
@@ -141,8 +135,8 @@ bool HexDoc::ReadLines(int32_t firstLine, int32_t lineCount, unsigned char* buff
         NoteRead(false);
         return false;
     }
-    const int64_t start = static_cast<int64_t>(firstLine) * kBytesPerLine;
-    int64_t expected = static_cast<int64_t>(size_) - start;
+    const int64_t start = firstLine * kBytesPerLine;
+    int64_t expected = size_ - start;
     if (expected < 0) {
         expected = 0;
     }
@@ -159,7 +153,7 @@ bool HexDoc::ReadLines(int32_t firstLine, int32_t lineCount, unsigned char* buff
     return ok;
 }
 
-int32_t HexDoc::ReadBlock(int32_t offset, int32_t count, unsigned char* buffer) {
+int64_t HexDoc::ReadBlock(int64_t offset, int64_t count, unsigned char* buffer) {
     if (offset < 0 || count <= 0) {
         return 0;
     }
@@ -167,15 +161,15 @@ int32_t HexDoc::ReadBlock(int32_t offset, int32_t count, unsigned char* buffer) 
     if (file.Status() != kFileOk || file.Seek(offset, kSeekSet) < 0) {
         return 0;
     }
-    const auto got = static_cast<int32_t>(file.Read(buffer, static_cast<size_t>(count)));
+    const auto got = static_cast<int64_t>(file.Read(buffer, static_cast<size_t>(count)));
     if (IsModified()) {
         ApplyChanges(buffer, offset, got);
     }
     return got;
 }
 
-void HexDoc::ApplyChanges(unsigned char* buffer, int32_t offset, int32_t count) const {
-    const int64_t end = static_cast<int64_t>(offset) + count;
+void HexDoc::ApplyChanges(unsigned char* buffer, int64_t offset, int64_t count) const {
+    const int64_t end = offset + count;
     for (int32_t i = changes_.LowerBound(offset); i < changes_.Count(); ++i) {
         const ByteChange& change = changes_.At(i);
         if (change.Offset >= end) {
@@ -185,7 +179,7 @@ void HexDoc::ApplyChanges(unsigned char* buffer, int32_t offset, int32_t count) 
     }
 }
 
-SetByteResult HexDoc::SetByte(int32_t offset, uint8_t value) {
+SetByteResult HexDoc::SetByte(int64_t offset, uint8_t value) {
     if (offset < 0 || offset >= size_) {
         return SetByteResult::OutOfRange;
     }
@@ -212,7 +206,7 @@ SetByteResult HexDoc::SetByte(int32_t offset, uint8_t value) {
     return SetByteResult::NoMemory;
 }
 
-bool HexDoc::UndoAt(int32_t offset) {
+bool HexDoc::UndoAt(int64_t offset) {
     return changes_.Remove(offset);
 }
 
@@ -222,11 +216,11 @@ FileOutcome HexDoc::WriteChanges(const char* path) {
         return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target, file.Error());
     }
     const int fd = file.Handle();
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target, errno);
+    const HexFileLength length = MeasureHexFile(fd);
+    if (length.size < 0) {
+        return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target, length.error);
     }
-    if (!changes_.Empty() && changes_.At(changes_.Count() - 1).Offset >= info.st_size) {
+    if (!changes_.Empty() && changes_.At(changes_.Count() - 1).Offset >= length.size) {
         // The file is shorter than the changes say: no call failed.
         return FileOutcome::Failed(kLoadWriteFailed, FileStep::Target);
     }
@@ -323,8 +317,7 @@ FileOutcome HexDoc::Copy(const char* source, const char* target, std::optional<B
                 break;
             }
             if (withChanges) {
-                ApplyChanges(block.get(), static_cast<int32_t>(position),
-                             static_cast<int32_t>(got));
+                ApplyChanges(block.get(), position, static_cast<int64_t>(got));
             }
             if (const int error = WriteAllBytes(fd, reinterpret_cast<const char*>(block.get()),
                                                 static_cast<size_t>(got))) {
@@ -347,15 +340,15 @@ bool HexDoc::CopyFile(const char* source, const char* target, std::optional<Byte
     return result.Ok();
 }
 
-void HexDoc::FormatDumpLine(char* out, int32_t lineOffset, const unsigned char* bytes,
+void HexDoc::FormatDumpLine(char* out, int64_t lineOffset, const unsigned char* bytes,
                             bool showAll) const {
-    const int64_t valid = static_cast<int64_t>(size_) - lineOffset;
+    const int64_t valid = size_ - lineOffset;
     const int validBytes =
         valid <= 0 ? 0 : (valid >= kBytesPerLine ? kBytesPerLine : static_cast<int>(valid));
-    ::FormatDumpLine(out, lineOffset, bytes, validBytes, showAll);
+    ::FormatDumpLine(out, lineOffset, bytes, validBytes, showAll, addressDigits_);
 }
 
-std::unique_ptr<LineStore> HexDoc::DumpLines(int32_t first, int32_t last,
+std::unique_ptr<LineStore> HexDoc::DumpLines(int64_t first, int64_t last,
                                              bool /*showAll: the hex part has no characters*/) {
     if (last > size_ - 1) {
         last = size_ - 1;
@@ -363,15 +356,17 @@ std::unique_ptr<LineStore> HexDoc::DumpLines(int32_t first, int32_t last,
     if (first < 0) {
         first = 0;
     }
-    const int32_t firstLine = first / kBytesPerLine;
-    const int32_t lastLine = last / kBytesPerLine;
-    const int32_t lineCount = (first > last) ? 0 : lastLine - firstLine + 1;
+    const int64_t firstLine = first / kBytesPerLine;
+    const int64_t lastLine = last / kBytesPerLine;
+    const int64_t lineCount = (first > last) ? 0 : lastLine - firstLine + 1;
     // Memory is overcommitted here: a dump that cannot fit must fail up
-    // front, not take the program down halfway.
-    if (static_cast<int64_t>(lineCount) * kDumpLineCost > FreeMemory()) {
+    // front, not take the program down halfway; nor can a store hold more
+    // lines than MaxLines.
+    if (lineCount > MaxLines || lineCount * kDumpLineCost > FreeMemory()) {
         return nullptr;
     }
-    std::unique_ptr<LineStore> lines = LineStore::Create(lineCount, lineCount / 4 + 1);
+    const auto storeLines = static_cast<int32_t>(lineCount);
+    std::unique_ptr<LineStore> lines = LineStore::Create(storeLines, storeLines / 4 + 1);
     if (!lines || lineCount == 0) {
         return lines;
     }
@@ -383,11 +378,11 @@ std::unique_ptr<LineStore> HexDoc::DumpLines(int32_t first, int32_t last,
     if (!block) {
         return nullptr;
     }
-    int64_t position = static_cast<int64_t>(firstLine) * kBytesPerLine;
+    int64_t position = firstLine * kBytesPerLine;
     if (file.Seek(position, kSeekSet) < 0) {
         return nullptr;
     }
-    int32_t line = firstLine;
+    int64_t line = firstLine;
     char text[kHexPartBufferSize];
     while (line <= lastLine) {
         const size_t got = file.Read(block.get(), kDumpBlockSize);
@@ -395,7 +390,7 @@ std::unique_ptr<LineStore> HexDoc::DumpLines(int32_t first, int32_t last,
             break;
         }
         if (IsModified()) {
-            ApplyChanges(block.get(), static_cast<int32_t>(position), static_cast<int32_t>(got));
+            ApplyChanges(block.get(), position, static_cast<int64_t>(got));
         }
         for (size_t at = 0; at < got && line <= lastLine; at += kBytesPerLine, ++line) {
             const int64_t lineOffset = position + static_cast<int64_t>(at);

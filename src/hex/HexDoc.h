@@ -1,12 +1,14 @@
-// HexDoc: a file shown byte by byte with its pending changes; the file stays
-// on disk and is changed in place only by SaveChanges.
+// HexDoc: a file or block device shown byte by byte with its pending
+// changes; it stays on disk and is changed in place only by SaveChanges.
+// Offsets are 64-bit.
 //
 // Invariants:
 //  1. No descriptor stays open between operations: each one opens the file,
 //     does its work and closes it, so changes made by other programs show up
 //     on the next read.
-//  2. Size is taken once by Open and never exceeds kMaxHexFileSize; offsets
-//     run from 0 to Size - 1 and the document never grows or shrinks.
+//  2. Size is taken once by Open (a block device's from the device) and
+//     never exceeds kMaxHexFileSize; offsets run from 0 to Size - 1 and the
+//     document never grows or shrinks.
 //  3. Modified is true exactly while the change list is not empty.
 //  4. FileErrorState is kFileErrorNone, or kFileErrorRead after a read that
 //     could not open or fully read the file; the next good read clears it.
@@ -23,8 +25,9 @@
 #include "text/FileOutcome.h"
 #include "text/LineStore.h"
 
-// The largest file a hex document can show: offsets are 32-bit signed.
-inline constexpr int64_t kMaxHexFileSize = INT32_MAX;
+// The largest file a hex document shows (4 EiB): offsets are 64-bit signed,
+// and this leaves room for the sums of offsets, counts and line numbers.
+inline constexpr int64_t kMaxHexFileSize = int64_t{1} << 62;
 // The view's line buffer: 125 lines of 16 bytes.
 inline constexpr size_t kLineBufferBytes = 2000;
 inline constexpr int32_t kLineBufferLines = static_cast<int32_t>(kLineBufferBytes) / kBytesPerLine;
@@ -38,7 +41,8 @@ inline constexpr int16_t kFileErrorRead = -1;
 
 enum class HexOpenResult {
     Ok,
-    CannotOpen,  // the file could not be opened for reading or measured
+    CannotOpen,  // the file could not be opened for reading or measured, or
+                 // is neither a regular file nor a block device
     TooLarge,    // longer than kMaxHexFileSize bytes; never shown
 };
 
@@ -53,8 +57,8 @@ enum class SetByteResult {
 
 // A half-open byte range [Start, End).
 struct ByteRange {
-    int32_t Start = 0;
-    int32_t End = 0;
+    int64_t Start = 0;
+    int64_t End = 0;
 };
 
 class HexDoc {
@@ -63,45 +67,49 @@ public:
     HexDoc(const HexDoc&) = delete;
     HexDoc& operator=(const HexDoc&) = delete;
 
-    // Binds the document to path: takes its size and drops all pending
-    // changes. A directory cannot be opened. On failure nothing changes, and
+    // Binds the document to path, a regular file or a block device: takes
+    // its size and drops all pending changes. On failure nothing changes, and
     // outcome (when given) names the errno of the call that failed.
     HexOpenResult Open(const char* path, FileOutcome* outcome = nullptr);
 
     const std::string& Path() const { return path_; }
-    int32_t Size() const { return size_; }
+    int64_t Size() const { return size_; }
+    bool IsBlockDevice() const { return blockDevice_; }
     // (Size + 15) / 16; the last line may be partial.
-    int32_t LineCount() const;
+    int64_t LineCount() const;
+    // The columns of this document's dump lines: as many address digits as
+    // its last address needs, at least 8.
+    DumpColumns Columns() const { return DumpColumns{addressDigits_}; }
     int16_t FileErrorState() const { return fileErrorState_; }
     const ChangeList& Changes() const { return changes_; }
 
     bool IsModified() const { return !changes_.Empty(); }
-    bool IsChangedAt(int32_t offset) const { return changes_.Find(offset) != nullptr; }
-    const ByteChange* ChangeAt(int32_t offset) const { return changes_.Find(offset); }
+    bool IsChangedAt(int64_t offset) const { return changes_.Find(offset) != nullptr; }
+    const ByteChange* ChangeAt(int64_t offset) const { return changes_.Find(offset); }
 
     // The byte as stored in the file, 0 when it cannot be read or lies past
     // the end of the file.
-    uint8_t ReadByte(int32_t offset);
+    uint8_t ReadByte(int64_t offset);
     // The pending value at offset, else the file's byte.
-    uint8_t ValueAt(int32_t offset);
+    uint8_t ValueAt(int64_t offset);
 
     // Reads the file bytes (without pending changes) of lineCount lines from
     // firstLine into buffer, at most bufferSize / 16 lines. Bytes that cannot
     // be read, and bytes past the end of the document, are zero. False when
     // the file could not be opened or read completely.
-    bool ReadLines(int32_t firstLine, int32_t lineCount, unsigned char* buffer, size_t bufferSize);
+    bool ReadLines(int64_t firstLine, int32_t lineCount, unsigned char* buffer, size_t bufferSize);
     // Reads up to count bytes from offset with the pending changes applied;
     // returns the number of bytes read.
-    int32_t ReadBlock(int32_t offset, int32_t count, unsigned char* buffer);
+    int64_t ReadBlock(int64_t offset, int64_t count, unsigned char* buffer);
     // Writes the pending values of [offset, offset + count) into buffer.
-    void ApplyChanges(unsigned char* buffer, int32_t offset, int32_t count) const;
+    void ApplyChanges(unsigned char* buffer, int64_t offset, int64_t count) const;
 
     // Gives the byte at offset the value; typing the file's own value back
     // drops the change. A first change of a byte needs the file's value (the
     // one an undo restores): ReadFailed when it cannot be read.
-    SetByteResult SetByte(int32_t offset, uint8_t value);
+    SetByteResult SetByte(int64_t offset, uint8_t value);
     // Drops the change at offset; false when there was none.
-    bool UndoAt(int32_t offset);
+    bool UndoAt(int64_t offset);
     // Drops every change, first to last; onRemoved sees each one before the
     // list is cleared (the view repaints those bytes).
     template <class OnRemoved>
@@ -130,15 +138,16 @@ public:
     bool CopyFile(const char* source, const char* target,
                   std::optional<ByteRange> range = std::nullopt, FileOutcome* outcome = nullptr);
 
-    // The DumpLine of the line starting at lineOffset from its 16 bytes;
+    // The DumpLine of the line starting at lineOffset from its 16 bytes, in
+    // the document's address width (Columns().LineLength() characters);
     // bytes at or past Size are blank.
-    void FormatDumpLine(char* out, int32_t lineOffset, const unsigned char* bytes,
+    void FormatDumpLine(char* out, int64_t lineOffset, const unsigned char* bytes,
                         bool showAll) const;
     // The hex parts of the lines from the one holding first through the one
     // holding last (clamped to Size - 1), pending changes included. An empty
     // store when first lies past the end; nullptr when the file cannot be
     // opened or the lines would not fit into the free memory.
-    std::unique_ptr<LineStore> DumpLines(int32_t first, int32_t last, bool showAll);
+    std::unique_ptr<LineStore> DumpLines(int64_t first, int64_t last, bool showAll);
 
 private:
     HexOpenResult TryOpen(const char* path, FileOutcome& failure);
@@ -147,7 +156,9 @@ private:
     void NoteRead(bool ok) { fileErrorState_ = ok ? kFileErrorNone : kFileErrorRead; }
 
     std::string path_;
-    int32_t size_ = 0;
+    int64_t size_ = 0;
+    int addressDigits_ = kMinAddressDigits;
+    bool blockDevice_ = false;
     ChangeList changes_;
     int16_t fileErrorState_ = kFileErrorNone;
 };

@@ -3,6 +3,9 @@
 
 namespace {
 
+// Scroll positions times the bar's range need more than 64 bits.
+__extension__ typedef __int128 WideProduct;
+
 int32_t PaneStep(bool charPane) {
     return charPane ? 1 : kDumpCellWidth;
 }
@@ -27,11 +30,11 @@ int32_t PaneColumnOf(bool charPane, int32_t byteIndex) {
     return charPane ? CharColumnOf(byteIndex) : HexColumnOf(byteIndex);
 }
 
-int32_t HexLineCount(int32_t size) {
-    return static_cast<int32_t>((static_cast<int64_t>(size) + kBytesPerLine - 1) / kBytesPerLine);
+int64_t HexLineCount(int64_t size) {
+    return size <= 0 ? 0 : (size + kBytesPerLine - 1) / kBytesPerLine;
 }
 
-void StepCursor(HexCursor& cursor, int32_t dx, int32_t dy) {
+void StepCursor(HexCursor& cursor, int32_t dx, int64_t dy) {
     cursor.Column += dx;
     if (IsSeparator(cursor.CharPane, cursor.Column)) {
         cursor.Column += dx <= 0 ? -1 : 1;
@@ -39,15 +42,15 @@ void StepCursor(HexCursor& cursor, int32_t dx, int32_t dy) {
     cursor.Line += dy;
 }
 
-void PlaceCursor(HexCursor& cursor, int32_t column, int32_t line) {
+void PlaceCursor(HexCursor& cursor, int32_t column, int64_t line) {
     cursor.Column = IsSeparator(cursor.CharPane, column) ? column + 1 : column;
     cursor.Line = line;
 }
 
-void NormaliseCursor(HexCursor& cursor, int32_t size, bool extend) {
-    const int32_t lineCount = HexLineCount(size);
+void NormaliseCursor(HexCursor& cursor, int64_t size, bool extend) {
+    const int64_t lineCount = HexLineCount(size);
     // An empty file keeps the cursor on line 0, which then counts as the last.
-    const int32_t lastLine = lineCount > 0 ? lineCount - 1 : 0;
+    const int64_t lastLine = lineCount > 0 ? lineCount - 1 : 0;
     const int32_t step = PaneStep(cursor.CharPane);
     if (cursor.Line > lastLine) {
         cursor.Line = lastLine;
@@ -82,13 +85,14 @@ void NormaliseCursor(HexCursor& cursor, int32_t size, bool extend) {
     }
 }
 
-void ScrollToCursor(const HexCursor& cursor, const HexViewport& view, int64_t* xPos,
-                    int64_t* yPos) {
+void ScrollToCursor(const HexCursor& cursor, const HexViewport& view, int64_t* xPos, int64_t* yPos,
+                    const DumpColumns& columns) {
+    const int64_t column = columns.Drawn(cursor.Column);
     *xPos = view.XPos;
-    if (cursor.Column > view.XPos + view.XPage) {
-        *xPos = cursor.Column - view.XPage;
-    } else if (cursor.Column < view.XPos) {
-        *xPos = cursor.Column;
+    if (column > view.XPos + view.XPage) {
+        *xPos = column - view.XPage;
+    } else if (column < view.XPos) {
+        *xPos = column;
     }
     *yPos = view.YPos;
     if (cursor.Line > view.YPos + view.YPage) {
@@ -98,15 +102,15 @@ void ScrollToCursor(const HexCursor& cursor, const HexViewport& view, int64_t* x
     }
 }
 
-int64_t HexXRange(int clientWidth, int charWidth) {
+int64_t HexXRange(int clientWidth, int charWidth, int lineLength) {
     if (charWidth <= 0) {
         return 0;
     }
-    const int64_t range = kDumpLineLength - clientWidth / charWidth;
+    const int64_t range = lineLength - clientWidth / charWidth;
     return range < 0 ? 0 : range;
 }
 
-int64_t HexYRange(int32_t size, int clientHeight, int lineHeight) {
+int64_t HexYRange(int64_t size, int clientHeight, int lineHeight) {
     if (lineHeight <= 0) {
         return 0;
     }
@@ -140,7 +144,7 @@ int32_t HexBarValue(int64_t pos, int64_t range) {
     if (range <= kHexScrollBarMax) {
         return static_cast<int32_t>(pos);
     }
-    return static_cast<int32_t>(pos * kHexScrollBarMax / range);
+    return static_cast<int32_t>(static_cast<WideProduct>(pos) * kHexScrollBarMax / range);
 }
 
 int64_t HexPosFromBar(int32_t value, int64_t range) {
@@ -153,7 +157,7 @@ int64_t HexPosFromBar(int32_t value, int64_t range) {
     if (value >= kHexScrollBarMax) {
         return range;
     }
-    return static_cast<int64_t>(value) * range / kHexScrollBarMax;
+    return static_cast<int64_t>(static_cast<WideProduct>(value) * range / kHexScrollBarMax);
 }
 
 SelectionStep ExtendSelection(int64_t oldOffset, int64_t newOffset, int64_t start, int64_t end) {

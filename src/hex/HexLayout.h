@@ -1,6 +1,8 @@
 // HexLayout: the hex view's cursor model, its movement and normalising
 // rules, selection steps and highlight bands, scroll ranges and the scaling
-// of 32-bit positions onto 16-bit scroll bars. Plain values, no painting.
+// of 64-bit positions onto 16-bit scroll bars. Plain values, no painting.
+// Columns are those of the 8-digit dump line (see DumpColumns); only the
+// scroll position and the ranges count in drawn columns.
 //
 // Cursor invariants after Normalise:
 //  1. 0 <= Line <= max(LineCount - 1, 0).
@@ -19,7 +21,7 @@ inline constexpr int32_t kHexScrollBarMax = 32767;
 
 struct HexCursor {
     int32_t Column = kDumpHexFirstColumn;
-    int32_t Line = 0;
+    int64_t Line = 0;
     bool CharPane = false;
 
     // Index of the cursor's byte in its line; may lie outside 0 .. 15 while
@@ -28,7 +30,7 @@ struct HexCursor {
     bool OnHighNibble() const {
         return !CharPane && (Column - kDumpHexFirstColumn) % kDumpCellWidth == 0;
     }
-    int64_t Offset() const { return static_cast<int64_t>(Line) * kBytesPerLine + ByteIndex(); }
+    int64_t Offset() const { return Line * kBytesPerLine + ByteIndex(); }
 };
 
 // The first column of the cursor's pane, and the column of byte index i in it.
@@ -36,14 +38,14 @@ int32_t PaneFirstColumn(bool charPane);
 int32_t PaneColumnOf(bool charPane, int32_t byteIndex);
 
 // Column += dx, skipping a separator in the hex pane; Line += dy.
-void StepCursor(HexCursor& cursor, int32_t dx, int32_t dy);
+void StepCursor(HexCursor& cursor, int32_t dx, int64_t dy);
 // Column = column (the next one when it is a separator in the hex pane); Line = line.
-void PlaceCursor(HexCursor& cursor, int32_t column, int32_t line);
+void PlaceCursor(HexCursor& cursor, int32_t column, int64_t line);
 // Clamps the line, keeps the offset at most one byte past the end (exactly
 // one past only when extending), and wraps columns across line ends.
-void NormaliseCursor(HexCursor& cursor, int32_t size, bool extend);
+void NormaliseCursor(HexCursor& cursor, int64_t size, bool extend);
 
-int32_t HexLineCount(int32_t size);
+int64_t HexLineCount(int64_t size);
 
 // Visible area in cells: columns XPos .. XPos + XPage, lines YPos .. YPos + YPage.
 struct HexViewport {
@@ -52,13 +54,16 @@ struct HexViewport {
     int64_t XPage = 0;
     int64_t YPage = 0;
 };
-// The scroll position that shows the cursor's cell, moving as little as possible.
-void ScrollToCursor(const HexCursor& cursor, const HexViewport& view, int64_t* xPos, int64_t* yPos);
+// The scroll position that shows the cursor's cell, moving as little as
+// possible; columns shows where the cursor's column is drawn.
+void ScrollToCursor(const HexCursor& cursor, const HexViewport& view, int64_t* xPos, int64_t* yPos,
+                    const DumpColumns& columns = DumpColumns{});
 
-// Ranges: XRange = 75 - width / charWidth, YRange = LineCount -
-// ceil(height / lineHeight) + 1, both at least 0.
-int64_t HexXRange(int clientWidth, int charWidth);
-int64_t HexYRange(int32_t size, int clientHeight, int lineHeight);
+// Ranges: XRange = lineLength (75 with 8-digit addresses) - width /
+// charWidth, YRange = LineCount - ceil(height / lineHeight) + 1, both at
+// least 0.
+int64_t HexXRange(int clientWidth, int charWidth, int lineLength = kDumpLineLength);
+int64_t HexYRange(int64_t size, int clientHeight, int lineHeight);
 // Pages: (size + 1) / unit - 1, at least 0.
 int64_t HexPage(int clientSize, int unit);
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/CharsetIconv.h"
 
 namespace {
@@ -74,6 +75,14 @@ const SetName& NameOf(CodePageId id) {
 }
 
 constexpr size_t kUtf32Bytes = 4;
+constexpr char32_t kControlPictures = 0x2400;  // U+2400 ... U+241F for 0 ... 31
+constexpr char32_t kDeletePicture = 0x2421;
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+constexpr char32_t kFirstC1 = 0x80;
+constexpr char32_t kLastC1 = 0x9F;
+
 // A case folding is at most three characters.
 constexpr utf8proc_ssize_t kFoldRoom = 4;
 
@@ -129,6 +138,21 @@ bool UnicodeWordChar(char32_t code) {
         default:
             return false;
     }
+}
+
+char32_t CodePageShown(CodePageId id, unsigned char byte) {
+    if (id == CodePageId::Windows1252)
+        return Cp1252ToUnicode(byte);
+    if (id == CodePageId::Ibm437)
+        return Cp437ToUnicode(byte);
+    if (byte < kFirstPrintable)
+        return kControlPictures + byte;
+    if (byte == kDelete)
+        return kDeletePicture;
+    const CodePage* page = CodePage::Get(id);
+    const char32_t code = page != nullptr ? page->ToUnicode(byte) : CodePage::kUndefined;
+    return code == CodePage::kUndefined || (code >= kFirstC1 && code <= kLastC1) ? kReplacement
+                                                                                 : code;
 }
 
 const CodePage* CodePage::Get(CodePageId id) {

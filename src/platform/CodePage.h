@@ -60,6 +60,12 @@ std::optional<CodePageId> CodePageByName(std::string_view name);
 // categories): the characters of a word, whatever the set.
 bool UnicodeWordChar(char32_t code);
 
+// The character a byte of the set is drawn as: code page 1252 and 437 as
+// Charset.h draws them; in the other sets a control (C0, DEL, C1) as its
+// control picture or U+FFFD, a byte the set leaves undefined as U+FFFD, so
+// every byte has a visible cell of its own.
+char32_t CodePageShown(CodePageId id, unsigned char byte);
+
 class CodePage {
 public:
     // What ToUnicode gives for a byte the set leaves undefined.

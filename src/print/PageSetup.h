@@ -56,6 +56,6 @@ struct PrintOptions {
     PrintRange range = PrintRange::CurrentScreen;
     int32_t fromLine = 0;  // counted from 1
     int32_t toLine = 0;
-    uint32_t fromAddress = 0;
-    uint32_t toAddress = 0;
+    int64_t fromAddress = 0;  // byte offsets, both inclusive
+    int64_t toAddress = 0;
 };

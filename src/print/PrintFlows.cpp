@@ -59,9 +59,15 @@ std::optional<LineSpan> TextPrintSpan(const PrintOptions& options, int32_t lineC
         case PrintRange::LineRange:
             span = {options.fromLine - 1, options.toLine - 1};
             break;
-        case PrintRange::CurrentScreen:
-            span = {screen.first, screen.first + std::max(screen.count, 1) - 1};
+        case PrintRange::CurrentScreen: {
+            // A text line number is 32-bit; a row beyond them shows nothing to print.
+            if (screen.first > lastLine) {
+                return std::nullopt;
+            }
+            const auto first = static_cast<int32_t>(screen.first);
+            span = {first, first + std::max(screen.count, 1) - 1};
             break;
+        }
         case PrintRange::AddressRange:
             return std::nullopt;
     }
@@ -75,15 +81,15 @@ std::optional<LineSpan> TextPrintSpan(const PrintOptions& options, int32_t lineC
     return span;
 }
 
-std::optional<ByteSpan> HexPrintSpan(const PrintOptions& options, int32_t size,
+std::optional<ByteSpan> HexPrintSpan(const PrintOptions& options, int64_t size,
                                      const std::optional<ByteRange>& selection, ScreenRows screen) {
     int64_t from = 0;
-    int64_t to = static_cast<int64_t>(size) - 1;
+    int64_t to = size - 1;
     bool wholeRows = false;
     switch (options.range) {
         case PrintRange::CurrentScreen:
-            from = static_cast<int64_t>(screen.first) * kBytesPerLine;
-            to = (static_cast<int64_t>(screen.first) + screen.count + 1) * kBytesPerLine - 1;
+            from = screen.first * kBytesPerLine;
+            to = (screen.first + screen.count + 1) * kBytesPerLine - 1;
             break;
         case PrintRange::WholeFile:
             break;
@@ -92,7 +98,7 @@ std::optional<ByteSpan> HexPrintSpan(const PrintOptions& options, int32_t size,
                 return std::nullopt;
             }
             from = selection->Start;
-            to = static_cast<int64_t>(selection->End) - 1;
+            to = selection->End - 1;
             wholeRows = true;
             break;
         case PrintRange::AddressRange:
@@ -107,11 +113,11 @@ std::optional<ByteSpan> HexPrintSpan(const PrintOptions& options, int32_t size,
         from &= ~static_cast<int64_t>(kRowMask);
         to |= kRowMask;
     }
-    if (from < 0 || from > static_cast<int64_t>(size) - 1 || to < from) {
+    if (from < 0 || from > size - 1 || to < from) {
         return std::nullopt;
     }
-    to = std::min(to, static_cast<int64_t>(size) - 1);
-    return ByteSpan{static_cast<int32_t>(from), static_cast<int32_t>(to)};
+    to = std::min(to, size - 1);
+    return ByteSpan{from, to};
 }
 
 PrintResult PrintTextFlow(PrintJob& job, const LineStore& store, LineSpan span,
@@ -138,11 +144,12 @@ PrintResult PrintTextFlow(PrintJob& job, const LineStore& store, LineSpan span,
 PrintResult PrintHexFlow(PrintJob& job, HexDoc& doc, ByteSpan span, bool showAll,
                          const std::string& documentName, const LocalDateTime& now,
                          PrintTotals* totals) {
-    const int32_t size = doc.Size();
+    const int64_t size = doc.Size();
     if (span.from < 0 || span.from >= size || span.to < span.from) {
         return PrintResult::Nothing;
     }
-    const int32_t to = std::min(span.to, size - 1);
+    const int64_t to = std::min(span.to, size - 1);
+    const auto lineLength = static_cast<size_t>(doc.Columns().LineLength());
     FileObj file(doc.Path().c_str(), kFileRead, false);
     if (file.Status() != kFileOk) {
         return PrintResult::ReadFailed;
@@ -157,21 +164,21 @@ PrintResult PrintHexFlow(PrintJob& job, HexDoc& doc, ByteSpan span, bool showAll
         job.Abort();
         return PrintResult::ReadFailed;
     }
-    for (int32_t start = span.from; start <= to && !job.Cancelled();) {
+    for (int64_t start = span.from; start <= to && !job.Cancelled();) {
         // The document's size was taken when it was opened; a file that has
         // shrunk since cannot be printed as shown.
-        const auto wanted = static_cast<int32_t>(
-            std::min<int64_t>(static_cast<int64_t>(kDumpBlockSize), size - start));
-        const auto got = static_cast<int32_t>(file.Read(block, static_cast<size_t>(wanted)));
+        const int64_t wanted =
+            std::min<int64_t>(static_cast<int64_t>(kDumpBlockSize), size - start);
+        const auto got = static_cast<int64_t>(file.Read(block, static_cast<size_t>(wanted)));
         if (got != wanted || file.Status() != kFileOk) {
             job.Abort();
             return PrintResult::ReadFailed;
         }
         doc.ApplyChanges(block, start, got);
-        for (int32_t row = 0; row < got && start + row <= to && !job.Cancelled();
+        for (int64_t row = 0; row < got && start + row <= to && !job.Cancelled();
              row += kBytesPerLine) {
             doc.FormatDumpLine(line, start + row, block + row, showAll);
-            job.PrintLine({line, static_cast<size_t>(kDumpLineLength)});
+            job.PrintLine({line, lineLength});
         }
         start += got;
     }

@@ -20,13 +20,13 @@ struct LineSpan {
     int32_t last = 0;
 };
 struct ByteSpan {
-    int32_t from = 0;
-    int32_t to = 0;
+    int64_t from = 0;
+    int64_t to = 0;
 };
 
 // What the view shows: its first row and the number of whole rows.
 struct ScreenRows {
-    int32_t first = 0;
+    int64_t first = 0;
     int32_t count = 0;
 };
 
@@ -40,7 +40,7 @@ std::optional<LineSpan> TextPrintSpan(const PrintOptions& options, int32_t lineC
 // shown and one more; whole file; the selection [Start, End) and the address
 // range, both widened to whole 16-byte rows. The end is limited to the last
 // byte; nothing when the start lies beyond it.
-std::optional<ByteSpan> HexPrintSpan(const PrintOptions& options, int32_t size,
+std::optional<ByteSpan> HexPrintSpan(const PrintOptions& options, int64_t size,
                                      const std::optional<ByteRange>& selection, ScreenRows screen);
 
 enum class PrintResult {
@@ -69,7 +69,8 @@ PrintResult PrintTextFlow(PrintJob& job, const LineStore& store, LineSpan span,
                           const std::string& documentName, const LocalDateTime& now,
                           PrintTotals* totals = nullptr);
 // Prints the DumpLine rows of the bytes in span, read from the document's
-// file in 240-byte blocks with the pending changes applied.
+// file in 240-byte blocks with the pending changes applied, their addresses
+// as wide as the document's.
 PrintResult PrintHexFlow(PrintJob& job, HexDoc& doc, ByteSpan span, bool showAll,
                          const std::string& documentName, const LocalDateTime& now,
                          PrintTotals* totals = nullptr);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/CodePage.h"
 #include "search/SearchChars.h"
 #include "text/Utf8Text.h"
 
@@ -39,6 +40,16 @@ BufferSearcher::BufferSearcher(const char* pattern, size_t patLen, uint16_t mode
 
 BufferSearcher::~BufferSearcher() = default;
 
+void BufferSearcher::SetCodePage(const CodePage* page) {
+    page_ = page;
+    if (page_ == nullptr || !pattern_ || (mode_ & kSearchCaseSensitive) != 0) {
+        return;
+    }
+    foldsCopy_ = true;
+    page_->FoldBuf(pattern_.get(), patLen_);
+    prepared_ = PreparePattern(pattern_.get(), patLen_, false, false);
+}
+
 const char* BufferSearcher::Search(const char* buffer, size_t length) {
     return SearchWithin(buffer, length, kNoByte, kNoByte);
 }
@@ -62,7 +73,11 @@ void BufferSearcher::SetBuffer(const char* buffer, size_t length, int before, in
             foldedCopy_.clear();
             length = 0;
         }
-        Utf8FoldBuf(foldedCopy_.data(), foldedCopy_.size());
+        if (page_ != nullptr) {
+            page_->FoldBuf(foldedCopy_.data(), foldedCopy_.size());
+        } else {
+            Utf8FoldBuf(foldedCopy_.data(), foldedCopy_.size());
+        }
         bufStart_ = foldedCopy_.data();
     }
     totalLen_ = length;
@@ -114,6 +129,10 @@ bool BufferSearcher::Utf8AfterIsBoundary(size_t end) const {
 bool BufferSearcher::BeforeIsBoundary(size_t start) const {
     if ((mode_ & kSearchUtf8) != 0)
         return Utf8BeforeIsBoundary(start);
+    if (page_ != nullptr) {
+        const int before = start == 0 ? before_ : static_cast<unsigned char>(bufStart_[start - 1]);
+        return before == kNoByte || !page_->WordChar(static_cast<unsigned char>(before));
+    }
     const bool dos = (mode_ & kSearchDosChars) != 0;
     if (start == 0) {
         return before_ == kNoByte || !WordChar(static_cast<unsigned char>(before_), dos);
@@ -124,6 +143,10 @@ bool BufferSearcher::BeforeIsBoundary(size_t start) const {
 bool BufferSearcher::AfterIsBoundary(size_t end) const {
     if ((mode_ & kSearchUtf8) != 0)
         return Utf8AfterIsBoundary(end);
+    if (page_ != nullptr) {
+        const int after = end >= totalLen_ ? after_ : static_cast<unsigned char>(bufStart_[end]);
+        return after == kNoByte || !page_->WordChar(static_cast<unsigned char>(after));
+    }
     const bool dos = (mode_ & kSearchDosChars) != 0;
     if (end >= totalLen_) {
         return after_ == kNoByte || !WordChar(static_cast<unsigned char>(after_), dos);

@@ -36,6 +36,8 @@ inline uint16_t SearchMode(bool caseSensitive, bool backward, bool dosChars, boo
         (dosChars ? kSearchDosChars : 0) | (wholeWords ? kSearchWholeWords : 0));
 }
 
+class CodePage;
+
 class BufferSearcher {
 public:
     // The searcher keeps its own copy of the pattern, so the caller's text may
@@ -46,6 +48,12 @@ public:
     BufferSearcher(const BufferSearcher&) = delete;
     BufferSearcher& operator=(const BufferSearcher&) = delete;
     virtual ~BufferSearcher();
+
+    // The text is in a set of CodePage.h other than code page 1252 (a code
+    // page view in another set): without case the search folds by the set's
+    // folding, and whole words take the set's letters and digits. Called
+    // before the first search; page must outlive the searcher.
+    void SetCodePage(const CodePage* page);
 
     uint16_t Status() const { return status_; }
     uint16_t Mode() const { return mode_; }
@@ -80,8 +88,9 @@ protected:
     // For walks over many short buffers: a buffer without a plain match
     // can be passed over without setting up a search.
     const PreparedPattern& Prepared() const { return prepared_; }
-    // A UTF-8 search without case: each buffer is searched in a folded copy,
-    // so a buffer cannot be passed over by the plain scan of Prepared.
+    // A UTF-8 search or one in a code page without case: each buffer is
+    // searched in a folded copy, so a buffer cannot be passed over by the
+    // plain scan of Prepared.
     bool FoldsCopy() const { return foldsCopy_; }
 
     uint16_t status_ = kSearchUsable;
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<char[]> pattern_;
     size_t patLen_ = 0;
     uint16_t mode_ = 0;
+    const CodePage* page_ = nullptr;
     PreparedPattern prepared_;
 
     // The buffer as given; bufStart_ points into foldedCopy_ when FoldsCopy.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "hex/HexFileLength.h"
 #include "text/FileObj.h"
 
 namespace {
@@ -31,23 +32,24 @@ FileScanner::FileScanner(const char* fileName, const char* pattern, size_t patLe
         return;
     }
     std::memcpy(fileName_.get(), fileName, nameLen + 1);
-    // Only regular files: opening a pipe would wait for a writer, and a
-    // device has no end to scan to.
+    // Only regular files and block devices, as hex mode shows them: opening
+    // a pipe would wait for a writer, and a character device has no end to
+    // scan to.
     struct stat info {};
-    if (::stat(fileName, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::stat(fileName, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode))) {
         status_ = kSearchCannotOpen;
         return;
     }
     {
         // The name may have been replaced since the look above.
         FileObj file(fileName, kFileRead, false);
-        if (file.Status() != kFileOk || ::fstat(file.Handle(), &info) != 0 ||
-            !S_ISREG(info.st_mode)) {
+        const HexFileLength length =
+            file.Status() == kFileOk ? MeasureHexFile(file.Handle()) : HexFileLength{};
+        if (length.size < 0) {
             status_ = kSearchCannotOpen;
             return;
         }
-        const int64_t size = file.Size();
-        fileSize_ = size > 0 ? size : 0;
+        fileSize_ = length.size;
     }
     storage_.reset(new (std::nothrow) char[kStorageBytes]);
     if (!storage_) {

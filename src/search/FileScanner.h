@@ -24,9 +24,10 @@ inline constexpr size_t kScanWindowsPerRead = 32;
 
 class FileScanner : public BufferSearcher {
 public:
-    // Measures the file; Status kSearchCannotOpen when it is not a regular
-    // file or cannot be opened for reading, kSearchNoMemory when the window
-    // cannot be allocated.
+    // Measures the file (a block device by the device's size); Status
+    // kSearchCannotOpen when it is neither a regular file nor a block device
+    // or cannot be opened for reading, kSearchNoMemory when the window cannot
+    // be allocated.
     FileScanner(const char* fileName, const char* pattern, size_t patLen, uint16_t mode);
     ~FileScanner() override;
 

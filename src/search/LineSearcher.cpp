@@ -485,12 +485,14 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln < lastLine) {
-        ln = NextCandidate(*lines_, Prepared(), ln + 1, lastLine, runBuffers_);
+        // A folded search finds what the plain scan of a line would miss.
+        ln = FoldsCopy() ? ln + 1
+                         : NextCandidate(*lines_, Prepared(), ln + 1, lastLine, runBuffers_);
         if (ln > lastLine) {
             break;
         }
         text = lines_->Get(ln);
-        len = Length(text);
+        len = Length(text);  // a folded search walks empty lines too
         end = (ln == limitLine && static_cast<size_t>(limitCol) < len)
                   ? static_cast<size_t>(limitCol)
                   : len;
@@ -537,7 +539,8 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln > limitLine) {
-        ln = PrevCandidate(*lines_, Prepared(), ln - 1, limitLine, runBuffers_);
+        ln = FoldsCopy() ? ln - 1
+                         : PrevCandidate(*lines_, Prepared(), ln - 1, limitLine, runBuffers_);
         if (ln < limitLine) {
             break;
         }

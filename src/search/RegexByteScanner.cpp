@@ -1,11 +1,17 @@
 // RegexByteScanner: lines found around the candidates, matched one by one.
 #include "search/RegexByteScanner.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "search/BufferSearcher.h"
 
 namespace {
+
+// The bytes after a hit of the literal that are matched with it: a first
+// window, doubled while the next hit comes within it, up to the most.
+constexpr size_t kFirstLiteralWindow = 1024;
+constexpr size_t kMostLiteralWindow = 256 * 1024;
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -71,18 +77,19 @@ RegexResult RegexByteScanner::Next(const char* buf, size_t n, size_t from, bool 
     const bool runs = pattern_.Plan().runsOfLines;
     size_t pos = from;
     bool refuse = refuseEmptyHere;
+    constexpr size_t kNoWindow = SIZE_MAX;
+    size_t window = kFirstLiteralWindow;
+    size_t lastWindowEnd = kNoWindow;
     for (;;) {
         // A candidate position: a hit of the literal or of the whole rest,
         // or just the next line.
+        // The literal's scan runs many times faster than the matcher, so it
+        // goes first where there is one; where runs of lines may be matched,
+        // a window of lines from the hit's is then matched as one, so that
+        // hits close together cost one call of the matcher (and hits that
+        // keep coming close, fewer and fewer).
         size_t hit = pos;
-        if (runs) {
-            const RegexResult r = matcher_.Find(buf, n, pos, n, refuse ? kRegexNotEmptyAtStart : 0);
-            if (r == RegexResult::NoMatch) {
-                return r;
-            }
-            // Given up in the whole rest: the lines one by one decide.
-            hit = r == RegexResult::Match ? matcher_.MatchStart() : pos;
-        } else if (literal_.length > 0) {
+        if (literal_.length > 0) {
             const size_t at = n - pos >= literal_.length
                                   ? FindFirstMatch(literal_, buf + pos, n - pos)
                                   : kNoMatch;
@@ -90,6 +97,41 @@ RegexResult RegexByteScanner::Next(const char* buf, size_t n, size_t from, bool 
                 return RegexResult::NoMatch;
             }
             hit = pos + at;
+            if (runs) {
+                if (lastWindowEnd != kNoWindow) {
+                    window = hit - lastWindowEnd < window
+                                 ? (window < kMostLiteralWindow ? window * 2 : window)
+                                 : kFirstLiteralWindow;
+                }
+                const size_t ls = LineStartOf(buf, hit);
+                const size_t low = ls > pos ? ls : pos;
+                const size_t end = hit + window < n ? hit + window : n;
+                const size_t high = LineEndOf(buf, n, end);
+                const bool refuseLow = refuse && low == pos;
+                // The subject ends with the window (and the line end after
+                // it, which the window's last line may look at): the
+                // matcher's scan for a start goes no further.
+                const size_t seen = high + 2 < n ? high + 2 : n;
+                const RegexResult r =
+                    matcher_.Find(buf, seen, low, high, refuseLow ? kRegexNotEmptyAtStart : 0);
+                if (r == RegexResult::NoMatch) {
+                    if (high >= n) {
+                        return r;
+                    }
+                    lastWindowEnd = high;
+                    pos = NextLineStart(buf, n, high);
+                    refuse = false;
+                    continue;
+                }
+                hit = r == RegexResult::Match ? matcher_.MatchStart() : low;
+            }
+        } else if (runs) {
+            const RegexResult r = matcher_.Find(buf, n, pos, n, refuse ? kRegexNotEmptyAtStart : 0);
+            if (r == RegexResult::NoMatch) {
+                return r;
+            }
+            // Given up in the whole rest: the lines one by one decide.
+            hit = r == RegexResult::Match ? matcher_.MatchStart() : pos;
         }
         if (hit == n && n > 0 && IsLineEnd(buf[n - 1])) {
             return RegexResult::NoMatch;  // a final line end starts no line

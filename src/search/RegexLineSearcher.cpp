@@ -117,6 +117,7 @@ RegexResult RegexLineSearcher::Taken(int32_t ln, const char* text, RegexResult r
         matchText_ = text;
         match = LineMatch{ln, static_cast<int32_t>(matcher_.MatchStart()),
                           static_cast<int32_t>(matcher_.MatchEnd() - matcher_.MatchStart())};
+        lastFound_ = match;
     }
     return r;
 }

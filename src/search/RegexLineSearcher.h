@@ -15,6 +15,7 @@
 #include "search/RegexPattern.h"
 
 class LineStore;
+class RegexLineSearcher;
 
 // A match: its line, the column of its first byte and its length in bytes
 // (0 for an empty match, which a regular expression may have).
@@ -52,6 +53,11 @@ public:
     // the text as it is; the regular-expression one expands its group
     // references (RegexReplace.h) from that match.
     virtual bool ReplacementFor(const char* replacement, size_t length, std::string& out) const = 0;
+
+    // The searcher behind the finder, for the replace loop of its kind (one
+    // of the two is set).
+    virtual LineSearcher* Literal() { return nullptr; }
+    virtual RegexLineSearcher* Regex() { return nullptr; }
 };
 
 // Failure() of a search that stopped at the library's limits.
@@ -74,6 +80,7 @@ public:
     int32_t LimitLine() const override { return searcher_.LimitLine(); }
     int32_t LimitCol() const override { return searcher_.LimitCol(); }
     bool ReplacementFor(const char* replacement, size_t length, std::string& out) const override;
+    LineSearcher* Literal() override { return &searcher_; }
     LineSearcher& Searcher() { return searcher_; }
 
 private:
@@ -110,9 +117,13 @@ public:
     int32_t LimitCol() const override { return limitCol_; }
     bool ReplacementFor(const char* replacement, size_t length, std::string& out) const override;
 
+    RegexLineSearcher* Regex() override { return this; }
+
     const RegexPattern& Pattern() const { return pattern_; }
     // The last match: the group bounds, in columns of its line.
     const RegexMatcher& LastMatch() const { return matcher_; }
+    // The match the last successful Find reported.
+    const LineMatch& LastFound() const { return lastFound_; }
 
 private:
     // Takes a match of line ln (whose text is text) into match.
@@ -160,6 +171,7 @@ private:
     uint16_t failure_ = 0;
     // The line whose text the last match is in.
     const char* matchText_ = nullptr;
+    LineMatch lastFound_;
 
     // The current run: the lines runFirst_ .. runLast_ (empty ones not in
     // runStarts_), bytes [runBegin_, runBegin_ + runSize_).

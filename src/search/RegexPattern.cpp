@@ -1,7 +1,9 @@
 // RegexPattern: compiling with the library, and the matcher's calls.
 //
 // The pattern as typed is compiled first on its own, so that an error names
-// the place in the user's text. What runs is the pattern wrapped as
+// the place in the user's text; that compile also lists its items, after
+// each repeated one of which goes a tick of the guard (RegexGuard.h). What
+// runs is the pattern wrapped as
 //     [(*...) start options] [(?<!\w)] (?: pattern \E ) (?=(?C1)) [(?!\w)]
 // where the look-arounds make "whole words only", \E closes an open \Q, and
 // the callout lets a match through only when it ends at or before the
@@ -9,15 +11,21 @@
 // look-ahead so that the library does not make the pattern's last repeat
 // possessive, which would keep a shorter match from being tried. When the
 // pattern ends inside an extended-mode comment, a line end (NUL for lines)
-// closes the comment before the wrapper's parenthesis.
+// closes the comment before the wrapper's parenthesis. A pattern whose text
+// cannot take the ticks is compiled with the library's automatic callouts,
+// which tick before every item: slower, but just as bounded.
 #include "search/RegexPattern.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "search/BufferSearcher.h"
+#include "search/RegexGuard.h"
 #include "search/RegexTables.h"
 
 namespace {
@@ -60,10 +68,11 @@ public:
     ~CompileSetup() { pcre2_compile_context_free(context_); }
 
     bool Ok() const { return context_ != nullptr; }
-    pcre2_code* Compile(const std::string& text, int& error, size_t& offset) const {
+    pcre2_code* Compile(const std::string& text, int& error, size_t& offset,
+                        uint32_t extraFlags = 0) const {
         PCRE2_SIZE at = 0;
         pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                         flags_, &error, &at, context_);
+                                         flags_ | extraFlags, &error, &at, context_);
         offset = at;
         return code;
     }
@@ -92,11 +101,50 @@ size_t StartOptionsLength(const std::string& text) {
     return at;
 }
 
-int EndCallout(pcre2_callout_block* block, void* data) {
-    return block->current_position <= *static_cast<const size_t*>(data) ? 0 : 1;
+constexpr uint32_t kEndCallout = 1;
+
+int CollectItem(pcre2_callout_enumerate_block* block, void* data) {
+    static_cast<std::vector<RegexItem>*>(data)->push_back(
+        RegexItem{block->pattern_position, block->next_item_length});
+    return 0;
+}
+
+// The text that runs for the typed pattern (body: the typed text, or it with
+// its ticks).
+std::string WrappedText(const std::string& typed, const std::string& body, size_t lead,
+                        const RegexOptions& options, const CompileSetup& setup) {
+    std::string closed = body.substr(lead) + "\\E";
+    // A closing parenthesis that still compiles was swallowed by a comment.
+    int error = 0;
+    size_t offset = 0;
+    if (pcre2_code* probe = setup.Compile(typed.substr(0, lead) + closed + ")", error, offset)) {
+        pcre2_code_free(probe);
+        // The comment ends at a line end of the pattern's own convention.
+        closed += options.subject == RegexSubject::Lines ? std::string(1, '\0') : "\n";
+    }
+    std::string wrapped = typed.substr(0, lead);
+    if (options.wholeWords) {
+        wrapped += "(?<!\\w)";
+    }
+    wrapped += "(?:" + closed + ")(?=(?C1))";
+    if (options.wholeWords) {
+        wrapped += "(?!\\w)";
+    }
+    return wrapped;
 }
 
 }  // namespace
+
+// The end check and the guard's ticks, on the matcher's state.
+int RegexMatcher::Callout(pcre2_callout_block* block, void* data) {
+    auto& state = *static_cast<CalloutState*>(data);
+    if (block->callout_number == kEndCallout) {
+        return !state.checkEnd || block->current_position <= state.end ? 0 : 1;
+    }
+    // A tick (ours, or an automatic one); a callout the user wrote in the
+    // pattern ticks as well, which only reads the clock a little sooner.
+    return state.clock.Tick() ? 0 : PCRE2_ERROR_MATCHLIMIT;
+}
 
 RegexOptions RegexOptionsOfMode(uint16_t mode, RegexSubject subject) {
     RegexOptions options;
@@ -123,32 +171,35 @@ RegexPattern::RegexPattern(const char* pattern, size_t length, const RegexOption
     int error = 0;
     size_t offset = 0;
     pcre2_code* plain = setup.Compile(typed, error, offset);
+    if (plain) {
+        pcre2_code_free(plain);
+        // Again with automatic callouts, to list the items the ticks go
+        // after. A pattern that grows too large with them cannot be guarded
+        // and is refused as too large.
+        plain = setup.Compile(typed, error, offset, PCRE2_AUTO_CALLOUT);
+    }
     if (!plain) {
         status_ = error == PCRE2_ERROR_NOMEMORY ? kSearchNoMemory : kRegexBadPattern;
         errorText_ = ErrorMessage(error);
-        errorOffset_ = offset;
+        errorOffset_ = std::min(offset, length);
         return;
     }
+    std::vector<RegexItem> items;
+    pcre2_callout_enumerate(plain, CollectItem, &items);
     pcre2_code_free(plain);
 
     const size_t lead = StartOptionsLength(typed);
-    const std::string body = typed.substr(lead) + "\\E";
-    // A closing parenthesis that still compiles was swallowed by a comment.
-    std::string closeBody = body;
-    if (pcre2_code* probe = setup.Compile(typed.substr(0, lead) + body + ")", error, offset)) {
-        pcre2_code_free(probe);
-        // The comment ends at a line end of the pattern's own convention.
-        closeBody += options.subject == RegexSubject::Lines ? std::string(1, '\0') : "\n";
+    if (const std::optional<std::string> ticked = WithRepeatTicks(typed, items)) {
+        guard_ = *ticked == typed ? RegexGuardKind::None : RegexGuardKind::Ticks;
+        code_ = setup.Compile(WrappedText(typed, *ticked, lead, options, setup), error, offset);
     }
-    std::string wrapped = typed.substr(0, lead);
-    if (options.wholeWords) {
-        wrapped += "(?<!\\w)";
+    if (!code_) {
+        // Text the ticks cannot go into, or a form the library takes only
+        // untouched: the automatic callouts guard it instead.
+        guard_ = RegexGuardKind::Automatic;
+        code_ = setup.Compile(WrappedText(typed, typed, lead, options, setup), error, offset,
+                              PCRE2_AUTO_CALLOUT);
     }
-    wrapped += "(?:" + closeBody + ")(?=(?C1))";
-    if (options.wholeWords) {
-        wrapped += "(?!\\w)";
-    }
-    code_ = setup.Compile(wrapped, error, offset);
     if (!code_) {
         status_ = error == PCRE2_ERROR_NOMEMORY ? kSearchNoMemory : kRegexBadPattern;
         errorText_ = ErrorMessage(error);
@@ -183,6 +234,7 @@ RegexMatcher::RegexMatcher(const RegexPattern& pattern) : pattern_(pattern) {
     pcre2_set_match_limit(context_, kRegexMatchLimit);
     pcre2_set_depth_limit(context_, kRegexDepthLimit);
     pcre2_set_heap_limit(context_, kRegexHeapLimitKiB);
+    pcre2_set_callout(context_, Callout, &callout_);
     if (pattern.Compiled()) {
         stack_ = pcre2_jit_stack_create(kRegexJitStackStart, kRegexJitStackMax, nullptr);
         if (!stack_) {
@@ -204,12 +256,9 @@ RegexResult RegexMatcher::Find(const char* subject, size_t length, size_t start,
     if (!data_ || start > end || end > length) {
         return RegexResult::NoMatch;
     }
-    limit_ = end;
-    if (end < length) {
-        pcre2_set_callout(context_, EndCallout, &limit_);
-    } else {
-        pcre2_set_callout(context_, nullptr, nullptr);
-    }
+    callout_.end = end;
+    callout_.checkEnd = end < length;
+    callout_.clock.Start(length);
     const uint32_t options = (flags & kRegexNotEmptyAtStart) != 0 ? PCRE2_NOTEMPTY_ATSTART : 0;
     // An empty subject still needs a valid address.
     const auto* text = reinterpret_cast<PCRE2_SPTR>(subject ? subject : "");
@@ -218,8 +267,8 @@ RegexResult RegexMatcher::Find(const char* subject, size_t length, size_t start,
         return RegexResult::NoMatch;
     }
     if (rc < 0) {
-        // The limits of steps, depth, heap and stack, and memory: the
-        // search cannot say whether there is a match.
+        // The limits of steps, depth, heap and stack, the guard's clock, and
+        // memory: the search cannot say whether there is a match.
         return RegexResult::TooComplex;
     }
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_);

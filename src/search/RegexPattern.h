@@ -22,8 +22,10 @@
 #include <memory>
 #include <string>
 
+#include "search/RegexGuard.h"
 #include "search/RegexPlan.h"
 
+struct pcre2_callout_block_8;
 struct pcre2_real_code_8;
 struct pcre2_real_match_data_8;
 struct pcre2_real_match_context_8;
@@ -52,7 +54,8 @@ inline constexpr char kRegexTooComplexText[] = "pattern too complex";
 
 // The limits a match runs under: the backtracking steps, the nesting of
 // backtracking points, the heap the interpreter may take and the stack of
-// the compiled machine code. Beyond them a search stops with TooComplex.
+// the compiled machine code, and the time RegexClock allows. Beyond them a
+// search stops with TooComplex.
 inline constexpr uint32_t kRegexMatchLimit = 10000000;
 inline constexpr uint32_t kRegexDepthLimit = 250000;
 inline constexpr uint32_t kRegexHeapLimitKiB = 256 * 1024;
@@ -60,6 +63,11 @@ inline constexpr size_t kRegexJitStackStart = 32 * 1024;
 inline constexpr size_t kRegexJitStackMax = 16 * 1024 * 1024;
 
 enum class RegexResult : uint8_t { Match, NoMatch, TooComplex };
+
+// How a compiled pattern keeps to the time limit (RegexGuard.h): it has no
+// repeated item and needs no guard, it ticks after each repeated item, or it
+// takes the library's automatic callouts before every item.
+enum class RegexGuardKind : uint8_t { None, Ticks, Automatic };
 
 class RegexPattern {
 public:
@@ -80,6 +88,7 @@ public:
     uint32_t Groups() const { return groups_; }
     // The pattern runs as machine code (the library's JIT).
     bool Compiled() const { return jit_; }
+    RegexGuardKind Guard() const { return guard_; }
     // Whether the empty line holds a match, which lines that are not in any
     // block (empty ones) are checked by.
     bool MatchesEmptyLine() const { return matchesEmptyLine_; }
@@ -94,6 +103,7 @@ private:
     size_t errorOffset_ = 0;
     uint32_t groups_ = 0;
     bool jit_ = false;
+    RegexGuardKind guard_ = RegexGuardKind::None;
     bool matchesEmptyLine_ = false;
 };
 
@@ -130,11 +140,20 @@ public:
     bool Group(uint32_t n, size_t& start, size_t& end) const;
 
 private:
+    // What the callouts of one match read: the end a match must keep to
+    // (when checkEnd) and the guard's clock.
+    struct CalloutState {
+        size_t end = 0;
+        bool checkEnd = false;
+        RegexClock clock;
+    };
+    static int Callout(pcre2_callout_block_8* block, void* data);
+
     const RegexPattern& pattern_;
     pcre2_real_match_data_8* data_ = nullptr;
     pcre2_real_match_context_8* context_ = nullptr;
     pcre2_real_jit_stack_8* stack_ = nullptr;
-    size_t limit_ = 0;  // the end the callout checks
+    CalloutState callout_;
     size_t matchStart_ = 0;
     size_t matchEnd_ = 0;
 };

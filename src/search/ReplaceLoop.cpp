@@ -75,11 +75,14 @@ bool ReplaceInLine(LineStore& lines, int32_t line, int32_t col, size_t findLen, 
         if (!fresh) {
             return false;
         }
-        std::memcpy(fresh, old, start);
+        // An empty line has no string: nothing of it is copied.
+        if (old) {
+            std::memcpy(fresh, old, start);
+            std::memcpy(fresh + start + replLen, old + start + findLen, len - start - findLen);
+        }
         if (replLen != 0) {
             std::memcpy(fresh + start, repl, replLen);
         }
-        std::memcpy(fresh + start + replLen, old + start + findLen, len - start - findLen);
         fresh[newLen] = '\0';
     }
     lines.ReplaceAt(line, fresh);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kFlagCount = 8;
+constexpr int kFlagCount = 9;
 constexpr uint32_t kWordMax = 0xFFFF;
 constexpr int kHexBits = 4;
 
@@ -30,8 +30,9 @@ void CopyText(char* dest, const char* text) {
 }  // namespace
 
 uint16_t SearchOpts::PackFlags() const {
-    const bool flags[kFlagCount] = {FromCursor, Backward,     CaseSensitive,  WholeWords,
-                                    AsciiChars, SelectedText, ConfirmReplace, HexString};
+    const bool flags[kFlagCount] = {FromCursor,     Backward,   CaseSensitive,
+                                    WholeWords,     AsciiChars, SelectedText,
+                                    ConfirmReplace, HexString,  Regex};
     uint16_t word = 0;
     for (int i = 0; i < kFlagCount; ++i) {
         if (flags[i]) {
@@ -42,8 +43,9 @@ uint16_t SearchOpts::PackFlags() const {
 }
 
 void SearchOpts::UnpackFlags(uint16_t word) {
-    bool* flags[kFlagCount] = {&FromCursor, &Backward,     &CaseSensitive,  &WholeWords,
-                               &AsciiChars, &SelectedText, &ConfirmReplace, &HexString};
+    bool* flags[kFlagCount] = {&FromCursor,     &Backward,   &CaseSensitive,
+                               &WholeWords,     &AsciiChars, &SelectedText,
+                               &ConfirmReplace, &HexString,  &Regex};
     for (int i = 0; i < kFlagCount; ++i) {
         *flags[i] = (word & (1u << i)) != 0;
     }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/ClipConvert.h"
+
 // Size of each text field, the terminating zero included.
 inline constexpr size_t kSearchTextSize = 80;
 
@@ -17,6 +19,11 @@ inline constexpr uint16_t kOptAsciiChars = 0x10;
 inline constexpr uint16_t kOptSelectedText = 0x20;
 inline constexpr uint16_t kOptConfirmReplace = 0x40;
 inline constexpr uint16_t kOptHexString = 0x80;
+// Added to the eight of old: a settings file written before it has the bit
+// clear, so the box starts unchecked.
+inline constexpr uint16_t kOptRegex = 0x100;
+// The bits S_FL holds; the settings file keeps no others.
+inline constexpr uint16_t kSearchFlagMask = 0x1FF;
 // The options when they are not restored from the settings file.
 inline constexpr uint16_t kDefaultSearchFlags = kOptConfirmReplace;
 
@@ -35,13 +42,22 @@ struct SearchOpts {
     bool SelectedText = false;
     bool ConfirmReplace = true;
     bool HexString = false;  // FindText is a list of hexadecimal byte values (hex mode)
+    // "Re&gular expression": FindText is a regular expression and ReplaceText
+    // may refer to its groups (text mode).
+    bool Regex = false;
     // The text view shows UTF-8: the texts are typed and kept as UTF-8 bytes.
     // Not an option of the dialogs; the main window sets it with the view.
     bool Utf8 = false;
+    // Otherwise the texts are in the set of the text view's code page view
+    // (code page 1252 in DOS mode and hex mode); the main window sets it too.
+    CodePageId CodePage = CodePageId::Windows1252;
+    TextCharset TextsCharset() const {
+        return Utf8 ? TextCharset::Utf8 : TextCharset::Of(CodePage);
+    }
 
     // S_FL: bit i set when option i (in the order above) is on.
     uint16_t PackFlags() const;
-    // Sets the eight options from bits 0..7; higher bits are ignored.
+    // Sets the nine options from bits 0..8; higher bits are ignored.
     void UnpackFlags(uint16_t word);
 
     // Copies text into FindText / ReplaceText, cut to 79 characters.

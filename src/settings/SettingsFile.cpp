@@ -2,10 +2,11 @@
 #include "settings/SettingsFile.h"
 
 #include <algorithm>
-
 #include <cstdio>
 #include <cstring>
 
+#include "grep/GrepOptions.h"
+#include "platform/CodePage.h"
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -28,7 +29,6 @@ constexpr int kFlagTextMax = 11;
 constexpr size_t kFlagWordChars = 4;  // FormatFlagWord's digits
 constexpr int kFaceNameMax = kFaceNameBytes - 1;
 constexpr int16_t kDefaultWeight = 400;
-constexpr int kGrepFlagBits = 5;
 constexpr size_t kFilterScanBytes = 1000;
 constexpr const char* kMissingFace = "Fixedsys";
 constexpr const char* kEmptyFace = "FixedSys";
@@ -42,6 +42,25 @@ std::string Cut(std::string text, size_t max) {
 
 std::string Key(const char* stem, int n) {
     return stem + std::to_string(n);
+}
+
+constexpr size_t kBytesPerMegabyte = size_t{1} << 20;
+constexpr const char* kCharsetKey = "CHARSET";
+
+bool KnownCharset(std::string_view name) {
+    return name == kUtf8CharsetName || CodePageByName(name).has_value();
+}
+
+// A recent file's set is kept with the path it was chosen for, "set path",
+// so that a FILEn another program's run wrote over never takes it.
+std::string ReadCharset(const ProfileFile& file, int n, const std::string& path) {
+    const std::string value = file.GetString(kLastFiles, Key(kCharsetKey, n), "");
+    const size_t space = value.find(' ');
+    if (space == std::string::npos || value.compare(space + 1, std::string::npos, path) != 0) {
+        return {};
+    }
+    std::string name = value.substr(0, space);
+    return KnownCharset(name) ? name : std::string();
 }
 
 // Free text without the blanks at its ends, which reading drops anyway (the
@@ -113,6 +132,30 @@ uint16_t ReadMargin(const ProfileFile& file, const char* key) {
 
 }  // namespace
 
+size_t UndoHistoryBytes(const Settings& words) {
+    return static_cast<size_t>(std::max<int16_t>(words.UNDOMEM, 1)) * kBytesPerMegabyte;
+}
+
+FileCharsets CharsetsByPath(const StartSettings& settings) {
+    FileCharsets sets;
+    for (size_t i = 0; i < settings.recentFiles.size() && i < settings.recentCharsets.size(); ++i) {
+        if (!settings.recentCharsets[i].empty()) {
+            sets[settings.recentFiles[i]] = settings.recentCharsets[i];
+        }
+    }
+    return sets;
+}
+
+std::vector<std::string> CharsetsOfFiles(const std::vector<std::string>& files,
+                                         const FileCharsets& charsets) {
+    std::vector<std::string> sets;
+    for (const std::string& path : files) {
+        const auto found = charsets.find(path);
+        sets.push_back(found != charsets.end() ? found->second : std::string());
+    }
+    return sets;
+}
+
 std::string FormatColor(uint32_t bgr) {
     char text[16];
     std::snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(bgr));
@@ -168,6 +211,8 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
     w.BAK = word(kFlags, "BAK", defaults.BAK);
     w.CRLF = word(kFlags, "CRLF", defaults.CRLF);
     w.GREPTHREADS = word(kFlags, "GREPTHREADS", defaults.GREPTHREADS);
+    w.UNDO = word(kFlags, "UNDO", defaults.UNDO);
+    w.UNDOMEM = word(kFlags, "UNDOMEM", defaults.UNDOMEM);
     w.TAB = word(kValues, "TAB", defaults.TAB);
     w.LARGEMB = std::max<int16_t>(word(kValues, "LARGEMB", defaults.LARGEMB), 0);
 
@@ -199,9 +244,8 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
     }
 
     if (On(w.SOP)) {
-        s.grepFlags =
-            static_cast<uint8_t>(ReadFlagWord(file, "G_FL") & ((1u << kGrepFlagBits) - 1));
-        s.searchFlags = static_cast<uint16_t>(ReadFlagWord(file, "S_FL") & 0xFF);
+        s.grepFlags = static_cast<uint8_t>(ReadFlagWord(file, "G_FL") & kGrepFlagMask);
+        s.searchFlags = static_cast<uint16_t>(ReadFlagWord(file, "S_FL") & kSearchFlagMask);
     }
 
     for (int n = 1; n <= kMaxFilters; ++n) {
@@ -219,6 +263,7 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
         const std::string value = file.GetString(kLastFiles, Key("FILE", n), "");
         if (!value.empty() && value.size() <= static_cast<size_t>(kPathTextMax)) {
             s.recentFiles.push_back(ExpandPath(value));
+            s.recentCharsets.push_back(ReadCharset(file, n, value));
         }
     }
     const std::string open = file.GetString(kPaths, "OPEN", "");
@@ -280,7 +325,14 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
         WriteFont(file, kHexFont, v.hexFont);
     }
     for (size_t i = 0; i < v.recentFiles.size() && i < static_cast<size_t>(kMaxRecentFiles); ++i) {
-        SetPathOrDelete(file, kLastFiles, Key("FILE", static_cast<int>(i) + 1), v.recentFiles[i]);
+        const int n = static_cast<int>(i) + 1;
+        SetPathOrDelete(file, kLastFiles, Key("FILE", n), v.recentFiles[i]);
+        const std::string set = i < v.recentCharsets.size() ? v.recentCharsets[i] : "";
+        if (KnownCharset(set)) {
+            SetPathOrDelete(file, kLastFiles, Key(kCharsetKey, n), set + " " + v.recentFiles[i]);
+        } else {
+            file.DeleteKey(kLastFiles, Key(kCharsetKey, n));
+        }
     }
     if (v.currentDirectory) {
         SetPathOrDelete(file, kPaths, "OPEN", *v.currentDirectory);
@@ -308,8 +360,8 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
         file.SetInt(kPage, "MBOTTOM", v.page.bottomMargin);
     }
     if (On(w.SOP)) {
-        file.SetString(kValues, "S_FL", FormatFlagText(v.searchFlags & 0xFF));
-        file.SetString(kValues, "G_FL", FormatFlagText(v.grepFlags & ((1u << kGrepFlagBits) - 1)));
+        file.SetString(kValues, "S_FL", FormatFlagText(v.searchFlags & kSearchFlagMask));
+        file.SetString(kValues, "G_FL", FormatFlagText(v.grepFlags & kGrepFlagMask));
     }
     file.SetInt(kFlags, "SIZ", w.SIZ);
     file.SetInt(kFlags, "FNT", w.FNT);
@@ -321,6 +373,8 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
     file.SetInt(kFlags, "BAK", w.BAK);
     file.SetInt(kFlags, "CRLF", w.CRLF);
     file.SetInt(kFlags, "GREPTHREADS", w.GREPTHREADS);
+    file.SetInt(kFlags, "UNDO", w.UNDO);
+    file.SetInt(kFlags, "UNDOMEM", w.UNDOMEM);
     file.SetInt(kValues, "TAB", w.TAB);
     file.SetInt(kValues, "LARGEMB", w.LARGEMB);
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,7 +43,16 @@ struct Settings {
     // Text files larger than this many MiB open backed by their file (their
     // unedited lines stay in it); 0: only those the memory cannot hold.
     int16_t LARGEMB = 0;
+    // Undo levels: 1 the one level that a second Undo takes back; more keep
+    // a history of that many steps (stored as read; below 1 counts as 1).
+    int16_t UNDO = 1;
+    // The most text that history holds, in megabytes (below 1 counts as 1).
+    int16_t UNDOMEM = 64;
 };
+
+inline constexpr int16_t kMaxUndoLevels = 9999;
+// The history's bound in bytes for the words as stored.
+size_t UndoHistoryBytes(const Settings& words);
 
 struct WindowRect {
     int32_t X = 0;
@@ -81,13 +91,16 @@ struct StartSettings {
     LogFontRecord hexFont;
 
     uint16_t searchFlags = 0x40;  // SOP; bit 6 alone when not restored
-    uint8_t grepFlags = 0;        // the five grep flag bits
+    uint8_t grepFlags = 0;        // the six grep flag bits
 
     std::vector<std::string> filterValues;  // the FLTn values kept, as stored
     int storedFilterCount = 0;              // how many FLTn keys were read
     std::vector<FileFilter> filters;        // the pairs of the filter buffer
 
-    std::vector<std::string> recentFiles;      // expanded, most recent first
+    std::vector<std::string> recentFiles;  // expanded, most recent first
+    // The character set chosen for each recent file ("" for none): a name
+    // of CodePage.h or "UTF-8".
+    std::vector<std::string> recentCharsets;
     std::optional<std::string> openDirectory;  // Paths OPEN when longer than 2 characters
 
     bool haveColors = false;            // COL: false keeps the system colours
@@ -131,6 +144,7 @@ struct ExitSettings {
     LogFontRecord hexFont;
 
     std::vector<std::string> recentFiles;
+    std::vector<std::string> recentCharsets;  // beside recentFiles; "" or missing: none
     std::optional<std::string> currentDirectory;
 
     std::vector<FileFilter> filters;
@@ -145,6 +159,16 @@ struct ExitSettings {
 // Writes the values into file in the order and under the switches that the
 // settings file keeps. The caller saves the file.
 void WriteSettings(ProfileFile& file, const ExitSettings& values);
+
+// The character sets chosen for files, by path, as the main window keeps
+// them: the recent files' sets of the settings file, and the sets of the
+// recent files to write back.
+using FileCharsets = std::map<std::string, std::string>;
+FileCharsets CharsetsByPath(const StartSettings& settings);
+std::vector<std::string> CharsetsOfFiles(const std::vector<std::string>& files,
+                                         const FileCharsets& charsets);
+// The name the settings file keeps for the UTF-8 view.
+inline constexpr const char* kUtf8CharsetName = "UTF-8";
 
 // Colours as the file keeps them: six upper-case hexadecimal digits of the
 // value 0x00BBGGRR.

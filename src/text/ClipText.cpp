@@ -16,6 +16,7 @@ constexpr size_t kBytesPerLineGuess = 20;       // the store starts with size / 
 constexpr int32_t kExtraSlots = 20;
 constexpr int32_t kClipGrowBy = 20;
 constexpr char kCrLf[] = {'\r', '\n'};
+constexpr size_t kCountBlock = 64;  // bytes counted per step of the line end count
 
 int32_t ClampCol(int32_t col, size_t len) {
     if (col < 0) {
@@ -26,9 +27,25 @@ int32_t ClampCol(int32_t col, size_t len) {
 
 // The line ends in text: CR LF, a lone CR and a lone LF count one each.
 int64_t CountLineEnds(const char* text, size_t length) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     int64_t ends = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n'))) {
+    size_t i = 0;
+    // Whole blocks with a byte after them go without branches, so that the
+    // compiler counts many bytes at a time: every LF, and every CR that no
+    // LF follows. A paste of a large text reads all of it here first.
+    for (; i + kCountBlock < length; i += kCountBlock) {
+        unsigned inBlock = 0;
+        for (size_t k = 0; k < kCountBlock; ++k) {
+            const unsigned char c = bytes[i + k];
+            inBlock += static_cast<unsigned>(c == '\n') |
+                       (static_cast<unsigned>(c == '\r') &
+                        static_cast<unsigned>(bytes[i + k + 1] != '\n'));
+        }
+        ends += inBlock;
+    }
+    for (; i < length; ++i) {
+        const unsigned char c = bytes[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == length || bytes[i + 1] != '\n'))) {
             ++ends;
         }
     }

@@ -204,8 +204,7 @@ bool UndoIn(LineStore& doc, UndoRecorder& undo, int32_t& caretLine, int32_t& car
 
 bool ConvertTextIn(LineStore& doc, UndoRecorder& undo, const TextRange& range, int kind,
                    bool dosMode) {
-    if (kind < kConvertOemToAnsi || kind > kConvertUtf8Lower || range.Empty() ||
-        !RangeInDoc(doc, range)) {
+    if (!ValidConvertKind(kind) || range.Empty() || !RangeInDoc(doc, range)) {
         return false;
     }
     // The converted copies of the whole lines inside the range are made before

@@ -1,10 +1,10 @@
-// EditCommands: the document-changing sequences of the text control, with
+// EditCommands: the document-changing sequences of the text document, with
 // the undo notes they make, kept free of any view.
 //
-// The control holds the caret and the selection and passes them in by
-// reference; these functions change the document and the recorder and say
-// where the caret and the selection end up. Redrawing, scroll ranges, the
-// modified flag, beeps and notifications stay with the control.
+// TextDocument runs them on its lines and its recorder and tells its
+// watchers what changed; the caller passes the caret and the selection in
+// by reference and learns where they end up. Redrawing, scroll ranges,
+// beeps and notifications stay with the view.
 //
 // Every change to the document must go through one of these functions (or
 // make the same notes), so that the recorder's spans describe the document:
@@ -16,7 +16,7 @@
 //   overwrite typing            -> OverwriteCharIn, OverwriteTextIn (end both undo groups)
 //   block indent and unindent   -> IndentBlockIn   (ends both undo groups)
 //   conversions                 -> ConvertTextIn
-//   a new document              -> undo.ForgetInserted(), undo.ForgetDeleted()
+//   a new document              -> a new recorder
 #pragma once
 
 #include <cstdint>

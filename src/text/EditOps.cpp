@@ -14,6 +14,8 @@ namespace {
 
 // Negative: allocations never fail on purpose.
 int32_t gAllocationsAllowed = -1;
+// The failure at gAllocationsAllowed == 0 is the only one.
+bool gFailOnce = false;
 
 struct Piece {
     const char* text = nullptr;
@@ -22,6 +24,9 @@ struct Piece {
 
 char* AllocateLine(size_t length) {
     if (gAllocationsAllowed == 0) {
+        if (gFailOnce) {
+            gAllocationsAllowed = -1;
+        }
         return nullptr;
     }
     if (gAllocationsAllowed > 0) {
@@ -352,13 +357,24 @@ bool DeleteRange(LineStore& store, TextRange& range, bool movedOut) {
 }
 
 bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
-    if (kind < kConvertOemToAnsi || kind > kConvertUtf8Lower) {
+    if (!ValidConvertKind(kind)) {
         return false;
     }
     if (!text || n <= 0) {
         return true;
     }
     const size_t length = static_cast<size_t>(n);
+    if (kind >= kConvertSetCaseFirst) {
+        const int set = (kind - kConvertSetCaseFirst) / 2;
+        if (const CodePage* page = CodePage::Get(static_cast<CodePageId>(set))) {
+            if ((kind - kConvertSetCaseFirst) % 2 == 0) {
+                page->UpperBuf(text, length);
+            } else {
+                page->LowerBuf(text, length);
+            }
+        }
+        return true;
+    }
     switch (kind) {
         case kConvertUtf8Upper:
         case kConvertUtf8Lower:
@@ -393,7 +409,7 @@ bool ConvertChars(char* text, int32_t n, int kind, bool dosMode) {
 }
 
 bool ConvertLines(LineStore* store, int kind, bool dosMode) {
-    if (!store || store->Count() == 0 || kind < kConvertOemToAnsi || kind > kConvertUtf8Lower) {
+    if (!store || store->Count() == 0 || !ValidConvertKind(kind)) {
         return false;
     }
     for (int32_t i = 0; i < store->Count(); ++i) {
@@ -446,4 +462,10 @@ int32_t IndentLines(LineStore& store, TextRange& range, bool unindent) {
 
 void FailEditAllocationsAfterForTesting(int32_t allowed) {
     gAllocationsAllowed = allowed;
+    gFailOnce = false;
+}
+
+void FailOneEditAllocationAfterForTesting(int32_t allowed) {
+    gAllocationsAllowed = allowed;
+    gFailOnce = true;
 }

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "platform/CodePage.h"
 #include "text/LineStore.h"
 #include "text/TextRange.h"
 
@@ -35,6 +36,18 @@ inline constexpr int kConvertLower = 4;
 // Letter case of UTF-8 text (the UTF-8 view); lengths never change.
 inline constexpr int kConvertUtf8Upper = 5;
 inline constexpr int kConvertUtf8Lower = 6;
+// Letter case within a set of CodePage.h (a code page view in another set
+// than 1252): ConvertSetCase's kinds, from kConvertSetCaseFirst on.
+inline constexpr int kConvertSetCaseFirst = 16;
+constexpr int ConvertSetCase(CodePageId id, bool upper) {
+    return kConvertSetCaseFirst + 2 * static_cast<int>(id) + (upper ? 0 : 1);
+}
+// A kind ConvertLines and ConvertTextIn know.
+constexpr bool ValidConvertKind(int kind) {
+    return (kind >= kConvertOemToAnsi && kind <= kConvertUtf8Lower) ||
+           (kind >= kConvertSetCaseFirst &&
+            kind < kConvertSetCaseFirst + 2 * static_cast<int>(kCodePageCount));
+}
 
 // True when store is not null and 0 <= line < Count().
 bool LineExists(const LineStore* store, int32_t line);
@@ -127,3 +140,6 @@ int32_t IndentLines(LineStore& store, TextRange& range, bool unindent);
 // more successful allocations every further one fails; a negative value
 // turns the failures off.
 void FailEditAllocationsAfterForTesting(int32_t allowed);
+// The same with only the one after them failing, so that the code that
+// puts a failed edit right can run.
+void FailOneEditAllocationAfterForTesting(int32_t allowed);

@@ -1,10 +1,13 @@
 // TextDocument: the edit operations, each followed by its notice.
 #include "text/TextDocument.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -12,9 +15,11 @@
 #include "platform/Memory.h"
 #include "text/FileIndex.h"
 #include "text/FileSource.h"
+#include "text/LoadedCharset.h"
 #include "text/SaveParts.h"
 #include "text/StreamSave.h"
 #include "text/TextFile.h"
+#include "text/Utf16File.h"
 
 namespace {
 
@@ -40,6 +45,32 @@ FileOutcome IndexFailure(int status) {
         default:
             return FileOutcome::Failed(status, FileStep::Content);
     }
+}
+
+// The file starts with a UTF-16 byte order mark. Such a text is decoded
+// whole into memory or not opened at all: its lines never stay in the file,
+// whose bytes are no 8-bit lines.
+bool MarkedUtf16(int fd) {
+    char mark[kUtf16MarkBytes];
+    return ::pread(fd, mark, sizeof mark, 0) == static_cast<ssize_t>(sizeof mark) &&
+           Utf16OrderOf(mark, sizeof mark).has_value();
+}
+
+// path is a regular file larger than the size set by SetBackedAbove that
+// may stay in its file.
+bool BackedBySize(const std::string& path) {
+    if (gBackedAbove <= 0) {
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;  // the load says why
+    }
+    struct stat st {};
+    const bool above = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > gBackedAbove &&
+                       !MarkedUtf16(fd);
+    ::close(fd);
+    return above;
 }
 
 // Every kept line is counted in memory when a document backed by its file
@@ -70,6 +101,18 @@ TextChange InPlace(const TextRange& range, int32_t lineCount) {
     return TextChange{range.FromLine, lines, lines, range.FromCol};
 }
 
+TextRange At(int32_t line, int32_t col) {
+    return TextRange{line, line, col, col};
+}
+
+// The whole lines of a block indent, as the history keeps them.
+TextRange WholeLines(const LineStore& lines, const TextRange& range) {
+    const TextChange touched = InPlace(range, lines.Count());
+    const int32_t last = touched.FirstLine + std::max(touched.LinesInserted, 1) - 1;
+    return TextRange{touched.FirstLine, last, 0,
+                     last < lines.Count() ? static_cast<int32_t>(lines.LengthAt(last)) : 0};
+}
+
 }  // namespace
 
 TextDocument::TextDocument(std::unique_ptr<LineStore> lines, std::unique_ptr<UndoRecorder> undo,
@@ -77,7 +120,11 @@ TextDocument::TextDocument(std::unique_ptr<LineStore> lines, std::unique_ptr<Und
     : lines_(std::move(lines)),
       undo_(std::move(undo)),
       longest_(std::max(longest, 0)),
-      traits_(traits) {}
+      traits_(traits),
+      loadedTraits_(traits) {
+    static std::atomic<uint64_t> made{0};
+    serial_ = ++made;
+}
 
 TextDocument::~TextDocument() {
     // The threads stop first; the lines go before the file they lie in.
@@ -119,9 +166,7 @@ std::unique_ptr<TextDocument> TextDocument::CreateEmpty() {
 }
 
 std::unique_ptr<TextDocument> TextDocument::Load(const std::string& path, FileOutcome& outcome) {
-    struct stat st {};
-    if (gBackedAbove > 0 && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size > gBackedAbove) {
+    if (BackedBySize(path)) {
         return OpenBackedByFile(path, outcome);
     }
     std::unique_ptr<LineStore> lines;
@@ -132,7 +177,8 @@ std::unique_ptr<TextDocument> TextDocument::Load(const std::string& path, FileOu
             return nullptr;
         }
         // Too large to hold: its lines stay in the file. Should even that
-        // fail, a refusal of its text says more than the want of memory.
+        // fail, a refusal of its text says more than the want of memory (a
+        // UTF-16 file stays refused for the memory it needs).
         FileOutcome backed;
         std::unique_ptr<TextDocument> doc = OpenBackedByFile(path, backed);
         if (doc != nullptr || backed.status == kLoadNotText) {
@@ -154,6 +200,11 @@ std::unique_ptr<TextDocument> TextDocument::OpenBackedByFile(const std::string& 
     if (source == nullptr) {
         outcome = error == EFBIG ? FileOutcome::Failed(kLoadNoMemory, FileStep::Memory, error)
                                  : FileOutcome::Failed(kLoadCannotOpen, FileStep::Open, error);
+        return nullptr;
+    }
+    if (MarkedUtf16(source->Fd())) {
+        source->Release();
+        outcome = FileOutcome::Failed(kLoadNoMemory, FileStep::Memory, ENOMEM);
         return nullptr;
     }
     auto index = std::make_unique<FileIndex>(*source);
@@ -179,7 +230,10 @@ std::unique_ptr<TextDocument> TextDocument::OpenBackedByFile(const std::string& 
         outcome = IndexFailure(index->Status());
         return nullptr;
     }
-    std::unique_ptr<TextDocument> doc = Create(std::move(lines), index->Longest(), index->Traits());
+    // The set of an 8-bit text is guessed from its first lines, as a load does.
+    TextTraits traits = index->Traits();
+    GuessLoadedCodePage(*lines, traits);
+    std::unique_ptr<TextDocument> doc = Create(std::move(lines), index->Longest(), traits);
     if (!doc) {
         outcome = FileOutcome::Failed(kLoadNoMemory, FileStep::Memory, ENOMEM);
         return nullptr;
@@ -238,8 +292,21 @@ void TextDocument::IndexEnded() {
         // The whole file has spoken: a CR anywhere makes it a CR LF file, a
         // byte that is no UTF-8 takes it out of the UTF-8 view.
         const TextTraits found = index_->Traits();
-        traits_.lineEnd = found.lineEnd;
-        traits_.utf8 = traits_.utf8 && found.utf8;
+        const bool wasUtf8 = loadedTraits_.utf8;
+        for (TextTraits* traits : {&traits_, &loadedTraits_}) {
+            traits->lineEnd = found.lineEnd;
+            traits->utf8 = traits->utf8 && found.utf8;
+        }
+        if (wasUtf8 && !loadedTraits_.utf8) {
+            // Found to be 8-bit only now: the set a load would have guessed,
+            // unless another one was chosen.
+            const CodePageId before = loadedTraits_.codePage;
+            GuessLoadedCodePage(*lines_, loadedTraits_);
+            if (traits_.codePage == before) {
+                traits_.codePage = loadedTraits_.codePage;
+                traits_.guessed = loadedTraits_.guessed;
+            }
+        }
         // The slots the index held ready that it did not need go back.
         const int32_t count = lines_->Count();
         lines_->SetCapacity(count + std::min(lines_->GrowBy(), std::max(count / 256, 16)));
@@ -293,8 +360,20 @@ FileOutcome TextDocument::Write(const std::string& path, const TextRange* range,
     if (FileOutcome refused = WriteRefused(range); !refused.Ok()) {
         return refused;
     }
+    if (traits_.utf16) {
+        return SaveUtf16Text(path.c_str(), *lines_, range, lineEnd, *traits_.utf16);
+    }
     FileOutcome outcome;
     SaveText(path.c_str(), lines_.get(), range, lineEnd, &outcome);
+    return outcome;
+}
+
+FileOutcome TextDocument::WriteAsBytes(const std::string& path, LineEnd lineEnd) const {
+    if (FileOutcome refused = WriteRefused(nullptr); !refused.Ok()) {
+        return refused;
+    }
+    FileOutcome outcome;
+    SaveText(path.c_str(), lines_.get(), nullptr, lineEnd, &outcome);
     return outcome;
 }
 
@@ -392,9 +471,11 @@ bool TextDocument::TypeChar(int32_t line, int32_t col, char ch) {
     if (!Editable()) {
         return false;
     }
+    UndoNote note = history_.Before(*lines_, At(line, col));
     if (!TypeCharIn(*lines_, *undo_, line, col, ch)) {
         return false;
     }
+    history_.After(*lines_, note, EditKind::Insert, TextRange{line, line, col, col + 1});
     Changed(InLine(line, col));
     return true;
 }
@@ -403,9 +484,12 @@ bool TextDocument::OverwriteChar(int32_t line, int32_t col, char ch) {
     if (!Editable()) {
         return false;
     }
+    UndoNote note =
+        history_.Before(*lines_, TextRange{line, line, col, std::min(col + 1, LineLength(line))});
     if (!OverwriteCharIn(*lines_, *undo_, line, col, ch)) {
         return false;
     }
+    history_.After(*lines_, note, EditKind::Overwrite, TextRange{line, line, col, col + 1});
     Changed(InLine(line, col));
     return true;
 }
@@ -414,10 +498,13 @@ bool TextDocument::InsertText(int32_t line, int32_t col, const char* text) {
     if (!Editable()) {
         return false;
     }
+    UndoNote note = history_.Before(*lines_, At(line, col));
     if (!InsertTextIn(*lines_, *undo_, line, col, text)) {
         return false;
     }
     if (text != nullptr && *text != '\0') {
+        const auto length = static_cast<int32_t>(std::strlen(text));
+        history_.After(*lines_, note, EditKind::Insert, TextRange{line, line, col, col + length});
         Changed(InLine(line, col));
     }
     return true;
@@ -427,9 +514,12 @@ bool TextDocument::OverwriteText(int32_t line, int32_t col, int32_t oldLength, c
     if (!Editable()) {
         return false;
     }
+    UndoNote note = history_.Before(*lines_, TextRange{line, line, col, col + oldLength});
     if (!OverwriteTextIn(*lines_, *undo_, line, col, oldLength, text)) {
         return false;
     }
+    const auto length = static_cast<int32_t>(std::strlen(text));
+    history_.After(*lines_, note, EditKind::Overwrite, TextRange{line, line, col, col + length});
     Changed(InLine(line, col));
     return true;
 }
@@ -438,9 +528,15 @@ bool TextDocument::SplitLine(int32_t line, int32_t col, bool autoIndent, int32_t
     if (!Editable()) {
         return false;
     }
-    if (!SplitLineIn(*lines_, *undo_, line, col, autoIndent, indentLength)) {
+    UndoNote note = history_.Before(*lines_, At(line, col));
+    int32_t indent = 0;
+    if (!SplitLineIn(*lines_, *undo_, line, col, autoIndent, &indent)) {
         return false;
     }
+    if (indentLength) {
+        *indentLength = indent;
+    }
+    history_.After(*lines_, note, EditKind::Insert, TextRange{line, line + 1, col, indent});
     Changed(TextChange{line, 1, 2, col});
     return true;
 }
@@ -450,9 +546,11 @@ bool TextDocument::Delete(TextRange& range) {
         return false;
     }
     const TextRange before = range;
+    UndoNote note = history_.Before(*lines_, range);
     if (!DeleteSelectionIn(*lines_, *undo_, range)) {
         return false;
     }
+    history_.After(*lines_, note, EditKind::Delete, range);
     Changed(TextChange{before.FromLine, before.ToLine - before.FromLine + 1, 1, before.FromCol});
     return true;
 }
@@ -463,10 +561,12 @@ bool TextDocument::InsertStore(LineStore& store, int32_t& line, int32_t& col) {
     }
     const int32_t fromLine = line;
     const int32_t fromCol = col;
+    UndoNote note = history_.Before(*lines_, At(line, col));
     if (!InsertStoreAt(*lines_, *undo_, store, line, col, nullptr)) {
         return false;
     }
     if (line != fromLine || col != fromCol) {
+        history_.After(*lines_, note, EditKind::Insert, TextRange{fromLine, line, fromCol, col});
         Changed(TextChange{fromLine, 1, line - fromLine + 1, fromCol});
     }
     return true;
@@ -478,8 +578,10 @@ int32_t TextDocument::Indent(TextRange& range, bool unindent) {
     }
     TextRange touched = range;
     touched.FromCol = 0;
+    UndoNote note = history_.Before(*lines_, WholeLines(*lines_, touched));
     const int32_t changed = IndentBlockIn(*lines_, *undo_, range, unindent);
     if (changed > 0) {
+        history_.After(*lines_, note, EditKind::Other, WholeLines(*lines_, touched));
         Changed(InPlace(touched, lines_->Count()));
     }
     return changed;
@@ -489,27 +591,66 @@ bool TextDocument::Convert(const TextRange& range, int kind, bool dosMode) {
     if (!Editable() || (backing_ != nullptr && !LinesFitInMemory(*lines_, range))) {
         return false;
     }
+    UndoNote note = history_.Before(*lines_, range);
     if (!ConvertTextIn(*lines_, *undo_, range, kind, dosMode)) {
         return false;
     }
+    history_.After(*lines_, note, EditKind::Other, range);
     Changed(InPlace(range, lines_->Count()));
     return true;
 }
 
+void TextDocument::Told(const TextChange& change, bool& changed) {
+    changed = true;
+    for (size_t i = 0; i < watchers_.size(); ++i) {
+        watchers_[i]->TextChanged(change);
+    }
+}
+
+void TextDocument::SetUndoLimits(int32_t levels, size_t maxBytes) {
+    const bool wasActive = history_.Active();
+    history_.SetLimits(levels, maxBytes);
+    if (wasActive != history_.Active()) {
+        // The recorder's spans no longer describe the text once the history
+        // has changed it behind them.
+        undo_->ForgetInserted();
+        undo_->ForgetDeleted();
+    }
+}
+
 bool TextDocument::Undo(int32_t& caretLine, int32_t& caretCol, TextRange& sel) {
+    undoLackedMemory_ = false;
     if (!Editable()) {
         return false;
     }
     bool changed = false;
-    const bool undone = UndoIn(*lines_, *undo_, caretLine, caretCol, sel,
-                               [this, &changed](const TextChange& change) {
-                                   changed = true;
-                                   for (size_t i = 0; i < watchers_.size(); ++i) {
-                                       watchers_[i]->TextChanged(change);
-                                   }
-                               });
+    const auto told = [this, &changed](const TextChange& change) { Told(change, changed); };
+    bool undone = false;
+    if (history_.Active()) {
+        const UndoResult result = history_.Undo(*lines_, told, caretLine, caretCol, sel);
+        undoLackedMemory_ = result == UndoResult::NoMemory;
+        undone = result == UndoResult::Done;
+    } else {
+        undone = UndoIn(*lines_, *undo_, caretLine, caretCol, sel, told);
+    }
     if (changed && !modified_) {
         SetModified(true);
     }
     return undone;
+}
+
+bool TextDocument::Redo(int32_t& caretLine, int32_t& caretCol, TextRange& sel) {
+    undoLackedMemory_ = false;
+    if (!Editable()) {
+        return false;
+    }
+    bool changed = false;
+    const UndoResult result = history_.Redo(
+        *lines_, [this, &changed](const TextChange& change) { Told(change, changed); }, caretLine,
+        caretCol, sel);
+    undoLackedMemory_ = result == UndoResult::NoMemory;
+    if (changed && !modified_) {
+        SetModified(true);
+    }
+    return result == UndoResult::Done;
 }

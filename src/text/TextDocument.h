@@ -9,13 +9,14 @@
 //     modified.
 //  2. The undo history describes this document only: it is made with it and
 //     goes with it, whichever view shows the text.
-//  3. Watchers are not owned; one that goes before the document removes
-//     itself first. The document holds at least one line.
+//  3. Watchers are not owned and never outlive the document: each removes
+//     itself before it goes. The document holds at least one line.
 //
-// Lines are read through LineCount, Line and LineLength, never by holding
-// the store: how the lines are kept is the document's own business. Lines()
-// is there for the core readers that take a store (the searcher, the
-// clipboard text, printing and saving); it serves both kinds of document.
+// Lines are read through LineCount, Line, LineLength and ForEachLine, never
+// by holding the store: how the lines are kept is the document's own
+// business. Lines() is there for the core readers that take a store (the
+// searcher, the clipboard text, printing and saving); it serves both kinds
+// of document.
 //
 // A document backed by its file (OpenBackedByFile) keeps in memory only the
 // lines it edited and an index of the others, which stay in the file and
@@ -23,11 +24,16 @@
 // there when it is made; the rest are found in the background and come in
 // through TakeIndexed, at the end, without changing the text. Once its file
 // has been changed by another program, the lines not in memory read as
-// empty, and edits and saves are refused: the edits made stay, and the
-// file can be loaded again. The text of such a line (Line) is a copy that
-// stays valid while fewer than kFileLineViews other file lines are read.
+// empty, and edits, undos, redos and saves are refused: the edits made
+// stay, and the file can be loaded again. The text of such a line (Line,
+// ForEachLine) is a copy that stays valid while fewer than kFileLineViews
+// other file lines are read. Such a document is 8-bit or UTF-8: a UTF-16
+// file is decoded whole into memory, or not opened. Its undo history keeps
+// copies of the text an edit replaced, as for any document, so undoing
+// puts lines of their own where file lines were.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +44,7 @@
 #include "text/LineStore.h"
 #include "text/TextRange.h"
 #include "text/TextTraits.h"
+#include "text/UndoHistory.h"
 #include "text/UndoRecorder.h"
 
 class FileIndex;
@@ -95,6 +102,15 @@ public:
     int32_t LineLength(int32_t i) const {
         return i >= 0 && i < lines_->Count() ? static_cast<int32_t>(lines_->LengthAt(i)) : 0;
     }
+    // Calls visit(text, length) for the lines first to end - 1 that are in
+    // the document, in order: the walk for the readers of many lines.
+    template <typename Visit>
+    void ForEachLine(int32_t first, int32_t end, Visit&& visit) const {
+        const LineStore& lines = *lines_;
+        const int32_t stop = std::min(end, lines.Count());
+        for (int32_t i = std::max(first, 0); i < stop; ++i)
+            visit(lines.Get(i), lines.LengthAt(i));
+    }
     // No lines, or one empty line.
     bool IsEmpty() const;
     // The longest line when the document was made (0 or more); backed by
@@ -124,9 +140,15 @@ public:
     // (looked at now): the lines not in memory can no longer be shown.
     bool FileChangedUnder() const;
 
-    // What the file's bytes said, with the user's choice of the UTF-8 view.
+    // What the file's bytes said, with the user's choice of the UTF-8 view
+    // and of the set of the code page view.
     const TextTraits& Traits() const { return traits_; }
     void SetUtf8View(bool utf8) { traits_.utf8 = utf8; }
+    void SetCodePage(CodePageId id) { traits_.codePage = id; }
+    // The traits as the document was made with them, before any choice.
+    const TextTraits& LoadedTraits() const { return loadedTraits_; }
+    // Each document made in a run has a number of its own.
+    uint64_t Serial() const { return serial_; }
 
     bool IsModified() const { return modified_; }
     void SetModified(bool modified);
@@ -134,6 +156,11 @@ public:
     // Writes the whole document (range null) or the range to path with
     // lineEnd between lines (SaveText). The document does not change.
     FileOutcome Write(const std::string& path, const TextRange* range, LineEnd lineEnd) const;
+    // Writes the whole document's bytes as SaveText does, whatever the file
+    // was (a UTF-16 file whose text cannot be encoded back keeps its text
+    // so, in a recovery copy). Refused as Write refuses a document backed
+    // by its file.
+    FileOutcome WriteAsBytes(const std::string& path, LineEnd lineEnd) const;
     // The whole document was written with lineEnd: it is no longer modified,
     // and lineEnd is what a reload would find.
     void Saved(LineEnd lineEnd);
@@ -159,8 +186,27 @@ public:
     bool InsertStore(LineStore& store, int32_t& line, int32_t& col);
     int32_t Indent(TextRange& range, bool unindent);
     bool Convert(const TextRange& range, int kind, bool dosMode);
-    bool CanUndo() const { return undo_->CanUndo(); }
+
+    // Undo. At one level (as a document starts) the recorder's Undo: the
+    // last insertion out, the last deletion back, and a second Undo takes
+    // the first one back. Above one level the history of that many steps in
+    // at most maxBytes of text: Undo takes the newest step back, Redo puts
+    // the step undone last forward again, and the text put back is selected.
+    // Changing the levels across 1 forgets what either kept.
+    void SetUndoLimits(int32_t levels, size_t maxBytes);
+    int32_t UndoLevels() const { return history_.Levels(); }
+    bool CanUndo() const { return history_.Active() ? history_.CanUndo() : undo_->CanUndo(); }
+    bool CanRedo() const { return history_.CanRedo(); }
     bool Undo(int32_t& caretLine, int32_t& caretCol, TextRange& sel);
+    bool Redo(int32_t& caretLine, int32_t& caretCol, TextRange& sel);
+    // The last Undo or Redo that gave false found no memory for the text:
+    // the document is as it was (the caller says so).
+    bool UndoLackedMemory() const { return undoLackedMemory_; }
+    // The edits between BeginUndoStep and EndUndoStep (they nest), a replace
+    // of every match say, are one step of the history.
+    void BeginUndoStep() { history_.BeginStep(); }
+    void EndUndoStep() { history_.EndStep(); }
+    const UndoHistory& History() const { return history_; }
 
 private:
     TextDocument(std::unique_ptr<LineStore> lines, std::unique_ptr<UndoRecorder> undo,
@@ -174,11 +220,17 @@ private:
     // Lines of a document backed by its file now stay in the file written.
     void Rebind(FileSource& written, LineEnd lineEnd);
     void IndexEnded();
+    // The watchers of a step of Undo or Redo; modified is set once at the end.
+    void Told(const TextChange& change, bool& changed);
 
     std::unique_ptr<LineStore> lines_;
     std::unique_ptr<UndoRecorder> undo_;
+    UndoHistory history_;
+    bool undoLackedMemory_ = false;
     int32_t longest_ = 0;
     TextTraits traits_;
+    TextTraits loadedTraits_;
+    uint64_t serial_ = 0;
     bool modified_ = false;
     std::vector<TextWatcher*> watchers_;
     // Backed by its file: the file (held) and, while it runs, the index.

@@ -31,8 +31,10 @@
 #include "text/FileObj.h"
 #include "text/LineBlock.h"
 #include "text/LineSplit.h"
+#include "text/LoadedCharset.h"
 #include "text/TextFile.h"
 #include "text/TextLoadParts.h"
+#include "text/Utf16File.h"
 
 using namespace textload;
 
@@ -482,6 +484,9 @@ FileOutcome LoadFile(const char* fileName, std::unique_ptr<LineStore>& store, in
     if (size < 0) {
         return FileOutcome::Failed(kLoadNotText, FileStep::Read, file.Error());
     }
+    if (std::optional<FileOutcome> utf16 = LoadUtf16Text(file, size, store, longest, traits)) {
+        return *utf16;
+    }
     if (size + kMemoryReserve > FreeMemory()) {
         return FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
     }
@@ -515,6 +520,9 @@ FileOutcome LoadFile(const char* fileName, std::unique_ptr<LineStore>& store, in
 bool LoadText(const char* fileName, std::unique_ptr<LineStore>& store, int32_t& longest,
               TextTraits* traits, FileOutcome* outcome) {
     const FileOutcome result = LoadFile(fileName, store, longest, traits);
+    if (result.Ok() && traits) {
+        GuessLoadedCodePage(*store, *traits);
+    }
     if (outcome) {
         *outcome = result;
     }

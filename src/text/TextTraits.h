@@ -1,9 +1,14 @@
 // TextTraits: what a text file's bytes say about how it is saved and shown:
-// its line end and whether it reads as UTF-8.
+// its line end, whether it reads as UTF-8 or in which 8-bit character set,
+// and whether it was UTF-16.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "platform/CodePage.h"
+#include "text/Utf16Text.h"
 
 // The line end written between the lines of a document.
 enum class LineEnd : uint8_t { Lf, CrLf };
@@ -15,6 +20,13 @@ struct TextTraits {
     // The whole file is valid UTF-8; a file of ASCII only is UTF-8 too, and
     // so is an empty one.
     bool utf8 = false;
+    // The set the bytes show in when they are not read as UTF-8: code page
+    // 1252, or the set the detector named for the file when it was sure.
+    CodePageId codePage = CodePageId::Windows1252;
+    bool guessed = false;  // codePage is the detector's
+    // The file was UTF-16 with a byte order mark: the lines hold it as
+    // UTF-8, and a save writes it back in this order, mark first.
+    std::optional<Utf16Order> utf16 = std::nullopt;
 };
 
 // Learns the traits of a file fed to it chunk by chunk, in order. A UTF-8

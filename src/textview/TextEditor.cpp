@@ -7,6 +7,7 @@
 
 #include "platform/Charset.h"
 #include "search/LineSearcher.h"
+#include "search/RegexLineSearcher.h"
 #include "search/SearchChars.h"
 #include "search/SearchOpts.h"
 #include "text/ClipText.h"
@@ -28,6 +29,26 @@ int32_t FirstNonBlank(const char* text, int32_t len) {
         ++col;
     }
     return col;
+}
+
+// The text of range (inside lines) as lines of a store of its own; nullptr
+// without memory.
+std::unique_ptr<LineStore> CopyOfRange(const LineStore& lines, const TextRange& range) {
+    std::unique_ptr<LineStore> copy = LineStore::Create(range.ToLine - range.FromLine + 1, 1);
+    if (!copy) {
+        return nullptr;
+    }
+    for (int32_t ln = range.FromLine; ln <= range.ToLine; ++ln) {
+        const size_t from = ln == range.FromLine ? static_cast<size_t>(range.FromCol) : 0;
+        const size_t to =
+            ln == range.ToLine ? static_cast<size_t>(range.ToCol) : lines.LengthAt(ln);
+        Line line = nullptr;
+        if (to > from && !MakeLine(lines.Get(ln) + from, to - from, &line)) {
+            return nullptr;
+        }
+        copy->Append(line);  // into a slot made above
+    }
+    return copy;
 }
 
 }  // namespace
@@ -59,7 +80,21 @@ TextCharset TextEditor::Charset() const {
     if (Utf8()) {
         return TextCharset::Utf8;
     }
-    return dosMode_ ? TextCharset::Dos : TextCharset::Ansi;
+    return dosMode_ ? TextCharset::Dos : TextCharset::Of(codePage_);
+}
+
+const CodePage* TextEditor::SetTable() const {
+    if (Utf8() || dosMode_ || codePage_ == CodePageId::Windows1252) {
+        return nullptr;
+    }
+    return CodePage::Get(codePage_);
+}
+
+std::optional<unsigned char> TextEditor::TypedByte(char32_t code) const {
+    if (code == 0) {
+        return std::nullopt;
+    }
+    return CharsetByte(code, dosMode_ ? TextCharset::Ansi : TextCharset::Of(codePage_));
 }
 
 void TextEditor::CollapseSelection(bool reportSelection) {
@@ -483,27 +518,34 @@ bool TextEditor::ConvertText(int kind, bool selectionOnly) {
         const int32_t last = doc_->LineCount() - 1;
         range = TextRange{0, last, 0, LineLength(last)};
     }
-    if (Utf8() && (kind == kConvertOemToAnsi || kind == kConvertAnsiToOem)) {
-        return ConvertUtf8Dos(range, kind == kConvertOemToAnsi);
+    // DOS mode and the 1252 view keep the conversions and letter pairs they
+    // always had; the UTF-8 view changes the case of whole characters, a
+    // code page view in another set by that set's letter pairs.
+    const bool ownTables = !Utf8() && (dosMode_ || codePage_ == CodePageId::Windows1252);
+    const bool dosConversion = kind == kConvertOemToAnsi || kind == kConvertAnsiToOem;
+    if (dosConversion && !ownTables) {
+        return ConvertDosAndView(range, kind == kConvertOemToAnsi);
     }
-    // The UTF-8 view changes the case of whole characters.
-    if (Utf8() && kind == kConvertUpper) {
-        kind = kConvertUtf8Upper;
-    } else if (Utf8() && kind == kConvertLower) {
-        kind = kConvertUtf8Lower;
+    const bool upper = kind == kConvertUpper;
+    if ((upper || kind == kConvertLower) && !ownTables) {
+        kind = Utf8() ? (upper ? kConvertUtf8Upper : kConvertUtf8Lower)
+                      : ConvertSetCase(codePage_, upper);
     }
     return doc_->Convert(range, kind, dosMode_);
 }
 
-bool TextEditor::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
-    // The lengths change, so the range is replaced: a deletion and an
+bool TextEditor::ConvertDosAndView(const TextRange& range, bool toView) {
+    // The lengths may change, so the range is replaced: a deletion and an
     // insertion, which one Undo takes back together.
     std::string bytes;
     if (!ClipTextFromStore(&doc_->Lines(), &range, bytes)) {
         return false;
     }
+    const TextCharset view = Charset();
     const std::string converted =
-        toUtf8 ? ClipBytesToUtf8(bytes, TextCharset::Dos) : Utf8ToDosBytes(bytes);
+        toView ? (view.utf8 ? ClipBytesToUtf8(bytes, TextCharset::Dos)
+                            : Utf8ToCharsetBytes(ClipBytesToUtf8(bytes, TextCharset::Dos), view))
+               : Utf8ToDosBytes(view.utf8 ? bytes : ClipBytesToUtf8(bytes, view));
     std::unique_ptr<LineStore> store = StoreFromClipText(converted.data(), converted.size());
     if (!store || !SelectAndDelete(range)) {
         return false;
@@ -516,16 +558,26 @@ bool TextEditor::ConvertUtf8Dos(const TextRange& range, bool toUtf8) {
 }
 
 bool TextEditor::Undo() {
+    return TakeBack(false);
+}
+
+bool TextEditor::Redo() {
+    return TakeBack(true);
+}
+
+bool TextEditor::TakeBack(bool redo) {
     if (doc_ == nullptr) {
         return false;
     }
     CollapseSelection(false);
-    const bool couldUndo = CanUndo();
+    const bool could = redo ? CanRedo() : CanUndo();
     int32_t line = caret_.Line();
     int32_t col = caret_.Col();
     TextRange sel = caret_.Selection();
-    const bool undone = doc_->Undo(line, col, sel);
-    if (!undone && couldUndo) {
+    const bool undone = redo ? doc_->Redo(line, col, sel) : doc_->Undo(line, col, sel);
+    if (!undone && doc_->UndoLackedMemory()) {
+        Tell(EditorEvent::CannotUndo);
+    } else if (!undone && could) {
         Tell(EditorEvent::Refused);
     }
     const int32_t count = doc_->LineCount();
@@ -550,27 +602,38 @@ bool TextEditor::MatchOnCaretStops(int32_t line, int32_t first, int32_t last) co
     return onStop(first) && onStop(last);
 }
 
-bool TextEditor::FindAndSelect(LineSearcher& searcher, int32_t line, int32_t col) {
-    const auto patLen = static_cast<int32_t>(searcher.PatLen());
-    const bool backward = searcher.Backward();
-    while (searcher.Find(line, col)) {
-        // Forward the searcher reports the match's first character, backward
-        // its last one.
-        const int32_t first = backward ? col - patLen + 1 : col;
+bool TextEditor::FindAndSelect(LineFinder& finder, int32_t line, int32_t col, bool refuseEmpty) {
+    const bool backward = finder.Backward();
+    LineMatch m;
+    while (finder.Find(line, col, refuseEmpty, m)) {
+        const int32_t first = m.col;
+        const int32_t end = m.col + m.length;
         // In the UTF-8 view a match that would split a character from its
         // marks cannot be selected: it is passed over.
-        if (MatchOnCaretStops(line, first, first + patLen)) {
+        if (MatchOnCaretStops(m.line, first, end)) {
             if (backward) {
-                SetCaret(first + patLen, line, false);
-                SetCaret(first, line, true);
+                SetCaret(end, m.line, false);
+                SetCaret(first, m.line, true);
             } else {
-                SetCaret(first, line, false);
-                SetCaret(first + patLen, line, true);
+                SetCaret(first, m.line, false);
+                SetCaret(end, m.line, true);
             }
+            searchFailure_ = 0;
             return true;
         }
+        line = m.line;
         col = backward ? first : first + 1;
+        refuseEmpty = false;
+        if (finder.Regex() != nullptr && !backward) {
+            // A regular expression starts a match on a character only.
+            const char* text = LineText(line);
+            while (col < LineLength(line) &&
+                   (static_cast<unsigned char>(text[col]) & 0xC0) == 0x80) {
+                ++col;
+            }
+        }
     }
+    searchFailure_ = finder.Failure();
     return false;
 }
 
@@ -578,6 +641,7 @@ bool TextEditor::FindMatch(SearchOpts& opts) {
     // A new search always ends the old one, so searching again never looks
     // for a text other than the one of this search.
     searcher_.reset();
+    searchFailure_ = 0;
     if (doc_ == nullptr || doc_->LineCount() == 0) {
         return false;
     }
@@ -601,24 +665,100 @@ bool TextEditor::FindMatch(SearchOpts& opts) {
         limit = opts.Backward ? from : to;
         CollapseSelection(true);
     }
-    std::unique_ptr<LineSearcher> searcher(new (std::nothrow) LineSearcher(
+    std::unique_ptr<LineFinder> finder = MakeLineFinder(
         &doc_->Lines(), pattern, std::strlen(pattern), limit.Line, limit.Col,
-        static_cast<uint16_t>(opts.SearcherMode() | (Utf8() ? kSearchUtf8 : 0))));
-    if (!searcher || searcher->Status() != kSearchUsable) {
+        static_cast<uint16_t>(opts.SearcherMode() | (Utf8() ? kSearchUtf8 : 0)), opts.Regex);
+    if (!finder || finder->Status() != kSearchUsable) {
         return false;
     }
-    if (!FindAndSelect(*searcher, start.Line, start.Col)) {
+    // A literal text is folded and bounded by the set's letters; a regular
+    // expression keeps the rules of its own library.
+    if (const CodePage* page = SetTable(); page != nullptr && finder->Literal() != nullptr) {
+        finder->Literal()->SetCodePage(page);
+    }
+    if (!FindAndSelect(*finder, start.Line, start.Col, false)) {
         return false;
     }
-    searcher_ = std::move(searcher);
+    searcher_ = std::move(finder);
     return true;
 }
 
 bool TextEditor::FindNextMatch() {
+    searchFailure_ = 0;
     if (!searcher_ || doc_ == nullptr) {
         return false;
     }
-    return FindAndSelect(*searcher_, caret_.Line(), caret_.Col());
+    return FindAndSelect(*searcher_, caret_.Line(), caret_.Col(), !HasSelection());
+}
+
+bool TextEditor::ReplaceSpan(const TextRange& span, LineStore& text) {
+    if (doc_ == nullptr || span.FromLine < 0 || span.ToLine < span.FromLine ||
+        span.ToLine >= doc_->LineCount() || text.Count() != span.ToLine - span.FromLine + 1 ||
+        span.FromCol < 0 || span.FromCol > LineLength(span.FromLine) || span.ToCol < 0 ||
+        span.ToCol > LineLength(span.ToLine) ||
+        (span.FromLine == span.ToLine && span.ToCol < span.FromCol)) {
+        return false;
+    }
+    // The lines that come out: the first keeps what stands in front of the
+    // span, the last what follows it.
+    const auto lengthOf = [&text](int32_t i) { return static_cast<int64_t>(text.LengthAt(i)); };
+    const int32_t lastIndex = text.Count() - 1;
+    for (int32_t i = 0; i <= lastIndex; ++i) {
+        int64_t length = lengthOf(i);
+        if (i == 0) {
+            length += span.FromCol;
+        }
+        if (i == lastIndex) {
+            length += LineLength(span.ToLine) - span.ToCol;
+        }
+        if (length > MaxLineLength) {
+            Tell(EditorEvent::Refused);
+            return false;
+        }
+    }
+    // Above one undo level an Undo cannot take the deletion back alone: a
+    // replace of every match is still building its step, and the deletion
+    // may have joined the step before it. Its text is kept to put back.
+    std::unique_ptr<LineStore> kept;
+    if (!span.Empty() && doc_->UndoLevels() > 1) {
+        kept = CopyOfRange(doc_->Lines(), span);
+        if (!kept) {
+            Tell(EditorEvent::Refused);
+            Tell(EditorEvent::CannotInsert);
+            return false;
+        }
+    }
+    SetCaret(span.FromCol, span.FromLine, false);
+    if (!span.Empty()) {
+        TextRange deleted = span;
+        if (!doc_->Delete(deleted)) {
+            Tell(EditorEvent::Refused);
+            return false;
+        }
+    }
+    int32_t line = span.FromLine;
+    int32_t col = span.FromCol;
+    if (lastIndex > 0 || lengthOf(0) > 0) {
+        Tell(EditorEvent::Busy);
+        const bool inserted = doc_->InsertStore(text, line, col);
+        Tell(EditorEvent::Idle);
+        if (!inserted) {
+            // Only memory can fail here: the deleted text goes back.
+            if (kept) {
+                int32_t backLine = span.FromLine;
+                int32_t backCol = span.FromCol;
+                doc_->InsertStore(*kept, backLine, backCol);
+                SetCaret(span.FromCol, span.FromLine, false);
+            } else if (!span.Empty()) {
+                Undo();
+            }
+            Tell(EditorEvent::Refused);
+            Tell(EditorEvent::CannotInsert);
+            return false;
+        }
+    }
+    SetCaret(col, line, false);
+    return true;
 }
 
 // ---------------------------------------------------------------- replacing
@@ -667,18 +807,21 @@ size_t TextEditor::WordAtCaret(char* buffer) const {
     if (Utf8()) {
         return Utf8WordAtCaret(buffer, text, length);
     }
-    if (buffer == nullptr || text == nullptr || caretCol >= length ||
-        !WordChar(static_cast<unsigned char>(text[caretCol]), dosMode_)) {
+    const CodePage* page = SetTable();
+    const auto isWord = [this, page](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return page != nullptr ? page->WordChar(byte) : WordChar(byte, dosMode_);
+    };
+    if (buffer == nullptr || text == nullptr || caretCol >= length || !isWord(text[caretCol])) {
         return 0;
     }
     int32_t start = caretCol;
-    while (start > 0 && WordChar(static_cast<unsigned char>(text[start - 1]), dosMode_)) {
+    while (start > 0 && isWord(text[start - 1])) {
         --start;
     }
     size_t n = 0;
-    for (int32_t c = start; c < length && c < kWordColumnLimit && n < kSearchTextSize - 1 &&
-                            WordChar(static_cast<unsigned char>(text[c]), dosMode_);
-         ++c) {
+    for (int32_t c = start;
+         c < length && c < kWordColumnLimit && n < kSearchTextSize - 1 && isWord(text[c]); ++c) {
         buffer[n++] = text[c];
     }
     buffer[n] = '\0';

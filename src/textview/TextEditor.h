@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "text/ClipConvert.h"
@@ -21,7 +22,8 @@
 #include "textview/CaretModel.h"
 #include "textview/KeyMap.h"
 
-class LineSearcher;
+class LineFinder;
+class LineStore;
 struct SearchOpts;
 
 // What a change of the caret or the selection needs shown.
@@ -37,6 +39,7 @@ enum class EditorEvent {
     InsertMode,    // insert mode was switched on or off
     Busy,          // a long insertion starts ...
     Idle,          // ... and has ended
+    CannotUndo,    // an Undo or Redo found no memory: the text is as it was
 };
 
 class TextEditorHost {
@@ -84,8 +87,18 @@ public:
     // on a caret stop.
     void SetUtf8(bool on);
     bool Utf8() const { return caret_.Utf8(); }
-    // How the bytes show: UTF-8, code page 437 (DOS mode) or 1252.
+    // The set of the code page view (code page 1252 unless chosen): its
+    // characters are shown, typed, pasted, searched and case-converted.
+    void SetCodePage(CodePageId id) { codePage_ = id; }
+    CodePageId ViewCodePage() const { return codePage_; }
+    // How the bytes show: UTF-8, code page 437 (DOS mode) or the code page
+    // view's set.
     TextCharset Charset() const;
+    // The byte a typed character goes in as in a code page view, before the
+    // conversion of DOS mode (TypeByte): code page 1252's in DOS mode and in
+    // the 1252 view, else the set's; none for NUL and for a character the
+    // set has not.
+    std::optional<unsigned char> TypedByte(char32_t code) const;
 
     // Caret moves (see CaretModel::Place and Step).
     void SetCaret(int32_t col, int32_t line, bool extend);
@@ -112,6 +125,10 @@ public:
     // was nothing to undo or it could not be done (a refusal).
     bool CanUndo() const { return doc_ != nullptr && doc_->CanUndo(); }
     bool Undo();
+    // Above one undo level: the step undone last forward again, its text
+    // selected. False when there is nothing to redo.
+    bool CanRedo() const { return doc_ != nullptr && doc_->CanRedo(); }
+    bool Redo();
     bool DeleteSelection();
     // Inserts store at the caret, taking its lines; with extend the text
     // ends up selected. A refusal is reported (CannotInsert).
@@ -139,17 +156,28 @@ public:
     std::string SelectionBytes() const;
 
     // FindMatch starts a new search with the options (pattern, start, limit
-    // and flags as the search commands define them) and selects the first
-    // match: forward with the caret behind it, backward with the caret on
-    // its first character. On a match the searcher is kept for FindNextMatch,
-    // which searches on from the caret; a search that finds nothing drops it
-    // (FindNextMatch keeps it). In the UTF-8 view a match that does not begin
-    // and end between characters is passed over, since the caret cannot
-    // stand there.
+    // and flags as the search commands define them, a regular expression
+    // with Regex) and selects the first match: forward with the caret behind
+    // it, backward with the caret on its first character. On a match the
+    // searcher is kept for FindNextMatch, which searches on from the caret
+    // (passing over an empty match right there when nothing is selected); a
+    // search that finds nothing drops it (FindNextMatch keeps it). In the
+    // UTF-8 view a match that does not begin and end between characters is
+    // passed over, since the caret cannot stand there. SearchFailure tells
+    // why the last search found nothing: 0, or kSearchTooComplex when a
+    // regular expression gave up at its limits.
     bool FindMatch(SearchOpts& opts);
     bool FindNextMatch();
+    uint16_t SearchFailure() const { return searchFailure_; }
     // The searcher of the last successful FindMatch, or null; owned here.
-    LineSearcher* Searcher() const { return searcher_.get(); }
+    LineFinder* Searcher() const { return searcher_.get(); }
+    // Replaces the text of span by text's lines (one per line of span, no
+    // line ends) as one deletion and one insertion, so that one Undo puts
+    // the old text back; the caret ends behind the new text. Every limit is
+    // checked first: a span outside the document, a line count that differs
+    // or a line longer than MaxLineLength give false with the text as it
+    // was (the last a refusal).
+    bool ReplaceSpan(const TextRange& span, LineStore& text);
     // The word at the caret as the text to find: when the character at the
     // caret is a word character (WordChar, with the DOS table in DOS mode; in
     // the UTF-8 view letters and digits of any script), the word from its
@@ -176,16 +204,25 @@ private:
     void DeleteToWord();
     void IndentBlock(bool unindent);
     bool SelectAndDelete(const TextRange& range);
-    bool ConvertUtf8Dos(const TextRange& range, bool toUtf8);
-    bool FindAndSelect(LineSearcher& searcher, int32_t line, int32_t col);
+    // Between the DOS set and a view that is not the 1252 view: through
+    // the characters, a character the other side has not becoming '?'.
+    bool ConvertDosAndView(const TextRange& range, bool toView);
+    bool FindAndSelect(LineFinder& finder, int32_t line, int32_t col, bool refuseEmpty);
     bool MatchOnCaretStops(int32_t line, int32_t first, int32_t last) const;
     size_t Utf8WordAtCaret(char* buffer, const char* text, int32_t length) const;
+    // The table of the code page view's set when it is not code page 1252
+    // (nor the UTF-8 view, nor DOS mode), for searching and words.
+    const CodePage* SetTable() const;
+    // Undo or Redo of the document, with the caret and selection it leaves.
+    bool TakeBack(bool redo);
 
     TextEditorHost& host_;
     TextDocument* doc_ = nullptr;  // not owned
     CaretModel caret_;
-    std::unique_ptr<LineSearcher> searcher_;  // of the last search; reads doc_
+    std::unique_ptr<LineFinder> searcher_;  // of the last search; reads doc_
+    uint16_t searchFailure_ = 0;
     bool insertMode_ = true;
     bool autoIndent_ = true;
     bool dosMode_ = false;
+    CodePageId codePage_ = CodePageId::Windows1252;
 };

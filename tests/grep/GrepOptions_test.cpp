@@ -19,14 +19,15 @@ std::vector<std::string> Numbered(const char* prefix, int n) {
 
 TEST(GrepOptions, FlagWordRoundTripsEachBitAndIgnoresOthers) {
     GrepOptions opts;
-    opts.UnpackFlags(0xFFE0 | kGrepWholeWords | kGrepSubdirectories);
+    opts.UnpackFlags(0xFFC0 | kGrepWholeWords | kGrepSubdirectories);
     EXPECT_FALSE(opts.caseSensitive);
     EXPECT_FALSE(opts.asciiChars);
     EXPECT_TRUE(opts.wholeWords);
     EXPECT_FALSE(opts.filesOnly);
     EXPECT_TRUE(opts.subdirectories);
+    EXPECT_FALSE(opts.regex);
     EXPECT_EQ(opts.PackFlags(), kGrepWholeWords | kGrepSubdirectories);
-    for (uint16_t bit = 1; bit <= kGrepSubdirectories; bit = static_cast<uint16_t>(bit << 1)) {
+    for (uint16_t bit = 1; bit <= kGrepRegex; bit = static_cast<uint16_t>(bit << 1)) {
         GrepOptions one;
         one.UnpackFlags(bit);
         EXPECT_EQ(one.PackFlags(), bit);

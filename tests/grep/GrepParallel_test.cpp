@@ -171,12 +171,15 @@ TEST_F(ParallelTest, EveryThreadCountGivesTheSequentialRun) {
         bool filesOnly;
         bool caseSensitive;
         bool wholeWords;
+        bool regex = false;
     };
     const Case cases[] = {
         {"rare text, raw files among them", "rare", false, true, false},
         {"folded whole words", "NEEDLE", false, false, true},
         {"files only", "needle", true, true, false},
         {"no text: every file listed", "", true, false, false},
+        {"a regular expression, one pattern for every thread", "ra+re|N[a-z]{3}le", false, true,
+         false, true},
     };
     for (const Case& c : cases) {
         GrepOptions opts = opts_;
@@ -184,6 +187,7 @@ TEST_F(ParallelTest, EveryThreadCountGivesTheSequentialRun) {
         opts.filesOnly = c.filesOnly;
         opts.caseSensitive = c.caseSensitive;
         opts.wholeWords = c.wholeWords;
+        opts.regex = c.regex;
         const std::string sequential = Run(opts, 1);
         ASSERT_FALSE(sequential.empty()) << c.name;
         EXPECT_NE(sequential.find("code 0 "), std::string::npos) << c.name;

@@ -1,7 +1,8 @@
 // The run against an outside reference: on a generated tree and on the
 // system's headers, every text match (file, line number, line bytes) equals
 // what grep -n -F reports for the same file, and every raw match offset what
-// grep -o -b -a -F reports.
+// grep -o -b -a -F reports; a regular expression likewise against grep -P,
+// through the same pool of threads.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,10 +26,10 @@ constexpr size_t kFilesPerCall = 1000;
 // path -> entries, as the reference reports them: "N:line" or "offset".
 std::map<std::string, Entries> Reference(const std::vector<std::string>& paths,
                                          const std::string& text, bool ignoreCase, bool raw,
-                                         bool* found) {
+                                         bool regex, bool* found) {
     std::map<std::string, Entries> result;
     for (size_t from = 0; from < paths.size(); from += kFilesPerCall) {
-        std::vector<std::string> argv = {"grep", "-a", "-F", "-H", "-Z"};
+        std::vector<std::string> argv = {"grep", "-a", regex ? "-P" : "-F", "-H", "-Z"};
         argv.push_back(raw ? "-o" : "-n");
         if (raw) {
             argv.push_back("-b");
@@ -86,8 +87,9 @@ void Ours(const MatchList& list, std::map<std::string, Entries>& text,
 
 // Runs over every file of dir and its subdirectories and compares.
 void CompareWithGrep(const std::string& dir, const std::string& text, bool caseSensitive,
-                     size_t minMatches) {
+                     size_t minMatches, bool regex = false) {
     GrepOptions opts;
+    opts.regex = regex;
     opts.directory = dir;
     opts.fileSpec = "*.*";
     opts.subdirectories = true;
@@ -111,11 +113,11 @@ void CompareWithGrep(const std::string& dir, const std::string& text, bool caseS
     std::map<std::string, Entries> ourRaw;
     Ours(result.list, ourText, ourRaw);
     bool found = false;
-    const auto lines = Reference(paths, text, !caseSensitive, false, &found);
+    const auto lines = Reference(paths, text, !caseSensitive, false, regex, &found);
     if (!found) {
         GTEST_SKIP() << "grep is not installed";
     }
-    const auto offsets = Reference(paths, text, !caseSensitive, true, &found);
+    const auto offsets = Reference(paths, text, !caseSensitive, true, regex, &found);
     const Entries none;
     for (const std::string& path : paths) {
         const bool raw = ourRaw.count(path) != 0;
@@ -182,6 +184,12 @@ TEST(GrepReference, GeneratedTree) {
     ASSERT_EQ(::mkfifo(tree.Path("sub/fifo.txt").c_str(), 0600), 0);
     CompareWithGrep(tree.Root(), "needle", true, 100);
     CompareWithGrep(tree.Root(), "needle", false, 100);
+    // Nothing here can match a line end or a byte above ASCII, where the
+    // reference's lines (LF only) and classes (the C locale) differ from ours.
+    for (const char* pattern : {"n[aeiou]{2}dle(?: [Nn]eedle)?", "(?<=[a-z])needle(?=[a-z ])"}) {
+        CompareWithGrep(tree.Root(), pattern, true, 50, true);
+        CompareWithGrep(tree.Root(), pattern, false, 50, true);
+    }
 }
 
 TEST(GrepReference, SystemHeaders) {
@@ -192,6 +200,7 @@ TEST(GrepReference, SystemHeaders) {
     }
     CompareWithGrep(kHeaders, "EINVAL", true, 1);
     CompareWithGrep(kHeaders, "sigaction", false, 1);
+    CompareWithGrep(kHeaders, "E[A-Z]+VAL", true, 1, true);
 }
 
 }  // namespace

@@ -51,6 +51,30 @@ TEST_F(GrepRunTest, TextAndRawFilesGiveTheirEntriesInFileOrder) {
     EXPECT_EQ(state_->filesDone.load(), 4u);
 }
 
+// A regular expression: text lines as for a literal, raw matches with their
+// own lengths, which "&Open file" selects; a file the pattern gives up on is
+// counted as left out, with what was found before.
+TEST_F(GrepRunTest, RegularExpressionsKeepTheirLengthsAndTellWhatTheyGaveUpOn) {
+    tree_.Write("a.txt", "one two\nthree\nTWOO\n");
+    tree_.Write("b.bin", std::string("xx\0two2 twoo\r\ntwooo", 19));
+    opts_.regex = true;
+    const GrepRunResult r = Run("t(w|hr)o+", {"a.txt", "b.bin"});
+    EXPECT_EQ(r.code, kGrepDone);
+    EXPECT_EQ(Short(r.list), (Texts{"- a.txt", "    1:\tone two", "    3:\tTWOO", "+ b.bin",
+                                    "  $00000003", "  $00000008", "  $0000000E"}));
+    EXPECT_EQ(r.matchLength, 0);
+    const std::optional<GrepOpenRequest> open = OpenRequestFor(r.list, 6, r.matchLength);
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(open->position, 14);
+    EXPECT_EQ(open->matchLength, 5);
+
+    tree_.Write("long.txt", "ab\n" + std::string(30000, 'a') + "\nac\n");
+    const GrepRunResult gaveUp = Run("a*a*a*[bc]", {"long.txt", "a.txt"});
+    EXPECT_EQ(Short(gaveUp.list), (Texts{"- long.txt", "    1:\tab"}));
+    EXPECT_EQ(LeftOutText(gaveUp.leftOut),
+              "Left out: 1 file was searched only in part: pattern too complex.");
+}
+
 TEST_F(GrepRunTest, OptionsReachTheSearcher) {
     tree_.Write("w.txt", "Word\nwording\nthe word.\nWORD_x\n");
     opts_.caseSensitive = true;

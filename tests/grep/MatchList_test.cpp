@@ -35,7 +35,7 @@ TEST(MatchList, OpenRequestOfEachKind) {
         size_t index;
         bool found;
         const char* file;
-        int32_t position;
+        int64_t position;
         bool hex;
     };
     const Case cases[] = {
@@ -45,9 +45,10 @@ TEST(MatchList, OpenRequestOfEachKind) {
         {3, true, "/t/data.bin", GrepOpenRequest::kNoPosition, true},
         {4, true, "/t/data.bin", 4096, true},
         {5, true, "/t/line\nbreak", GrepOpenRequest::kNoPosition, false},
-        // Beyond what a request holds: the file alone.
+        // A line beyond what a document holds: the file alone. An offset
+        // past 2 GiB is one hex mode shows.
         {6, true, "/t/line\nbreak", GrepOpenRequest::kNoPosition, false},
-        {8, true, "/t/big.bin", GrepOpenRequest::kNoPosition, true},
+        {8, true, "/t/big.bin", INT32_MAX + 1LL, true},
         {9, false, "", 0, false},
     };
     for (const Case& c : cases) {

@@ -50,6 +50,56 @@ TEST(DumpLine, CharacterCells) {
     }
 }
 
+TEST(DumpLine, AddressesWidenWithTheSize) {
+    struct Case {
+        int64_t Size;
+        int Digits;
+    };
+    const Case cases[] = {
+        {0, 8},
+        {INT32_MAX, 8},
+        {int64_t{1} << 32, 8},  // the last address is FFFFFFFF
+        {(int64_t{1} << 32) + 1, 9},
+        {6LL << 30, 9},
+        {(int64_t{1} << 36) + 1, 10},
+        {INT64_MAX, 16},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AddressDigitsFor(c.Size), c.Digits) << c.Size;
+    }
+    const std::string bytes = "ABCDEFGHIJKLMNOP";
+    char out[kDumpLineBufferSize];
+    FormatDumpLine(out, 0x140000010, reinterpret_cast<const unsigned char*>(bytes.data()), 16,
+                   false, 9);
+    EXPECT_EQ(std::string(out),
+              "140000010: 41 42 43 44 45 46 47 48-49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP");
+    FormatDumpLine(out, INT64_MAX - 15, reinterpret_cast<const unsigned char*>(bytes.data()), 1,
+                   false, 16);
+    EXPECT_EQ(std::string(out),
+              "7FFFFFFFFFFFFFF0: 41" + std::string(45, ' ') + "  A" + std::string(15, ' '));
+    EXPECT_EQ(std::strlen(out), static_cast<size_t>(kDumpLineMaxLength));
+}
+
+// The cursor's columns are those of the 8-digit line; a wider address moves
+// what is drawn behind it, and a drawn column maps back.
+TEST(DumpLine, ColumnsOfAWiderAddress) {
+    const DumpColumns nine{9};
+    EXPECT_EQ(nine.LineLength(), kDumpLineLength + 1);
+    EXPECT_EQ(nine.AddressLength(), 10);
+    EXPECT_EQ(nine.Drawn(HexColumnOf(0)), HexColumnOf(0) + 1);
+    EXPECT_EQ(nine.Drawn(kDumpCharEndColumn), kDumpCharEndColumn + 1);
+    EXPECT_EQ(nine.Drawn(0), 0);
+    for (int column : {HexColumnOf(0), HexColumnOf(15) + 1, CharColumnOf(7), kDumpCharEndColumn}) {
+        EXPECT_EQ(nine.Logical(nine.Drawn(column)), column);
+    }
+    EXPECT_LT(nine.Logical(9), kDumpAddressLength) << "the colon is part of the address";
+    EXPECT_EQ(nine.Logical(0), 0);
+    EXPECT_EQ(DumpColumns{}.Logical(40), 40);
+    EXPECT_TRUE(nine.Fits(0xFFFFFFFF0));
+    EXPECT_FALSE(nine.Fits(0x1000000000));
+    EXPECT_TRUE(DumpColumns{16}.Fits(INT64_MAX - 15));
+}
+
 TEST(DumpLine, HexPart) {
     char out[kHexPartBufferSize];
     const unsigned char bytes[16] = {0x41, 0x42, 0x43};

@@ -394,12 +394,24 @@ protected:
     HexDoc doc_;
 };
 
+// The limit lies beyond what most file systems can hold; tmpfs can make a
+// sparse file of that length.
 TEST_F(HexDocFiles, AFileLongerThanTheLimitIsRefused) {
-    const std::string path = dir_.File("big.bin");
-    ASSERT_EQ(::truncate(Make("big.bin", {}).c_str(), kMaxHexFileSize + 1), 0);
+    std::string path = dir_.File("big.bin");
+    std::string shm;
+    if (::truncate(Make("big.bin", {}).c_str(), kMaxHexFileSize + 1) != 0) {
+        shm = MakeTempDir("scrivo-hex", "/dev/shm");
+        path = shm + "/big.bin";
+        if (shm.empty() || !WriteFileBytes(path, {}) ||
+            ::truncate(path.c_str(), kMaxHexFileSize + 1) != 0) {
+            RemoveTempDir(shm);
+            GTEST_SKIP() << "no file system here holds a file longer than the limit";
+        }
+    }
     EXPECT_EQ(doc_.Open(path.c_str()), HexOpenResult::TooLarge);
     EXPECT_EQ(doc_.Size(), 0);
     EXPECT_TRUE(doc_.Path().empty());
+    RemoveTempDir(shm);
 }
 
 // A write that fails part-way (here: past the process's file size limit)

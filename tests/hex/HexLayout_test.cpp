@@ -112,6 +112,40 @@ TEST(HexLayout, NormaliseKeepsTheCursorInsideTheFile) {
     }
 }
 
+// Past 2^31 lines (files of 32 GiB and more) and up to the largest file:
+// no line or position wraps, and the bar still spans the whole range.
+TEST(HexLayout, LinesAndRangesOfHugeFiles) {
+    const int64_t size = int64_t{1} << 40;
+    const int64_t lastLine = size / 16 - 1;
+    HexCursor cursor{HexColumnOf(15), lastLine + 5, false};
+    NormaliseCursor(cursor, size, false);
+    EXPECT_EQ(cursor.Line, lastLine);
+    EXPECT_EQ(cursor.Offset(), size - 1);
+    EXPECT_EQ(HexYRange(size, 160, 16), size / 16 - 10 + 1);
+
+    const int64_t range = HexLineCount(int64_t{1} << 62);
+    EXPECT_EQ(HexBarValue(range / 2, range), kHexScrollBarMax / 2);
+    EXPECT_EQ(HexBarValue(range - 1, range), kHexScrollBarMax - 1);
+    EXPECT_NEAR(static_cast<double>(HexPosFromBar(kHexScrollBarMax / 2, range)) / range, 0.5,
+                0.0001);
+    EXPECT_EQ(HexPosFromBar(kHexScrollBarMax, range), range);
+}
+
+// With nine address digits the line is one column longer, and the view
+// scrolls to where the cursor's cell is drawn.
+TEST(HexLayout, AWiderAddressShiftsTheDrawnColumns) {
+    const DumpColumns nine{9};
+    EXPECT_EQ(HexXRange(80, 8, nine.LineLength()), 66);
+    EXPECT_EQ(HexXRange(80, 8), 65);
+    const HexViewport view{0, 0, 60, 10};
+    int64_t x = 0;
+    int64_t y = 0;
+    ScrollToCursor(HexCursor{CharColumnOf(15), 0, true}, view, &x, &y, nine);
+    EXPECT_EQ(x, CharColumnOf(15) + 1 - 60);
+    ScrollToCursor(HexCursor{CharColumnOf(15), 0, true}, view, &x, &y);
+    EXPECT_EQ(x, CharColumnOf(15) - 60);
+}
+
 TEST(HexLayout, StepsSkipSeparators) {
     HexCursor cursor;
     StepCursor(cursor, -1, 0);

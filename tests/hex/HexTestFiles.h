@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -43,6 +46,88 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path, int64_t offse
     ::close(fd);
     return out;
 }
+
+// A sparse file of size bytes, zero but for the pieces written at their
+// offsets.
+inline bool MakeSparseFile(const std::string& path, int64_t size,
+                           const std::vector<std::pair<int64_t, std::string>>& pieces = {}) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    for (const auto& [offset, bytes] : pieces) {
+        ok = ok && ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+                       static_cast<ssize_t>(bytes.size());
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+// The standard output of a shell command, or nothing when it fails.
+inline std::optional<std::string> CommandOutput(const std::string& command) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return std::nullopt;
+    }
+    std::string out;
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+        out.append(chunk, n);
+    }
+    if (::pclose(pipe) != 0) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+// A temporary directory on tmpfs where there is one (reading the holes of a
+// sparse file costs no disk there), else under $TMPDIR; removed with its
+// files.
+class FastTempDir {
+public:
+    FastTempDir() : path_(MakeTempDir("scrivo-hex", "/dev/shm")) {
+        if (path_.empty()) {
+            path_ = MakeTempDir("scrivo-hex");
+        }
+    }
+    FastTempDir(const FastTempDir&) = delete;
+    FastTempDir& operator=(const FastTempDir&) = delete;
+    ~FastTempDir() { RemoveTempDir(path_); }
+
+    bool Ok() const { return !path_.empty(); }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// A loop device over an image file, detached again on destruction. Path()
+// is empty when none could be attached (only root may, with losetup).
+class LoopDevice {
+public:
+    explicit LoopDevice(const std::string& image) {
+        if (::geteuid() != 0) {
+            return;
+        }
+        const std::optional<std::string> out =
+            CommandOutput("losetup --find --show '" + image + "' 2>/dev/null");
+        if (out && out->rfind("/dev/", 0) == 0) {
+            path_ = out->substr(0, out->find('\n'));
+        }
+    }
+    LoopDevice(const LoopDevice&) = delete;
+    LoopDevice& operator=(const LoopDevice&) = delete;
+    ~LoopDevice() {
+        if (!path_.empty()) {
+            CommandOutput("losetup --detach '" + path_ + "' 2>/dev/null");
+        }
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 inline int64_t FileLength(const std::string& path) {
     struct stat info {};

@@ -16,33 +16,6 @@ namespace {
 constexpr int kFirstChecked = 0x20;
 constexpr int kByteValues = 256;
 
-// The iconv program's reading of every byte from 0x20 on, each alone on a
-// line: its one character, or kUndefined where iconv left it out.
-std::optional<std::vector<char32_t>> IconvReading(const char* set) {
-    std::string lines;
-    for (int b = kFirstChecked; b < kByteValues; ++b) {
-        lines.push_back(static_cast<char>(b));
-        lines.push_back('\n');
-    }
-    const std::optional<std::string> utf32 = RunIconv(set, "UTF-32LE", lines, true);
-    if (!utf32 || utf32->size() % 4 != 0)
-        return std::nullopt;
-    std::vector<char32_t> reading;
-    std::vector<char32_t> line;
-    for (size_t i = 0; i < utf32->size(); i += 4) {
-        char32_t code = 0;
-        for (size_t k = 4; k-- > 0;)
-            code = (code << 8) | static_cast<unsigned char>((*utf32)[i + k]);
-        if (code != U'\n') {
-            line.push_back(code);
-            continue;
-        }
-        reading.push_back(line.size() == 1 ? line[0] : CodePage::kUndefined);
-        line.clear();
-    }
-    return reading;
-}
-
 TEST(CodePage, EveryByteIsTheCharacterIconvNamesAndComesBack) {
     if (!HaveIconvTool())
         GTEST_SKIP() << "the iconv program is not installed: the tables are not checked";
@@ -53,7 +26,7 @@ TEST(CodePage, EveryByteIsTheCharacterIconvNamesAndComesBack) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->Id(), id);
         EXPECT_EQ(CodePageByName(page->Name()), id);
-        const std::optional<std::vector<char32_t>> reading = IconvReading(page->Name());
+        const std::optional<std::vector<char32_t>> reading = IconvByteReading(page->Name());
         ASSERT_TRUE(reading);
         ASSERT_EQ(reading->size(), static_cast<size_t>(kByteValues - kFirstChecked));
         int defined = 0;

@@ -224,4 +224,41 @@ TEST_F(HexFlow, AVanishedOrShrunkFileIsNeverReportedAsPrinted) {
     EXPECT_TRUE(gone.events.empty());
 }
 
+// Past 4 GiB: an address range of a sparse 6 GiB file prints rows with
+// nine-digit addresses, pending changes included; the current screen of a
+// view beyond 2^31 rows is where the view is.
+TEST(HexFlowPastFourGiB, AnAddressRangePrintsNineDigitRows) {
+    constexpr int64_t k5GiB = int64_t{5} << 30;
+    FastTempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir.File("six.bin");
+    ASSERT_TRUE(MakeSparseFile(path, int64_t{6} << 30, {{k5GiB + 0x10, "MZ"}}));
+    HexDoc doc;
+    ASSERT_EQ(doc.Open(path.c_str()), HexOpenResult::Ok);
+    ASSERT_EQ(doc.SetByte(k5GiB + 0x12, '*'), SetByteResult::Done);
+    PrintOptions o = Options(PrintRange::AddressRange);
+    o.fromAddress = k5GiB + 5;
+    o.toAddress = k5GiB + 0x20;
+    const auto span = HexPrintSpan(o, doc.Size(), std::nullopt, {});
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->from, k5GiB);
+    EXPECT_EQ(span->to, k5GiB + 0x2F);
+    RecordingDevice device;
+    PrintJob job(device, Plain(0));
+    ASSERT_EQ(PrintHexFlow(job, doc, *span, false, path, kNow), PrintResult::Printed);
+    const std::vector<std::string> rows = device.Texts(DeviceEvent::Text);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].substr(0, 10), "140000000:");
+    EXPECT_EQ(rows[1],
+              "140000010: 4D 5A 2A 00 00 00 00 00-00 00 00 00 00 00 00 00  MZ*.............");
+    EXPECT_EQ(rows[2].size(), static_cast<size_t>(kDumpLineLength + 1));
+
+    const int64_t huge = int64_t{1} << 40;
+    const auto screen = HexPrintSpan(Options(PrintRange::CurrentScreen), huge, std::nullopt,
+                                     ScreenRows{int64_t{1} << 35, 2});
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->from, int64_t{1} << 39);
+    EXPECT_EQ(screen->to, (int64_t{1} << 39) + 3 * 16 - 1);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SearchReference.h"
+#include "hex/HexTestFiles.h"
 #include "search/SearchOpts.h"
 
 namespace {
@@ -285,6 +286,41 @@ TEST(FileScanner, SearchesBinaryPatterns) {
     FileScanner zb(path.c_str(), zeros, 3, kSearchCaseSensitive | kSearchBackward);
     EXPECT_EQ(ScanAll(zb),
               RefAll(content, std::string(3, '\0'), kSearchCaseSensitive | kSearchBackward));
+}
+
+// Offsets past 4 GiB in a sparse 6 GiB file, and the same on a block device
+// over it: forward and backward from a start near the matches (no scan
+// walks the gigabytes of holes), and a match across the 4 GiB boundary.
+TEST(FileScanner, FindsMatchesPastFourGiB) {
+    constexpr int64_t kGiB = int64_t{1} << 30;
+    constexpr int64_t k4GiB = 4 * kGiB;
+    constexpr int64_t k5GiB = 5 * kGiB;
+    FastTempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir.File("six.bin");
+    ASSERT_TRUE(
+        MakeSparseFile(path, 6 * kGiB, {{k4GiB - 1, "MZ"}, {k5GiB, "MZ"}, {k5GiB + 200000, "MZ"}}));
+    LoopDevice device(path);
+    std::vector<std::string> targets = {path};
+    if (!device.Path().empty()) {
+        targets.push_back(device.Path());
+    }
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        FileScanner fwd(target.c_str(), "MZ", 0, kSearchCaseSensitive);
+        ASSERT_EQ(fwd.Status(), kSearchUsable);
+        EXPECT_EQ(fwd.FileSize(), 6 * kGiB);
+        EXPECT_EQ(fwd.Find(k4GiB - 70000), k4GiB - 1) << "across the boundary";
+        EXPECT_EQ(fwd.Find(k5GiB - 100000), k5GiB);
+        EXPECT_EQ(fwd.Find(-1), k5GiB + 200000);
+        FileScanner back(target.c_str(), "MZ", 0, kSearchCaseSensitive | kSearchBackward);
+        EXPECT_EQ(back.Find(k5GiB + 300000), k5GiB + 200001);
+        EXPECT_EQ(back.Find(-1), k5GiB + 1);
+        EXPECT_EQ(back.Find(k4GiB + 100000), k4GiB);
+    }
+    if (device.Path().empty()) {
+        std::printf("block device case skipped: no loop device can be attached here\n");
+    }
 }
 
 TEST(FileScanner, HexModeSearchesOfAFileHeader) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SearchReference.h"
+#include "platform/CodePage.h"
 #include "search/ReplaceLoop.h"
 #include "support/TempDir.h"
 #include "text/FileIndex.h"
@@ -250,6 +251,26 @@ TEST(LineSearcher, WholeWordsLookAtTheTextAroundTheSearchedPart) {
     // A limit inside a word: "cat" of "cats" ends at the limit but is no word.
     LineSearcher limited(store.get(), "cat", 0, 1, 3, kSearchWholeWords);
     EXPECT_EQ(Walk(limited, {0, 8}), std::vector<Pos>{});
+}
+
+// A search without case in UTF-8 or in a code page compares folded copies
+// of the lines: a line holding only the other case is not passed over by the
+// plain scan that finds candidate lines.
+TEST(LineSearcher, AFoldedSearchFindsTheOtherCaseOnEveryLine) {
+    // "Äpfel" and "ÄPFEL" in UTF-8; "Ж" and "ж" in windows-1251.
+    const auto utf8 = ref::MakeStore({"x", "\xC3\x84pfel", "", "\xC3\x84PFEL", "z"});
+    for (const uint16_t mode : {kSearchUtf8, uint16_t(kSearchUtf8 | kSearchBackward)}) {
+        LineSearcher s(utf8.get(), "\xC3\xA4pfel", 0, -1, -1, mode);
+        const Pos start = (mode & kSearchBackward) != 0 ? Pos{4, 1} : Pos{0, 0};
+        const std::vector<Pos> found = Walk(s, start);
+        const std::vector<Pos> forward = {{1, 0}, {3, 0}};
+        const std::vector<Pos> backward = {{3, 5}, {1, 5}};
+        EXPECT_EQ(found, (mode & kSearchBackward) != 0 ? backward : forward);
+    }
+    const auto cyrillic = ref::MakeStore({"a", "", "b \xC6", "\xE6"});
+    LineSearcher set(cyrillic.get(), "\xE6", 0, -1, -1, kSearchWholeWords);
+    set.SetCodePage(CodePage::Get(CodePageId::Windows1251));
+    EXPECT_EQ(Walk(set, {0, 0}), (std::vector<Pos>{{2, 2}, {3, 0}}));
 }
 
 TEST(LineSearcher, TheWholeDocumentFollowsChangesOfTheLastLine) {

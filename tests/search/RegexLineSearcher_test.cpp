@@ -274,12 +274,21 @@ TEST(RegexLineSearcher, ReportsABadPatternWithTheLibrarysTextAndOffset) {
     EXPECT_EQ(empty.Status(), kSearchNoPattern);
 }
 
+// Nested repeats explode on a long line; so do repeats of single
+// characters one after another, whose steps the library's limits do not
+// count (the guard's clock ends those), also in the forms the guard can only
+// watch through the library's automatic callouts (quoting, extended mode).
 TEST(RegexLineSearcher, GivesUpOnCatastrophicBacktrackingAtTheLimits) {
-    const std::string longLine = "c" + std::string(static_cast<size_t>(MaxLineLength) - 2, 'a');
-    const auto store = Loaded({"x!", longLine + "!", "aaaa!"});
-    for (const char* pat : {"(a+)+$", "^(\\w+\\s?)*$", "(a|aa)+[bc]"}) {
+    const std::string longLine =
+        "x" + std::string(static_cast<size_t>(MaxLineLength) - 2, 'a') + "!";
+    ASSERT_EQ(longLine.size(), 32000u);
+    const auto store = Loaded({"x!", longLine, "aaaa!"});
+    for (const char* pat : {"(a+)+$", "^(\\w+\\s?)*$", "(a|aa)+[bc]", "a{0,3000}a{0,3000}[bc]",
+                            "(a+)\\1\\1[bc]", "a*a*a*[bc]", "(?:a?){40}a{40}[bc]",
+                            "\\Qa\\Ea{0,3000}a{0,3000}[bc]", "(?x) a{0,3000} a{0,3000} [bc] # c"}) {
         for (uint16_t mode : {uint16_t{0}, kSearchUtf8, kSearchBackward}) {
             RegexLineSearcher s(store.get(), pat, std::strlen(pat), -1, -1, mode);
+            ASSERT_EQ(s.Status(), kSearchUsable) << pat;
             LineMatch m;
             const bool backward = (mode & kSearchBackward) != 0;
             EXPECT_FALSE(s.Find(backward ? 1 : 0, backward ? MaxLineLength : 0, false, m)) << pat;

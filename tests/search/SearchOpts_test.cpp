@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(SearchOpts, PacksTheEightFlagsInOrder) {
+TEST(SearchOpts, PacksTheNineFlagsInOrder) {
     SearchOpts opts;
     EXPECT_EQ(opts.PackFlags(), kDefaultSearchFlags);
     EXPECT_EQ(kDefaultSearchFlags, 0x40);
@@ -19,9 +19,11 @@ TEST(SearchOpts, PacksTheEightFlagsInOrder) {
     EXPECT_TRUE(opts.FromCursor);
     EXPECT_TRUE(opts.ConfirmReplace);
     EXPECT_FALSE(opts.Backward || opts.CaseSensitive || opts.WholeWords || opts.AsciiChars ||
-                 opts.SelectedText || opts.HexString);
-    for (unsigned word = 0; word < 256; ++word) {
-        opts.UnpackFlags(static_cast<uint16_t>(word | 0xFF00));
+                 opts.SelectedText || opts.HexString || opts.Regex);
+    opts.UnpackFlags(kOptRegex);
+    EXPECT_TRUE(opts.Regex);
+    for (unsigned word = 0; word <= kSearchFlagMask; ++word) {
+        opts.UnpackFlags(static_cast<uint16_t>(word | 0xFE00));
         EXPECT_EQ(opts.PackFlags(), word);
     }
     opts.UnpackFlags(kOptBackward | kOptCaseSensitive | kOptWholeWords | kOptAsciiChars);

@@ -7,7 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "grep/GrepOptions.h"
 #include "platform/ProfileFile.h"
+#include "search/SearchOpts.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ TEST(SettingsRead, NoFileGivesEveryDefault) {
     EXPECT_EQ(s.words.BAK, 0);
     EXPECT_EQ(s.words.CRLF, 0);
     EXPECT_EQ(s.words.GREPTHREADS, 0);
+    EXPECT_EQ(s.words.UNDO, 1);
+    EXPECT_EQ(s.words.UNDOMEM, 64);
     EXPECT_EQ(s.words.TAB, 8);
     EXPECT_EQ(s.words.STP, 0);
     EXPECT_TRUE(s.haveWindow);
@@ -120,6 +124,10 @@ TEST(SettingsRead, FlagWords) {
     // A number beyond 16 bits gives its low word.
     EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=10041\n").searchFlags, 0x41);
     EXPECT_EQ(ReadText("\n[Flags]\nSOP=0\n[Values]\nS_FL=1\n").searchFlags, 0x40);
+    // The regular-expression bits (0x100 of S_FL, 0x20 of G_FL) are kept;
+    // a file from before them has them clear, and bits above stay unread.
+    EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=FF41\nG_FL=FFFF\n").searchFlags, 0x141);
+    EXPECT_EQ(ReadText("\n[Flags]\nSOP=1\n[Values]\nS_FL=FF41\nG_FL=FFFF\n").grepFlags, 0x3F);
 }
 
 TEST(SettingsRead, ColorsStopAtTheFirstBadValue) {
@@ -189,7 +197,7 @@ TEST(SettingsWrite, FirstExitWritesTheDocumentedKeysOnly) {
               "\n[Paths]\nOPEN=/home/u\n"
               "\n[Filter]\nFLT1=All Files@*.*\n"
               "\n[Flags]\nSIZ=1\nFNT=0\nCOL=0\nFIL=1\nSTP=0\nSOP=0\nIND=1\nBAK=0\nCRLF=0\n"
-              "GREPTHREADS=0\n"
+              "GREPTHREADS=0\nUNDO=1\nUNDOMEM=64\n"
               "\n[Values]\nTAB=8\nLARGEMB=0\n");
 }
 
@@ -264,6 +272,22 @@ TEST(SettingsWrite, FreeTextsLoseTheirEndBlanks) {
     EXPECT_EQ(file.Find("Filter", "FLT1"), std::string("Text@*.txt"));
 }
 
+TEST(SettingsWrite, RegularExpressionBitsRoundTrip) {
+    ExitSettings v = Defaults();
+    v.words.SOP = 1;
+    v.searchFlags = kOptRegex | kOptConfirmReplace;
+    v.grepFlags = kGrepRegex | kGrepCaseSensitive;
+    ProfileFile file;
+    WriteSettings(file, v);
+    EXPECT_EQ(file.Find("Values", "S_FL"), std::string("0140"));
+    EXPECT_EQ(file.Find("Values", "G_FL"), std::string("0021"));
+    ProfileFile again;
+    again.Parse(file.Text());
+    const StartSettings s = ReadSettings(again, kScreen);
+    EXPECT_EQ(s.searchFlags, kOptRegex | kOptConfirmReplace);
+    EXPECT_EQ(s.grepFlags, kGrepRegex | kGrepCaseSensitive);
+}
+
 TEST(SettingsWrite, RoundTripOfEverySwitchedGroup) {
     ExitSettings v = Defaults();
     v.words = {1, 1, 1, 0, 1, 0, 1, 4, 1};
@@ -328,6 +352,51 @@ TEST(SettingsWrite, LargeFileSizeIsReadAndWrittenWhateverTheSwitches) {
         WriteSettings(file, v);
         EXPECT_EQ(file.GetInt("Values", "LARGEMB", -1), value);
     }
+}
+
+TEST(SettingsWrite, UndoLevelsAndTheirMemoryAreReadAndWrittenWhateverTheSwitches) {
+    const StartSettings s = ReadText("\n[Flags]\nSOP=0\nSIZ=0\nUNDO=50\nUNDOMEM=8\n");
+    EXPECT_EQ(s.words.UNDO, 50);
+    EXPECT_EQ(UndoHistoryBytes(s.words), size_t{8} << 20);
+    ProfileFile file;
+    ExitSettings v = Defaults();
+    v.words = s.words;
+    WriteSettings(file, v);
+    EXPECT_EQ(file.GetInt("Flags", "UNDO", -1), 50);
+    EXPECT_EQ(file.GetInt("Flags", "UNDOMEM", -1), 8);
+    EXPECT_EQ(UndoHistoryBytes(ReadText("\n[Flags]\nUNDOMEM=-3\n").words), size_t{1} << 20);
+}
+
+// A recent file's character set is kept with the path it belongs to, so a
+// file an older run wrote (FILEn only, or FILEn changed under an old set)
+// reads without sets instead of with another file's.
+TEST(SettingsWrite, RecentFilesKeepTheirCharacterSetsWithTheirPaths) {
+    const StartSettings s = ReadText(
+        "[LastFiles]\nFILE1=/a.txt\nCHARSET1=windows-1251 /a.txt\nFILE2=/b.txt\n"
+        "CHARSET2=KOI8-R /old.txt\nFILE3=/c.txt\nCHARSET3=bogus /c.txt\nFILE4=/d.txt\n"
+        "FILE5=/e.txt\nCHARSET5=UTF-8 /e.txt\n");
+    EXPECT_EQ(s.recentCharsets, (std::vector<std::string>{"windows-1251", "", "", "", "UTF-8"}));
+    const FileCharsets byPath = CharsetsByPath(s);
+    EXPECT_EQ(byPath, (FileCharsets{{"/a.txt", "windows-1251"}, {"/e.txt", "UTF-8"}}));
+    EXPECT_TRUE(ReadText("[LastFiles]\nFILE1=/a.txt\n").recentCharsets ==
+                std::vector<std::string>{""});
+
+    ProfileFile file;
+    file.Parse("[LastFiles]\nCHARSET2=KOI8-R /old.txt\n");
+    ExitSettings v = Defaults();
+    v.recentFiles = {"/e.txt", "/x y.txt", "/a.txt"};
+    v.recentCharsets = CharsetsOfFiles(v.recentFiles, byPath);
+    v.recentCharsets[1] = "ISO-8859-2";
+    WriteSettings(file, v);
+    EXPECT_EQ(file.Find("LastFiles", "CHARSET1"), std::string("UTF-8 /e.txt"));
+    EXPECT_EQ(file.Find("LastFiles", "CHARSET2"), std::string("ISO-8859-2 /x y.txt"));
+    EXPECT_EQ(file.Find("LastFiles", "CHARSET3"), std::string("windows-1251 /a.txt"));
+    ProfileFile again;
+    again.Parse(file.Text());
+    EXPECT_EQ(ReadSettings(again, kScreen).recentCharsets, v.recentCharsets);
+    v.recentCharsets = {};
+    WriteSettings(file, v);
+    EXPECT_EQ(file.Find("LastFiles", "CHARSET1"), std::nullopt) << "no set: no stale key";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -32,4 +33,35 @@ inline std::optional<std::string> RunIconv(const std::string& from, const std::s
         return std::nullopt;
     std::ifstream result(out, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
+}
+
+// What iconv reads in every byte from 0x20 to 0xFF of a single-byte set,
+// each byte alone on a line: its one character, or kNoCharacter where
+// iconv left it out. None when the program fails.
+inline constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+inline constexpr int kFirstReadByte = 0x20;
+inline std::optional<std::vector<char32_t>> IconvByteReading(const std::string& set) {
+    constexpr int kByteValues = 256;
+    std::string lines;
+    for (int b = kFirstReadByte; b < kByteValues; ++b) {
+        lines.push_back(static_cast<char>(b));
+        lines.push_back('\n');
+    }
+    const std::optional<std::string> utf32 = RunIconv(set, "UTF-32LE", lines, true);
+    if (!utf32 || utf32->size() % 4 != 0)
+        return std::nullopt;
+    std::vector<char32_t> reading;
+    std::vector<char32_t> line;
+    for (size_t i = 0; i < utf32->size(); i += 4) {
+        char32_t code = 0;
+        for (size_t k = 4; k-- > 0;)
+            code = (code << 8) | static_cast<unsigned char>((*utf32)[i + k]);
+        if (code != U'\n') {
+            line.push_back(code);
+            continue;
+        }
+        reading.push_back(line.size() == 1 ? line[0] : kNoCharacter);
+        line.clear();
+    }
+    return reading;
 }

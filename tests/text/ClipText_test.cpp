@@ -1,6 +1,8 @@
 // ClipTextFromStore and StoreFromClipText: the clipboard's text form and back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "TextFileTestSupport.h"
 #include "text/ClipText.h"
 #include "text/TextFile.h"
@@ -117,6 +119,40 @@ TEST(StoreFromClipText, ShortLinesCountTheirOverhead) {
     FreeMemoryOverride limited(static_cast<int64_t>(shortLines.size()) + 200000 + 500000);
     EXPECT_EQ(StoreFromClipText(shortLines.data(), shortLines.size()), nullptr);
     EXPECT_NE(StoreFromClipText(longLines.data(), longLines.size()), nullptr);
+}
+
+// The refusal counts each line end once, wherever it falls: a CR LF, a lone
+// CR and a lone LF, at the start, across the seams of the count's 64-byte
+// steps and at the very end. The text fits with one byte to spare and not
+// without it.
+TEST(StoreFromClipText, MemoryCountsEachLineEndOnce) {
+    const auto at = [](std::string text, size_t pos, const char* ends) {
+        text.replace(pos, std::strlen(ends), ends);
+        return text;
+    };
+    const std::string plain(200, 'x');
+    const struct {
+        std::string text;
+        int64_t ends;
+    } cases[] = {
+        {at(plain, 0, "\r\n"), 1},     {at(plain, 63, "\r\n"), 1},
+        {at(plain, 63, "\n\r"), 2},    {at(at(plain, 64, "\r"), 127, "\r\r\n"), 3},
+        {at(plain, 198, "\r\n"), 1},   {at(plain, 199, "\r"), 1},
+        {at(plain, 199, "\n"), 1},     {std::string(130, '\n'), 130},
+        {std::string(129, '\r'), 129}, {"\r", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        const int64_t need = static_cast<int64_t>(c.text.size()) + c.ends * kBlockLineOverheadBytes;
+        {
+            FreeMemoryOverride exact(need + 200000);
+            EXPECT_EQ(StoreFromClipText(c.text.data(), c.text.size()), nullptr);
+        }
+        {
+            FreeMemoryOverride enough(need + 200000 + 1);
+            EXPECT_NE(StoreFromClipText(c.text.data(), c.text.size()), nullptr);
+        }
+    }
 }
 
 // Texts longer than one 65,534-byte chunk, with line ends and lines placed

@@ -1,7 +1,9 @@
 // Documents backed by their file: the index finds the loader's lines and
-// refuses what it refuses, saves stream the file's runs and the edited lines
-// by the save rule (also over the file itself, and on a full disk), and a
-// file changed, cut or deleted by another program never shows a wrong line.
+// refuses what it refuses (a UTF-16 file is loaded whole or not at all),
+// saves stream the file's runs and the edited lines by the save rule (also
+// over the file itself, and on a full disk), and a file changed, cut or
+// deleted by another program never shows a wrong line, nor lets an undo or
+// a recovery copy write one.
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -178,6 +180,43 @@ TEST(FileBackedLoad, OnlyWhatTheMemoryCannotHoldOrWhatIsAboveTheSizeSet) {
     TextDocument::SetBackedAbove(0);
 }
 
+// A UTF-16 file is decoded whole into memory, also above the size set, and
+// goes back as UTF-16; one the memory cannot hold is refused as too large,
+// as before: its bytes are no 8-bit lines that could stay in the file.
+TEST(FileBackedLoad, AUtf16FileIsDecodedIntoMemoryOrRefusedAsTooLarge) {
+    TempDir dir;
+    const std::string path = dir.File("wide.txt");
+    std::string bytes = "\xFF\xFE";
+    for (int i = 0; bytes.size() < (size_t{2} << 20); ++i) {
+        for (const char c : "line " + std::to_string(i) + "\n") {
+            bytes += c;
+            bytes += '\0';
+        }
+    }
+    WriteFile(path, bytes);
+    TextDocument::SetBackedAbove(1 << 20);
+    FileOutcome outcome;
+    std::unique_ptr<TextDocument> doc = TextDocument::Load(path, outcome);
+    ASSERT_TRUE(doc) << outcome.status;
+    EXPECT_FALSE(doc->IsFileBacked());
+    EXPECT_EQ(doc->Traits().utf16, Utf16Order::Le);
+    EXPECT_EQ(doc->Line(7), std::string("line 7"));
+    const std::string out = dir.File("out.txt");
+    ASSERT_TRUE(doc->Save(out, doc->Traits().lineEnd).Ok());
+    EXPECT_EQ(ReadFile(out), bytes);
+    doc.reset();
+    EXPECT_FALSE(TextDocument::OpenBackedByFile(path, outcome));
+    EXPECT_EQ(outcome.status, kLoadNoMemory);
+    {
+        // Room for an index of its lines, not for the decoded text.
+        const FreeMemoryOverride small(3 << 20);
+        EXPECT_FALSE(TextDocument::Load(path, outcome));
+        EXPECT_EQ(outcome.status, kLoadNoMemory) << "too large, not \"not text\"";
+    }
+    TextDocument::SetBackedAbove(0);
+    EXPECT_EQ(LiveFileSources(), 0u);
+}
+
 // Lines that stay in their file can add up to more than the memory holds:
 // a copy of them, or an edit that would read them all into memory, is
 // refused then, and done when they fit.
@@ -314,9 +353,16 @@ TEST(FileBackedChange, CutRewrittenDeletedOrReplacedWhileOpen) {
         WriteFile(path, text);
         std::unique_ptr<TextDocument> doc = OpenIndexed(path);
         ASSERT_TRUE(doc);
+        doc->SetUndoLimits(5, size_t{1} << 20);
         const std::vector<std::string> before = DocLines(*doc);
         ASSERT_TRUE(doc->InsertText(5, 0, "edited "));
         const std::string edited = "edited " + before[5];
+        // A step undone, which a redo could put forward again.
+        ASSERT_TRUE(doc->InsertText(5, 0, "re"));
+        int32_t caretLine = 0;
+        int32_t caretCol = 0;
+        TextRange sel{};
+        ASSERT_TRUE(doc->Undo(caretLine, caretCol, sel));
         std::string other;
         switch (change) {
             case Change::Cut:
@@ -347,6 +393,15 @@ TEST(FileBackedChange, CutRewrittenDeletedOrReplacedWhileOpen) {
                 }
             }
             EXPECT_FALSE(doc->TypeChar(5, 0, 'x'));
+            // Neither undo nor redo changes lines it cannot vouch for, and
+            // no recovery copy writes them as the file's.
+            EXPECT_TRUE(doc->CanUndo());
+            EXPECT_TRUE(doc->CanRedo());
+            EXPECT_FALSE(doc->Undo(caretLine, caretCol, sel));
+            EXPECT_FALSE(doc->Redo(caretLine, caretCol, sel));
+            EXPECT_FALSE(doc->UndoLackedMemory());
+            EXPECT_EQ(doc->Line(5), edited);
+            EXPECT_FALSE(doc->WriteAsBytes(dir.File("copy.txt"), LineEnd::Lf).Ok());
             const FileOutcome saved = doc->Save(path, LineEnd::CrLf);
             EXPECT_FALSE(saved.Ok());
             EXPECT_EQ(saved.error, ESTALE);

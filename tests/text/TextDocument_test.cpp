@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentShadow.h"
 #include "FileBackedSupport.h"
 #include "StoreLines.h"
 #include "TextFileTestSupport.h"
@@ -18,52 +19,6 @@
 #include "text/TextDocument.h"
 
 namespace {
-
-Lines DocText(const TextDocument& doc) {
-    return Text(doc.Lines());
-}
-
-// Keeps a copy of the text from the notices alone: each step replaces the
-// lines it names by the document's lines there, nothing else.
-class Shadow final : public TextWatcher {
-public:
-    explicit Shadow(TextDocument& doc) : doc_(doc), lines_(DocText(doc)) { doc.AddWatcher(this); }
-    ~Shadow() { doc_.RemoveWatcher(this); }
-
-    void TextChanged(const TextChange& change) override {
-        notices.push_back(change);
-        ASSERT_GE(change.FirstLine, 0);
-        ASSERT_LE(change.FirstLine + change.LinesRemoved, static_cast<int32_t>(lines_.size()));
-        ASSERT_EQ(static_cast<int32_t>(lines_.size()) - change.LinesRemoved + change.LinesInserted,
-                  doc_.LineCount());
-        // Nothing before FirstCol changed on the first line.
-        if (change.LinesRemoved > 0 && change.LinesInserted > 0) {
-            const std::string& before = lines_[static_cast<size_t>(change.FirstLine)];
-            const char* now = doc_.Line(change.FirstLine);
-            const std::string after = now ? now : "";
-            const size_t col = static_cast<size_t>(change.FirstCol);
-            ASSERT_LE(col, std::min(before.size(), after.size()));
-            EXPECT_EQ(before.substr(0, col), after.substr(0, col));
-        }
-        const auto at = lines_.begin() + change.FirstLine;
-        lines_.erase(at, at + change.LinesRemoved);
-        Lines fresh;
-        for (int32_t i = 0; i < change.LinesInserted; ++i) {
-            const char* text = doc_.Line(change.FirstLine + i);
-            fresh.emplace_back(text ? text : "");
-        }
-        lines_.insert(lines_.begin() + change.FirstLine, fresh.begin(), fresh.end());
-    }
-    void ModifiedChanged(bool modified) override { modifiedNotices.push_back(modified); }
-
-    const Lines& Text() const { return lines_; }
-    std::vector<TextChange> notices;
-    std::vector<bool> modifiedNotices;
-
-private:
-    TextDocument& doc_;
-    Lines lines_;
-};
 
 // The document and the model side by side.
 class TextDocumentModel : public ::testing::Test {
@@ -113,16 +68,8 @@ void TextDocumentModel::RandomEdits(int saveEvery) {
     const std::string alphabet = "abcXYZ 19\t";
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        std::mt19937 rng(seed);
-        const auto pick = [&rng](int32_t n) {
-            return n <= 0 ? 0 : static_cast<int32_t>(rng() % static_cast<unsigned>(n));
-        };
-        const auto someText = [&](int32_t length) {
-            std::string text;
-            for (int32_t i = 0; i < length; ++i)
-                text += alphabet[static_cast<size_t>(pick(static_cast<int32_t>(alphabet.size())))];
-            return text;
-        };
+        Dice pick(seed, alphabet);
+        const auto someText = [&pick](int32_t length) { return pick.Text(length); };
         Start({"first line", "", "\tindented", "last"});
         for (int step = 0; step < 1500; ++step) {
             SCOPED_TRACE(step);
@@ -131,8 +78,7 @@ void TextDocumentModel::RandomEdits(int saveEvery) {
             }
             const int32_t line = pick(Count());
             const int32_t col = pick(Length(line) + 1);
-            const char ch =
-                alphabet[static_cast<size_t>(pick(static_cast<int32_t>(alphabet.size())))];
+            const char ch = pick.Char();
             switch (pick(9)) {
                 case 0:
                     ASSERT_TRUE(doc->TypeChar(line, col, ch));

@@ -13,6 +13,7 @@
 
 #include "TextFileTestSupport.h"
 #include "support/IconvTool.h"
+#include "text/TextDocument.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -200,6 +201,85 @@ TEST(Utf16, TextThatIsNoUtf8CannotBeEncoded) {
         EXPECT_EQ(encoder.FailedAt(), c.at);
         EXPECT_EQ(out, std::string("a\0b\0", 4));
     }
+}
+
+// The document's own load and save: a marked file opens as UTF-8 lines and
+// goes back as it came, and an edit saves what iconv makes of the text.
+TEST_F(Utf16Test, TheDocumentLoadsAndSavesThemByteForByte) {
+    TempDir dir;
+    const std::string in = dir.File("in.txt");
+    const std::string out = dir.File("out.txt");
+    for (const Sample& s : Samples()) {
+        SCOPED_TRACE(s.name);
+        WriteFile(in, s.bytes);
+        FileOutcome outcome;
+        std::unique_ptr<TextDocument> doc = TextDocument::Load(in, outcome);
+        ASSERT_TRUE(doc) << outcome.status;
+        EXPECT_EQ(doc->Traits().utf16, s.order);
+        EXPECT_TRUE(doc->Traits().utf8);
+        EXPECT_EQ(doc->Line(0), kLines[0]);
+        ASSERT_TRUE(doc->Write(out, nullptr, doc->Traits().lineEnd).Ok());
+        EXPECT_EQ(ReadFile(out), s.bytes);
+
+        const int32_t line = 2;  // "plain\ttext"
+        ASSERT_EQ(doc->Line(line), kLines[2]);
+        ASSERT_TRUE(doc->InsertText(line, 5, "\u00C4 \U0001F680"));
+        std::string edited = s.utf8;
+        edited.insert(edited.find("plain") + 5, "\u00C4 \U0001F680");
+        ASSERT_TRUE(doc->Write(out, nullptr, doc->Traits().lineEnd).Ok());
+        EXPECT_EQ(ReadFile(out), IconvFile(edited, s.order));
+        // A block save of a UTF-16 document is UTF-16 as well.
+        const TextRange range{line, line, 0, 5};
+        ASSERT_TRUE(doc->Write(out, &range, doc->Traits().lineEnd).Ok());
+        EXPECT_EQ(ReadFile(out), IconvFile("plain", s.order));
+    }
+}
+
+TEST_F(Utf16Test, AMarkedFileThatIsNotUtf16IsNotTextAndTextThatIsNoUtf8IsNotSaved) {
+    TempDir dir;
+    const std::string path = dir.File("f.txt");
+    const std::string cases[] = {
+        std::string("\xFF\xFE"
+                    "a\0\x3D\xD8"
+                    "b\0",
+                    8),                   // a lone surrogate
+        std::string("\xFE\xFF\0a\0", 5),  // a cut unit
+        std::string("\xFF\xFE"
+                    "a\0\0\0"
+                    "b\0",
+                    8),  // a NUL character
+    };
+    for (const std::string& bytes : cases) {
+        WriteFile(path, bytes);
+        FileOutcome outcome;
+        EXPECT_EQ(TextDocument::Load(path, outcome), nullptr);
+        EXPECT_EQ(outcome.status, kLoadNotText);
+    }
+
+    // The mark alone is an empty document, and an emptied one writes it.
+    WriteFile(path, "\xFE\xFF");
+    FileOutcome outcome;
+    std::unique_ptr<TextDocument> doc = TextDocument::Load(path, outcome);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->IsEmpty());
+    ASSERT_TRUE(doc->InsertText(0, 0, "x"));
+    TextRange all{0, 0, 0, 1};
+    ASSERT_TRUE(doc->Delete(all));
+    ASSERT_TRUE(doc->Write(path, nullptr, LineEnd::Lf).Ok());
+    EXPECT_EQ(ReadFile(path), "\xFE\xFF");
+
+    // A byte typed in a code page view is no UTF-8: the save is refused
+    // and the file keeps its bytes.
+    ASSERT_TRUE(doc->InsertText(0, 0, "ab\xE9"));
+    const FileOutcome refused = doc->Write(path, nullptr, LineEnd::Lf);
+    EXPECT_EQ(refused.status, kLoadWriteFailed);
+    EXPECT_EQ(refused.step, FileStep::Content);
+    EXPECT_EQ(refused.error, EILSEQ);
+    EXPECT_EQ(ReadFile(path), "\xFE\xFF");
+    // A recovery copy keeps such a text as its bytes.
+    const std::string copy = dir.File("copy");
+    ASSERT_TRUE(doc->WriteAsBytes(copy, LineEnd::Lf).Ok());
+    EXPECT_EQ(ReadFile(copy), "ab\xE9");
 }
 
 }  // namespace

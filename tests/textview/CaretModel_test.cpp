@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/LineStore.h"
+#include "text/StoreLines.h"
 #include "text/TextDocument.h"
 #include "textview/CaretModel.h"
 #include "textview/KeyMap.h"
@@ -14,14 +15,8 @@
 
 namespace {
 
-std::unique_ptr<TextDocument> Doc(const std::vector<std::string>& lines) {
-    auto store = LineStore::Create(static_cast<int32_t>(lines.size()) + 1, 4);
-    for (const std::string& text : lines) {
-        Line line = nullptr;
-        EXPECT_TRUE(MakeLine(text.data(), text.size(), &line));
-        store->Append(line);
-    }
-    return TextDocument::Create(std::move(store), 0, TextTraits{});
+std::unique_ptr<TextDocument> Doc(const Lines& lines) {
+    return TextDocument::Create(Make(lines), 0, TextTraits{});
 }
 
 TextRange Range(int32_t fromLine, int32_t fromCol, int32_t toLine, int32_t toCol) {
@@ -185,11 +180,10 @@ TEST(TextEditor, ReportsCaretChangesAndRefusals) {
     // Typing over the selection replaces it; Undo brings it back selected.
     host.changes.clear();
     editor.TypeByte('x');
-    EXPECT_EQ(doc->LineCount(), 1);
-    EXPECT_EQ(std::string(doc->Line(0)), "x");
+    EXPECT_EQ(Text(doc->Lines()), (Lines{"x"}));
     EXPECT_EQ(editor.Caret().Position(), (TextPos{0, 1}));
     ASSERT_TRUE(editor.Undo());
-    EXPECT_EQ(std::string(doc->Line(1)), "three");
+    EXPECT_EQ(Text(doc->Lines()), (Lines{"one two", "three"}));
     EXPECT_EQ(host.changes.back().repaint, Range(0, 0, 1, 5)) << "the restored text is shown";
     EXPECT_TRUE(host.events.empty());
 

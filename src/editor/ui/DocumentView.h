@@ -14,10 +14,11 @@
 #include <optional>
 
 #include "hex/HexDoc.h"
+#include "platform/CodePage.h"
+#include "search/ui/SearchFlows.h"
 #include "text/TextRange.h"
 
 class QWidget;
-class SearchFlows;
 
 // What a view is made with and shows its document in.
 struct ViewLook {
@@ -30,7 +31,7 @@ struct ViewLook {
 
 // What the view shows.
 struct ViewState {
-    int32_t firstRow = 0;  // the first row shown (text line, or 16-byte hex row)
+    int64_t firstRow = 0;  // the first row shown (text line, or 16-byte hex row)
     int32_t rows = 0;      // the whole rows that fit into the view
     QFont font;
     bool dosMode = false;
@@ -39,6 +40,8 @@ struct ViewState {
     bool showAll = false;                    // hex: every byte value but 0 has a character
     std::optional<TextRange> textSelection;  // text: the selection, when one is made
     std::optional<ByteRange> hexSelection;   // hex: the selected bytes [Start, End)
+    // text: the set of the code page view (UTF-8 and DOS mode win over it)
+    CodePageId codePage = CodePageId::Windows1252;
 };
 
 // What the view's document allows now.
@@ -46,6 +49,7 @@ enum class ViewCapability {
     Content,        // something to print, save as, search or select: any hex
                     // document, a text that is not empty
     Undo,           // text: an edit to take back; hex: pending changes
+    Redo,           // text: a step taken back to take forward again
     UndoAtCursor,   // hex: the byte at the cursor is changed
     CopySelection,  // text: selected text; hex: selected bytes in edit mode
     CutSelection,   // text: selected text
@@ -59,8 +63,6 @@ enum class ViewCommand {
     BeginOfFile,  // the caret or cursor to the first character or byte
     EndOfFile,    // ... to the last
 };
-
-enum class SearchCommand { Search, SearchNext, Replace, GoTo };
 
 class DocumentView {
 public:

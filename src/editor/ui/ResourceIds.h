@@ -28,6 +28,7 @@ inline constexpr int kCmdUndoAtCursor = 134;
 inline constexpr int kCmdEditMode = 135;
 inline constexpr int kCmdConvert = 136;
 inline constexpr int kCmdCopyHexDump = 137;
+inline constexpr int kCmdRedo = 139;  // above one undo level
 inline constexpr int kCmdSearch = 144;
 inline constexpr int kCmdSearchNext = 145;
 inline constexpr int kCmdReplace = 146;
@@ -43,6 +44,11 @@ inline constexpr int kCmdHexMode = 163;
 inline constexpr int kCmdTextMode = 164;
 inline constexpr int kCmdTextModeNew = 165;
 inline constexpr int kCmdUtf8View = 166;
+// The View menu's "Character set": UTF-8, then the set of CodePageId k as
+// kCmdCharsetFirst + k.
+inline constexpr int kCmdCharsetUtf8 = 240;
+inline constexpr int kCmdCharsetFirst = 241;
+inline constexpr int kCmdCharsetLast = 267;
 inline constexpr int kCmdAutoIndent = 176;
 inline constexpr int kCmdFileFilters = 179;
 inline constexpr int kCmdMoreOptions = 180;
@@ -60,8 +66,9 @@ inline constexpr int kCmdLowerCase = 221;
 inline constexpr int kCmdExit = 24340;
 
 // Help contexts that are not command numbers.
-inline constexpr int kHelpColors = 178;  // colour commands and dialog
-inline constexpr int kHelpTabs = 184;    // tab width commands
+inline constexpr int kHelpColors = 178;    // colour commands and dialog
+inline constexpr int kHelpTabs = 184;      // tab width commands
+inline constexpr int kHelpCharsets = 240;  // the character set commands
 inline constexpr int kHelpGrepDialog = 1001;
 inline constexpr int kHelpGrepResults = 1002;
 inline constexpr int kHelpPageSetup = 1034;
@@ -101,6 +108,8 @@ inline constexpr int kStrCannotOpen = 51;
 inline constexpr int kStrCannotSave = 52;
 inline constexpr int kStrCannotInsert = 53;
 inline constexpr int kStrReadError = 54;
+inline constexpr int kStrCannotUndo = 58;
+inline constexpr int kStrCharsetGuessed = 59;  // %s: the set
 inline constexpr int kStrAskSave = 64;
 inline constexpr int kStrNotFound = 65;
 inline constexpr int kStrTitleTextColor = 80;

@@ -26,11 +26,14 @@
 
 #include "editor/ui/ResourceIds.h"
 #include "grep/FileList.h"
+#include "grep/GrepMatcher.h"
 #include "grep/GrepOptions.h"
 #include "grep/ui/GrepIds.h"
 #include "platform/Paths.h"
 #include "platform/ui/DialogLook.h"
+#include "search/RegexPattern.h"
 #include "search/ui/AnsiText.h"
+#include "search/ui/PatternCheck.h"
 
 namespace {
 
@@ -191,10 +194,12 @@ GrepDialog::GrepDialog(QWidget* parent, GrepOptions& opts, std::vector<Drive> dr
     words_ = new QCheckBox(QStringLiteral("&Whole words only"), searchBox);
     ascii_ = new QCheckBox(QStringLiteral("&ASCII chars"), searchBox);
     subdirs_ = new QCheckBox(QStringLiteral("Su&bdirectories"), searchBox);
+    regex_ = new QCheckBox(QStringLiteral("Re&gular expression"), searchBox);
     const std::pair<QCheckBox*, int> boxes[] = {{case_, kCtlGrepCase},
                                                 {words_, kCtlGrepWords},
                                                 {ascii_, kCtlGrepAscii},
-                                                {subdirs_, kCtlGrepSubdirs}};
+                                                {subdirs_, kCtlGrepSubdirs},
+                                                {regex_, kCtlGrepRegex}};
     for (const auto& [box, id] : boxes) {
         box->setObjectName(ControlName(id));
         searchLayout->addWidget(box);
@@ -229,6 +234,7 @@ GrepDialog::GrepDialog(QWidget* parent, GrepOptions& opts, std::vector<Drive> dr
     words_->setChecked(opts_.wholeWords);
     ascii_->setChecked(opts_.asciiChars);
     subdirs_->setChecked(opts_.subdirectories);
+    regex_->setChecked(opts_.regex);
     (opts_.filesOnly ? filesOnly_ : filesAndText_)->setChecked(true);
 
     if (!ChangeDirectory(opts_.directory)) {
@@ -419,10 +425,27 @@ void GrepDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+bool GrepDialog::RefusedPattern(const std::string& text) {
+    if (!regex_->isChecked() || text.empty()) {
+        return false;
+    }
+    GrepOptions probe;
+    probe.searchText = text;
+    probe.regex = true;
+    probe.caseSensitive = case_->isChecked();
+    probe.wholeWords = words_->isChecked();
+    probe.asciiChars = ascii_->isChecked();
+    const std::unique_ptr<RegexPattern> pattern = MakeGrepRegex(probe);
+    return pattern && RefuseBadPattern(this, GrepCaption(), text_->lineEdit(), *pattern, false);
+}
+
 void GrepDialog::Run() {
-    run_->setFocus();
     char text[kGrepTextMax + 1];
     QStringToAnsi(text_->currentText(), text, sizeof text);
+    if (RefusedPattern(text)) {
+        return;
+    }
+    run_->setFocus();
     if (text[0] == '\0') {
         filesOnly_->setChecked(true);
     }
@@ -435,6 +458,7 @@ void GrepDialog::Run() {
     opts_.wholeWords = words_->isChecked();
     opts_.asciiChars = ascii_->isChecked();
     opts_.subdirectories = subdirs_->isChecked();
+    opts_.regex = regex_->isChecked();
     opts_.filesOnly = filesOnly_->isChecked();
     for (const QListWidgetItem* item : ChosenItems(files_)) {
         opts_.chosenFiles.push_back(ItemBytes(item));

@@ -51,6 +51,9 @@ private:
     void EnterDirectory();
     void EnterKey();
     void Run();
+    // Whether the text is a regular expression the library refuses; it is
+    // then reported and the dialog stays open.
+    bool RefusedPattern(const std::string& text);
     void SelectDriveOfPath();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,6 +78,7 @@ private:
     QCheckBox* words_ = nullptr;
     QCheckBox* ascii_ = nullptr;
     QCheckBox* subdirs_ = nullptr;
+    QCheckBox* regex_ = nullptr;
     QRadioButton* filesOnly_ = nullptr;
     QRadioButton* filesAndText_ = nullptr;
     QPushButton* run_ = nullptr;

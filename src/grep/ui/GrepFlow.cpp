@@ -162,6 +162,7 @@ GrepWin* GrepFlow::EnsureWindow() {
         const int ownerLeft = mainWindow_ != nullptr ? mainWindow_->frameGeometry().left() : 0;
         window_ = new GrepWin(mainWindow_, ownerLeft, opts_, font, dos, host_.openTarget,
                               host_.notify, host_.help);
+        window_->SetCharsetOf(host_.charsetOf);
     }
     return window_.data();
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "grep/GrepOptions.h"
 #include "grep/GrepRun.h"
 #include "grep/MatchList.h"
+#include "text/ClipConvert.h"
 
 class GrepOpenTarget;
 class GrepProgressDialog;
@@ -39,6 +41,8 @@ public:
         std::function<void(QWidget* window)> windowShown;
         // The drives of the dialog; the system's when empty.
         std::function<std::vector<Drive>()> drives;
+        // The set a file's lines show in (see GrepWin::SetCharsetOf).
+        std::function<std::optional<TextCharset>(const std::string& path)> charsetOf;
     };
 
     GrepFlow(QWidget* mainWindow, GrepOptions& opts, Host host);

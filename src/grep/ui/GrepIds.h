@@ -30,6 +30,7 @@ inline constexpr int kCtlGrepRun = 320;
 inline constexpr int kCtlGrepCase = 247;
 inline constexpr int kCtlGrepWords = 248;
 inline constexpr int kCtlGrepAscii = 249;
+inline constexpr int kCtlGrepRegex = 313;  // "Re&gular expression"
 
 // Progress dialog (411).
 inline constexpr int kCtlProgressSelected = 101;

@@ -19,7 +19,7 @@
 #include "grep/GrepOptions.h"
 #include "grep/ui/GrepIds.h"
 #include "grep/ui/GrepOpenTarget.h"
-#include "platform/Charset.h"
+#include "platform/CodePage.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogLook.h"
@@ -188,13 +188,23 @@ void GrepWin::Place(int ownerLeft) {
     setGeometry(x, y, w, h);
 }
 
-QString GrepWin::ShowText(const std::string& entry) const {
+TextCharset GrepWin::DefaultCharset(const std::string& bytes) const {
+    // The entries hold lines of many files: one reads as UTF-8 as the text
+    // view would read its file, when its bytes are valid UTF-8. The OEM font
+    // shows code page 437.
+    if (dosChars_)
+        return TextCharset::Dos;
+    return ScanTextTraits(bytes.data(), bytes.size()).utf8 ? TextCharset::Utf8 : TextCharset::Ansi;
+}
+
+QString GrepWin::ShowText(const std::string& entry, const std::optional<TextCharset>& set) const {
     QString text;
     text.reserve(static_cast<qsizetype>(entry.size()));
-    // The entries hold lines of many files: one reads as UTF-8 as the text
-    // view would read its file, when its bytes are valid UTF-8, ASCII shown
-    // as the view shows it. The OEM font shows code page 437 as before.
-    const bool utf8 = !dosChars_ && ScanTextTraits(entry.data(), entry.size()).utf8;
+    // A line of a document in the UTF-8 view that is no UTF-8 after all
+    // reads as any such line.
+    const bool take =
+        !dosChars_ && set && (!set->utf8 || ScanTextTraits(entry.data(), entry.size()).utf8);
+    const TextCharset shown = take ? *set : DefaultCharset(entry);
     int column = 0;
     for (size_t i = 0; i < entry.size();) {
         const auto byte = static_cast<unsigned char>(entry[i]);
@@ -205,14 +215,16 @@ QString GrepWin::ShowText(const std::string& entry) const {
             ++i;
             continue;
         }
-        if (utf8 && byte >= kAsciiEnd) {
-            const Utf8Char ch = DecodeUtf8(entry.data(), entry.size(), i);
-            text.append(QString::fromUcs4(&ch.code, 1));
-            column += Utf8CharCells(ch.code);
-            i += ch.length;
+        // A cluster (a letter with its marks, a joined emoji, a flag) takes
+        // its cells once, as the text view shows it.
+        const size_t next = CaretStepFrom(entry.data(), entry.size(), i);
+        if (shown.utf8 && (byte >= kAsciiEnd || next > i + 1)) {
+            text.append(QString::fromUtf8(entry.data() + i, static_cast<qsizetype>(next - i)));
+            column += Utf8ClusterCells(entry.data() + i, next - i);
+            i = next;
             continue;
         }
-        const char32_t code = dosChars_ ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+        const char32_t code = CodePageShown(shown.page, byte);
         text.append(QString::fromUcs4(&code, 1));
         ++column;
         ++i;
@@ -236,6 +248,8 @@ void GrepWin::Fill(const MatchList* list, int32_t matchLength, const std::string
     leftOut_ = leftOut;
     list_->clear();
     QStringList texts;
+    rowSets_.clear();
+    std::optional<TextCharset> fileSet;
     for (const MatchEntry& entry : *list) {
         if (static_cast<int>(rows_) >= listCapacity) {
             // The entries shown so far stay; the main window says the list
@@ -254,6 +268,8 @@ void GrepWin::Fill(const MatchList* list, int32_t matchLength, const std::string
         }
         if (entry.IsHeader()) {
             ++fileCount_;
+            fileSet = entry.kind == EntryKind::TextHeader && charsetOf_ ? charsetOf_(entry.bytes)
+                                                                        : std::nullopt;
         } else {
             ++matchCount_;
         }
@@ -263,11 +279,14 @@ void GrepWin::Fill(const MatchList* list, int32_t matchLength, const std::string
             longestIndex_ = rows_;
         }
         ++rows_;
-        texts.push_back(ShowText(text));
+        const std::optional<TextCharset> set =
+            entry.kind == EntryKind::TextMatch ? fileSet : std::nullopt;
+        texts.push_back(ShowText(text, set));
+        rowSets_.push_back(set);
     }
     info_.assign(rows_, std::string());
     if (!leftOut_.empty()) {
-        texts.push_back(ShowText(leftOut_));
+        texts.push_back(ShowText(leftOut_, std::nullopt));
     }
     list_->addItems(texts);
     UpdateButtons();
@@ -326,11 +345,16 @@ void GrepWin::Copy() {
     std::string text;
     if (ClipTextFromStore(store.get(), nullptr, text)) {
         // The program's own paste gets these bytes exactly; other programs
-        // get the characters the window shows.
-        const TextCharset charset = dosChars_ ? TextCharset::Dos
-                                    : ScanTextTraits(text.data(), text.size()).utf8
-                                        ? TextCharset::Utf8
-                                        : TextCharset::Ansi;
+        // get the characters the window shows (the first row's set when the
+        // rows' files show in one).
+        const auto setOf = [this](int row) {
+            const auto r = static_cast<size_t>(row);
+            return r < rowSets_.size() ? rowSets_[r] : std::nullopt;
+        };
+        const std::optional<TextCharset> first = setOf(rows.front());
+        const bool oneSet =
+            std::all_of(rows.begin(), rows.end(), [&](int row) { return setOf(row) == first; });
+        const TextCharset charset = !dosChars_ && oneSet && first ? *first : DefaultCharset(text);
         PutClipboardBytes(std::move(text), charset);
     }
     list_->setFocus();
@@ -369,7 +393,8 @@ void GrepWin::ToggleFileInfo() {
             continue;
         }
         info_[i] = infoShown_ ? FileInfoText(entry.bytes).value_or(std::string()) : std::string();
-        list_->item(static_cast<int>(i))->setText(ShowText(RowText(static_cast<int>(i))));
+        list_->item(static_cast<int>(i))
+            ->setText(ShowText(RowText(static_cast<int>(i)), rowSets_[i]));
     }
 }
 

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "grep/MatchList.h"
+#include "text/ClipConvert.h"
 
 class GrepOpenTarget;
 class QListWidget;
@@ -36,6 +38,13 @@ public:
             GrepOpenTarget* target, Notify notify, HelpRequester help);
     // Stores the window's rectangle in opts and tells the main window.
     ~GrepWin() override;
+
+    // The character set a file's lines show in: the set of the document
+    // that shows the file, when one does (asked once per file listed).
+    // Without one a line shows as UTF-8 when it is valid UTF-8, else in code
+    // page 1252; the DOS character set wins over both.
+    using CharsetOf = std::function<std::optional<TextCharset>(const std::string& path)>;
+    void SetCharsetOf(CharsetOf charsetOf) { charsetOf_ = std::move(charsetOf); }
 
     // Shows list (kept by the caller, which keeps it alive while shown);
     // matchLength is the length of the text the run searched for. A leftOut
@@ -74,7 +83,11 @@ protected:
 
 private:
     void Place(int ownerLeft);
-    QString ShowText(const std::string& entry) const;
+    // An entry's text as shown: tabs expanded by the columns of its
+    // characters (of its clusters, in UTF-8), in the set of its file.
+    QString ShowText(const std::string& entry, const std::optional<TextCharset>& set) const;
+    // How bytes read that no document's set is known for (or in DOS mode).
+    TextCharset DefaultCharset(const std::string& bytes) const;
     // The bytes row shows, and those "&Copy" takes from it.
     std::string RowText(int row) const;
     std::string RowCopyText(int row) const;
@@ -94,6 +107,9 @@ private:
     std::string leftOut_;
     // Per row the file information shown after a header ("" when none).
     std::vector<std::string> info_;
+    // Per row the set of its file's document, when one shows it.
+    std::vector<std::optional<TextCharset>> rowSets_;
+    CharsetOf charsetOf_;
     int32_t matchLength_ = 0;
     uint16_t fileCount_ = 0;
     uint16_t matchCount_ = 0;

@@ -31,6 +31,13 @@ constexpr int kWheelNotch = 120;
 constexpr unsigned char kFirstPlain = 0x20;
 constexpr unsigned char kLastPlain = 0x7F;
 constexpr int kHexDigitsPerByte = 2;
+// Cells further than this from the view are placed this far: their pixels
+// stay far outside the widget and the products stay small.
+constexpr int64_t kFarCells = int64_t{1} << 20;
+
+int64_t Near(int64_t cells) {
+    return std::clamp<int64_t>(cells, -kFarCells, kFarCells);
+}
 
 QString CellText(char32_t codePoint) {
     return QString::fromUcs4(&codePoint, 1);
@@ -84,10 +91,10 @@ void HexEdit::ReportFileState() {
 }
 
 uint8_t HexEdit::StatusByteAt(int64_t offset) {
-    if (offset < 0 || offset > INT32_MAX) {
+    if (offset < 0) {
         return 0;
     }
-    const uint8_t value = doc_.ValueAt(static_cast<int32_t>(offset));
+    const uint8_t value = doc_.ValueAt(offset);
     ReportFileState();
     return value;
 }
@@ -115,7 +122,7 @@ HexOpenResult HexEdit::OpenFile(const char* path, FileOutcome* outcome) {
 }
 
 bool HexEdit::SaveChanges(const char* path, FileOutcome* outcome) {
-    std::vector<int32_t> marked;
+    std::vector<int64_t> marked;
     marked.reserve(static_cast<size_t>(doc_.Changes().Count()));
     for (int32_t i = 0; i < doc_.Changes().Count(); ++i) {
         marked.push_back(doc_.Changes().At(i).Offset);
@@ -123,7 +130,7 @@ bool HexEdit::SaveChanges(const char* path, FileOutcome* outcome) {
     if (!doc_.SaveChanges(path, outcome)) {
         return false;
     }
-    for (int32_t offset : marked) {
+    for (int64_t offset : marked) {
         InvalidateByte(offset);
     }
     Notify(kHexNotifyModified, 0);
@@ -193,7 +200,7 @@ void HexEdit::UpdateRanges() {
     const QRect client = ClientRect();
     view_.XPage = HexPage(client.width(), charWidth_);
     view_.YPage = HexPage(client.height(), lineHeight_);
-    xRange_ = HexXRange(client.width(), charWidth_);
+    xRange_ = HexXRange(client.width(), charWidth_, doc_.Columns().LineLength());
     yRange_ = HexYRange(doc_.Size(), client.height(), lineHeight_);
     const int64_t x = std::clamp<int64_t>(view_.XPos, 0, xRange_);
     const int64_t y = std::clamp<int64_t>(view_.YPos, 0, yRange_);
@@ -235,8 +242,8 @@ void HexEdit::ScrollTo(int64_t x, int64_t y) {
     view_.XPos = x;
     view_.YPos = y;
     const QRect client = ClientRect();
-    const int64_t dxPixels = dx * charWidth_;
-    const int64_t dyPixels = dy * lineHeight_;
+    const int64_t dxPixels = Near(dx) * charWidth_;
+    const int64_t dyPixels = Near(dy) * lineHeight_;
     if (std::abs(dxPixels) < client.width() && std::abs(dyPixels) < client.height()) {
         // Moves what is drawn; only the uncovered strip is painted again.
         scroll(static_cast<int>(dxPixels), static_cast<int>(dyPixels), client);
@@ -294,7 +301,7 @@ void HexEdit::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void HexEdit::ScrollLineToTop(int32_t line) {
+void HexEdit::ScrollLineToTop(int64_t line) {
     ScrollTo(view_.XPos, line);
     if (!editMode_) {
         Notify(kHexNotifyAddress, CursorOffset());
@@ -304,11 +311,11 @@ void HexEdit::ScrollLineToTop(int32_t line) {
 // ---- painting
 
 int HexEdit::ColumnX(int64_t column) const {
-    return static_cast<int>((column - view_.XPos) * charWidth_);
+    return static_cast<int>(Near(doc_.Columns().Drawn(column) - view_.XPos) * charWidth_);
 }
 
 int HexEdit::LineY(int64_t line) const {
-    return static_cast<int>((line - view_.YPos) * lineHeight_);
+    return static_cast<int>(Near(line - view_.YPos) * lineHeight_);
 }
 
 QRect HexEdit::CellRect(int64_t line, int64_t column, int columns) const {
@@ -355,28 +362,29 @@ void HexEdit::DrawCell(QPainter& painter, int64_t column, int y, unsigned char b
 void HexEdit::PaintLine(QPainter& painter, int64_t line, const unsigned char* bytes,
                         const QColor& markBack, const QColor& markText) {
     const int64_t lineOffset = line * kBytesPerLine;
-    if (lineOffset > INT32_MAX) {
-        return;  // no such address; never drawn wrapped
+    const DumpColumns columns = doc_.Columns();
+    if (!columns.Fits(lineOffset)) {
+        return;  // past the end, an address too wide to show; never drawn wrapped
     }
     char text[kDumpLineBufferSize];
-    doc_.FormatDumpLine(text, static_cast<int32_t>(lineOffset), bytes, showAll_);
+    doc_.FormatDumpLine(text, lineOffset, bytes, showAll_);
     const int y = LineY(line);
     const int baseline = y + ascent_;
     painter.setPen(addressColour_);
-    painter.drawText(ColumnX(0), baseline, QString::fromLatin1(text, kDumpAddressLength));
+    painter.drawText(ColumnX(0), baseline, QString::fromLatin1(text, columns.AddressLength()));
     painter.setPen(textColour_);
     for (int i = 0; i < kBytesPerLine; ++i) {
         const int column = HexColumnOf(i) - 1;  // the separator and both digits
         painter.drawText(ColumnX(column), baseline,
-                         QString::fromLatin1(text + column, kDumpCellWidth));
-        DrawCell(painter, CharColumnOf(i), y, static_cast<unsigned char>(text[CharColumnOf(i)]));
+                         QString::fromLatin1(text + columns.Drawn(column), kDumpCellWidth));
+        DrawCell(painter, CharColumnOf(i), y,
+                 static_cast<unsigned char>(text[columns.Drawn(CharColumnOf(i))]));
     }
     const ChangeList& changes = doc_.Changes();
     if (changes.Empty()) {
         return;
     }
-    for (int32_t k = changes.LowerBound(static_cast<int32_t>(lineOffset)); k < changes.Count();
-         ++k) {
+    for (int32_t k = changes.LowerBound(lineOffset); k < changes.Count(); ++k) {
         const ByteChange& change = changes.At(k);
         if (change.Offset >= lineOffset + kBytesPerLine) {
             break;
@@ -419,11 +427,7 @@ void HexEdit::paintEvent(QPaintEvent* event) {
         const int64_t chunkFirst = first + done;
         const auto chunkCount =
             static_cast<int32_t>(std::min<int64_t>(count - done, kLineBufferLines));
-        if (chunkFirst > INT32_MAX / kBytesPerLine) {
-            break;
-        }
-        doc_.ReadLines(static_cast<int32_t>(chunkFirst), chunkCount, lineBuffer_.data(),
-                       lineBuffer_.size());
+        doc_.ReadLines(chunkFirst, chunkCount, lineBuffer_.data(), lineBuffer_.size());
         ReportFileState();
         for (int32_t i = 0; i < chunkCount; ++i) {
             PaintLine(painter, chunkFirst + i,

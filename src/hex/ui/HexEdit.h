@@ -12,6 +12,9 @@
 //     as (code, value) pairs; the control never knows the parent's type.
 //  5. Painting reads only the lines in the update area, at most
 //     kLineBufferLines lines per file read.
+//  6. Cursor and selection columns are those of the 8-digit dump line; a
+//     document with wider addresses is drawn shifted (see DumpColumns), and
+//     the scroll position counts drawn columns.
 #pragma once
 
 #include <QBrush>
@@ -118,7 +121,7 @@ public:
     bool IsChangedAtCursor() const;
 
     void MoveBy(int32_t columns, int32_t lines, bool extend);
-    void MoveTo(int32_t column, int32_t line, bool extend);
+    void MoveTo(int32_t column, int64_t line, bool extend);
     // Switches between view and edit mode; without keepPosition the cursor
     // goes to the high nibble of the first visible line. Returns the previous mode.
     bool ToggleEditMode(bool keepPosition);
@@ -132,13 +135,13 @@ public:
     bool CopyHexDump();
     // Selects a search match of length bytes; offset is its first byte for a
     // forward search and its last byte for a backward one.
-    void ShowMatch(int32_t offset, int32_t length, bool backward, bool charPane);
+    void ShowMatch(int64_t offset, int32_t length, bool backward, bool charPane);
     // Scrolls line to the top of the view.
-    void ScrollLineToTop(int32_t line);
+    void ScrollLineToTop(int64_t line);
     // Go to an address: in edit mode the cursor moves to that byte in its
     // pane; in view mode its line becomes the first visible one. False (and
     // nothing moves) when the address lies outside the file.
-    bool GoToAddress(int32_t address);
+    bool GoToAddress(int64_t address);
     // Removes the selection: empty at the cursor offset.
     void RemoveSelection() { ClearSelection(CursorOffset()); }
 
@@ -175,6 +178,7 @@ private:
     void OnBarValue(bool vertical, int value);
     void ScrollByInViewMode(int64_t dx, int64_t dy);
 
+    // The x of a column (of the 8-digit layout) and the y of a line.
     int ColumnX(int64_t column) const;
     int LineY(int64_t line) const;
     QRect CellRect(int64_t line, int64_t column, int columns) const;
@@ -191,7 +195,7 @@ private:
     void TypeCharacter(unsigned char ch);
     void HandleEditKey(int key, bool shift, bool control);
     void HandleViewKey(int key);
-    bool CellAt(const QPoint& point, int32_t* column, int32_t* line) const;
+    bool CellAt(const QPoint& point, int32_t* column, int64_t* line) const;
 
     HexDoc& doc_;
     HexNotifier notify_;

@@ -15,6 +15,7 @@ bool HexEdit::Can(ViewCapability capability) const {
             return IsChangedAtCursor();
         case ViewCapability::CopySelection:
             return editMode_ && HasSelection();
+        case ViewCapability::Redo:
         case ViewCapability::CutSelection:
         case ViewCapability::Paste:
             break;
@@ -43,15 +44,14 @@ void HexEdit::SetLook(const ViewLook& look) {
 
 ViewState HexEdit::State() const {
     ViewState state;
-    state.firstRow = static_cast<int32_t>(YPos());
+    state.firstRow = YPos();
     // Whole rows only: a partly shown last row does not count.
     state.rows = lineHeight_ > 0 ? ClientRect().height() / lineHeight_ : 0;
     state.font = font_;
     state.dosMode = dosMode_;
     state.showAll = showAll_;
     if (HasSelection()) {
-        state.hexSelection =
-            ByteRange{static_cast<int32_t>(selStart_), static_cast<int32_t>(selEnd_)};
+        state.hexSelection = ByteRange{selStart_, selEnd_};
     }
     return state;
 }
@@ -77,19 +77,7 @@ void HexEdit::Run(ViewCommand command, bool extend) {
 
 void HexEdit::Search(SearchFlows& flows, SearchCommand command) {
     HexEditSearchTarget target(*this);
-    switch (command) {
-        case SearchCommand::Search:
-            flows.Search(target);
-            break;
-        case SearchCommand::SearchNext:
-            flows.SearchNext(target);
-            break;
-        case SearchCommand::GoTo:
-            flows.GoTo(target);
-            break;
-        case SearchCommand::Replace:
-            break;  // a text-mode command
-    }
+    flows.Run(command, target);
 }
 
 bool HexEdit::CanSearchNext(const SearchFlows& flows) {

@@ -31,8 +31,7 @@ int64_t HexEdit::CursorOffset() const {
 }
 
 bool HexEdit::IsChangedAtCursor() const {
-    const int64_t offset = CursorOffset();
-    return offset >= 0 && offset <= INT32_MAX && doc_.IsChangedAt(static_cast<int32_t>(offset));
+    return doc_.IsChangedAt(CursorOffset());
 }
 
 // ---- movement
@@ -47,7 +46,7 @@ void HexEdit::MoveBy(int32_t columns, int32_t lines, bool extend) {
     FinishMove(oldCursor, oldOffset, extend);
 }
 
-void HexEdit::MoveTo(int32_t column, int32_t line, bool extend) {
+void HexEdit::MoveTo(int32_t column, int64_t line, bool extend) {
     if (!editMode_) {
         return;
     }
@@ -61,7 +60,7 @@ void HexEdit::FinishMove(const HexCursor& oldCursor, int64_t oldOffset, bool ext
     NormaliseCursor(cursor_, doc_.Size(), extend);
     int64_t x = 0;
     int64_t y = 0;
-    ScrollToCursor(cursor_, view_, &x, &y);
+    ScrollToCursor(cursor_, view_, &x, &y, doc_.Columns());
     ScrollTo(x, y);
     // Both caret cells in the scrolled coordinates.
     update(CellRect(oldCursor.Line, oldCursor.Column, 1));
@@ -119,7 +118,7 @@ bool HexEdit::ToggleEditMode(bool keepPosition) {
         editMode_ = true;
         if (!keepPosition) {
             cursor_.Column = kDumpHexFirstColumn;
-            cursor_.Line = static_cast<int32_t>(std::min<int64_t>(view_.YPos, INT32_MAX));
+            cursor_.Line = view_.YPos;
             cursor_.CharPane = false;
         }
         NormaliseCursor(cursor_, doc_.Size(), false);
@@ -149,9 +148,9 @@ void HexEdit::EndOfFile(bool extend) {
         Notify(kHexNotifyAddress, CursorOffset());
         return;
     }
-    const int32_t size = doc_.Size();
-    const int32_t lastIndex = size > 0 ? (size - 1) % kBytesPerLine : 0;
-    const int32_t lastLine = std::max(doc_.LineCount() - 1, 0);
+    const int64_t size = doc_.Size();
+    const auto lastIndex = static_cast<int32_t>(size > 0 ? (size - 1) % kBytesPerLine : 0);
+    const int64_t lastLine = std::max<int64_t>(doc_.LineCount() - 1, 0);
     MoveTo(PaneColumnOf(cursor_.CharPane, lastIndex), lastLine, extend);
     if (extend) {
         // Past the last byte, so that the selection includes it.
@@ -170,7 +169,7 @@ void HexEdit::TypeCharacter(unsigned char ch) {
     if (offset >= doc_.Size()) {
         return;  // the document cannot grow
     }
-    const auto at = static_cast<int32_t>(offset);
+    const int64_t at = offset;
     const uint8_t current = StatusByteAt(at);
     bool edit = false;
     uint8_t value = current;
@@ -209,7 +208,7 @@ void HexEdit::TypeCharacter(unsigned char ch) {
 
 void HexEdit::UndoAtCursor() {
     const int64_t offset = CursorOffset();
-    if (offset < 0 || offset > INT32_MAX || !doc_.UndoAt(static_cast<int32_t>(offset))) {
+    if (!doc_.UndoAt(offset)) {
         return;
     }
     Notify(kHexNotifyModified, 0);
@@ -231,11 +230,11 @@ bool HexEdit::CopyBytes() {
     if (!HasSelection() || selStart_ < 0 || selEnd_ > doc_.Size()) {
         return false;
     }
-    const auto start = static_cast<int32_t>(selStart_);
-    const auto count = static_cast<int32_t>(selEnd_ - selStart_);
+    const int64_t start = selStart_;
+    const int64_t count = selEnd_ - selStart_;
     // The bytes and the clipboard's copy of them must both fit.
     constexpr int64_t kCopiesHeld = 2;
-    if (kCopiesHeld * count > FreeMemory()) {
+    if (count > FreeMemory() / kCopiesHeld) {
         return false;
     }
     std::string bytes;
@@ -255,8 +254,7 @@ bool HexEdit::CopyHexDump() {
     if (!HasSelection()) {
         return false;
     }
-    std::unique_ptr<LineStore> lines = doc_.DumpLines(static_cast<int32_t>(selStart_),
-                                                      static_cast<int32_t>(selEnd_ - 1), showAll_);
+    std::unique_ptr<LineStore> lines = doc_.DumpLines(selStart_, selEnd_ - 1, showAll_);
     if (!lines || lines->Count() == 0) {
         return false;
     }
@@ -264,15 +262,14 @@ bool HexEdit::CopyHexDump() {
     return ClipTextFromStore(lines.get(), nullptr, text) && PutClipboardBytes(std::move(text));
 }
 
-void HexEdit::ShowMatch(int32_t offset, int32_t length, bool backward, bool charPane) {
+void HexEdit::ShowMatch(int64_t offset, int32_t length, bool backward, bool charPane) {
     if (length <= 0) {
         return;
     }
-    const int64_t last = backward ? static_cast<int64_t>(offset) - (length - 1)
-                                  : static_cast<int64_t>(offset) + (length - 1);
+    const int64_t last = backward ? offset - (length - 1) : offset + (length - 1);
     const int64_t first = backward ? last : last - length + 1;
     const auto index = static_cast<int32_t>(last % kBytesPerLine);
-    const auto line = static_cast<int32_t>(last / kBytesPerLine);
+    const int64_t line = last / kBytesPerLine;
     cursor_.CharPane = charPane;
     if (editMode_) {
         MoveTo(PaneColumnOf(charPane, index), line, false);
@@ -286,17 +283,18 @@ void HexEdit::ShowMatch(int32_t offset, int32_t length, bool backward, bool char
     SetSelection(first, first + length, first, first + length);
 }
 
-bool HexEdit::GoToAddress(int32_t address) {
+bool HexEdit::GoToAddress(int64_t address) {
     if (address < 0 || address >= doc_.Size()) {
         return false;
     }
-    const int32_t line = address / kBytesPerLine;
+    const int64_t line = address / kBytesPerLine;
     if (editMode_) {
-        MoveTo(PaneColumnOf(cursor_.CharPane, address % kBytesPerLine), line, false);
+        MoveTo(PaneColumnOf(cursor_.CharPane, static_cast<int32_t>(address % kBytesPerLine)), line,
+               false);
         return true;
     }
     ScrollTo(0, line);
-    Notify(kHexNotifyAddress, static_cast<int64_t>(line) * kBytesPerLine);
+    Notify(kHexNotifyAddress, line * kBytesPerLine);
     return true;
 }
 
@@ -348,9 +346,9 @@ void HexEdit::HandleEditKey(int key, bool shift, bool control) {
                 EndOfFile(shift);
             } else {
                 const bool lastLine = cursor_.Line >= doc_.LineCount() - 1;
-                const int32_t index = lastLine && doc_.Size() > 0
-                                          ? (doc_.Size() - 1) % kBytesPerLine
-                                          : kBytesPerLine - 1;
+                const auto index = static_cast<int32_t>(lastLine && doc_.Size() > 0
+                                                            ? (doc_.Size() - 1) % kBytesPerLine
+                                                            : kBytesPerLine - 1);
                 MoveTo(PaneColumnOf(cursor_.CharPane, index), cursor_.Line, shift);
             }
             break;
@@ -421,11 +419,12 @@ void HexEdit::keyPressEvent(QKeyEvent* event) {
 
 // ---- mouse
 
-bool HexEdit::CellAt(const QPoint& point, int32_t* column, int32_t* line) const {
-    const int64_t c = point.x() / charWidth_ + view_.XPos;
-    const int64_t l = point.y() / lineHeight_ + view_.YPos;
-    *column = static_cast<int32_t>(std::clamp<int64_t>(c, 0, kDumpCharEndColumn));
-    *line = static_cast<int32_t>(std::clamp<int64_t>(l, 0, INT32_MAX));
+bool HexEdit::CellAt(const QPoint& point, int32_t* column, int64_t* line) const {
+    const DumpColumns columns = doc_.Columns();
+    const int64_t drawn = point.x() / charWidth_ + view_.XPos;
+    *column = static_cast<int32_t>(
+        columns.Logical(std::clamp<int64_t>(drawn, 0, columns.Drawn(kDumpCharEndColumn))));
+    *line = std::max<int64_t>(point.y() / lineHeight_ + view_.YPos, 0);
     return true;
 }
 
@@ -440,7 +439,7 @@ void HexEdit::mousePressEvent(QMouseEvent* event) {
     if (editMode_) {
         mousePoint_ = point;
         int32_t column = 0;
-        int32_t line = 0;
+        int64_t line = 0;
         CellAt(point, &column, &line);
         cursor_.CharPane = column >= kDumpCharFirstColumn;
         MoveTo(column, line, (event->modifiers() & Qt::ShiftModifier) != 0);
@@ -464,7 +463,7 @@ void HexEdit::mouseMoveEvent(QMouseEvent* event) {
         point.setY(0);
     }
     int32_t column = 0;
-    int32_t line = 0;
+    int64_t line = 0;
     CellAt(point, &column, &line);
     // A drag keeps the pane chosen at the button press.
     MoveTo(column, line, true);
@@ -483,7 +482,7 @@ void HexEdit::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     int32_t column = 0;
-    int32_t line = 0;
+    int64_t line = 0;
     CellAt(event->position().toPoint(), &column, &line);
     ToggleEditMode(true);
     cursor_.CharPane = column >= kDumpCharFirstColumn;

@@ -13,7 +13,7 @@ const char* HexEditSearchTarget::FilePath() const {
     return path.empty() ? nullptr : path.c_str();
 }
 
-int32_t HexEditSearchTarget::Size() const {
+int64_t HexEditSearchTarget::Size() const {
     return edit_.Doc().Size();
 }
 
@@ -37,11 +37,11 @@ void HexEditSearchTarget::RemoveSelection() {
     edit_.RemoveSelection();
 }
 
-void HexEditSearchTarget::ShowMatch(int32_t offset, int32_t length, bool backward, bool charPane) {
+void HexEditSearchTarget::ShowMatch(int64_t offset, int32_t length, bool backward, bool charPane) {
     edit_.ShowMatch(offset, length, backward, charPane);
 }
 
-bool HexEditSearchTarget::GoToAddress(int32_t address) {
+bool HexEditSearchTarget::GoToAddress(int64_t address) {
     return edit_.GoToAddress(address);
 }
 

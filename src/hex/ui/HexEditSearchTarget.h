@@ -14,14 +14,14 @@ public:
     explicit HexEditSearchTarget(HexEdit& edit) : edit_(edit) {}
 
     const char* FilePath() const override;
-    int32_t Size() const override;
+    int64_t Size() const override;
     bool DosMode() const override;
     bool EditMode() const override;
     bool CharPane() const override;
     int64_t CursorOffset() const override;
     void RemoveSelection() override;
-    void ShowMatch(int32_t offset, int32_t length, bool backward, bool charPane) override;
-    bool GoToAddress(int32_t address) override;
+    void ShowMatch(int64_t offset, int32_t length, bool backward, bool charPane) override;
+    bool GoToAddress(int64_t address) override;
     FileScanner* HexSearch() const override;
     void SetHexSearch(std::unique_ptr<FileScanner> scanner) override;
 

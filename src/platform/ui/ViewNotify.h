@@ -18,6 +18,7 @@ inline constexpr int kNotifyClipboardText = 1020;
 inline constexpr int kNotifyError = 1025;
 inline constexpr int kErrorReadFailed = -1;    // value of kNotifyError
 inline constexpr int kErrorCannotInsert = -2;  // value of kNotifyError
+inline constexpr int kErrorCannotUndo = -3;    // value of kNotifyError: no memory to undo or redo
 
 // Help request codes and the help contexts they stand for.
 inline constexpr int kHelpRequestContext = 1032;

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "editor/ui/Resources.h"
+#include "hex/DumpLine.h"
+#include "hex/HexAddressText.h"
 #include "platform/NumberText.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialogs.h"
@@ -167,12 +169,12 @@ void PrintDialog::SelectRange(PrintRange range, bool focusBounds) {
     }
 }
 
-bool PrintDialog::ReadBound(QLineEdit* field, int32_t minimum, int32_t& value) const {
-    QString text = field->text().left(kBoundFieldMax);
-    if (options_.hexMode) {
-        text.prepend(QLatin1Char('$'));
-    }
-    const std::optional<int32_t> number = ParseInt32(text.toStdString());
+bool PrintDialog::ReadBound(QLineEdit* field, int64_t minimum, int64_t& value) const {
+    // An address is read as "$" and the text: its hexadecimal digits.
+    const std::optional<int64_t> number =
+        options_.hexMode
+            ? ParseHexAddress(field->text().left(kMaxAddressDigits).toStdString())
+            : std::optional<int64_t>(ParseInt32(field->text().left(kBoundFieldMax).toStdString()));
     if (!number || *number < minimum) {
         StandardBeep();
         field->setFocus();
@@ -186,20 +188,20 @@ bool PrintDialog::ReadBound(QLineEdit* field, int32_t minimum, int32_t& value) c
 void PrintDialog::accept() {
     if (HasBounds(range_)) {
         const bool hex = options_.hexMode;
-        int32_t first = 0;
-        int32_t last = 0;
+        int64_t first = 0;
+        int64_t last = 0;
         if (!ReadBound(from_, hex ? 0 : 1, first)) {
             return;
         }
-        if (!ReadBound(to_, std::max<int32_t>(first, 1), last)) {
+        if (!ReadBound(to_, std::max<int64_t>(first, 1), last)) {
             return;
         }
         if (hex) {
-            options_.fromAddress = static_cast<uint32_t>(first);
-            options_.toAddress = static_cast<uint32_t>(last);
+            options_.fromAddress = first;
+            options_.toAddress = last;
         } else {
-            options_.fromLine = first;
-            options_.toLine = last;
+            options_.fromLine = static_cast<int32_t>(first);
+            options_.toLine = static_cast<int32_t>(last);
         }
     }
     options_.draftFont = draft_->isChecked();

@@ -30,7 +30,9 @@ public:
 private:
     void SelectRange(PrintRange range, bool focusBounds);
     void ShowPrinter();
-    bool ReadBound(QLineEdit* field, int32_t minimum, int32_t& value) const;
+    // A bound of at least minimum: a line number (at most 9 characters are
+    // read), or in hex mode an address of up to 16 hexadecimal digits.
+    bool ReadBound(QLineEdit* field, int64_t minimum, int64_t& value) const;
 
     PrintOptions& options_;
     PageSetup& page_;

@@ -136,6 +136,7 @@ PrintResult PrintTo(QPrinter& target, PrintSource& source, const PrintOptions& o
 
     const QFont screenFont = source.ScreenFont();
     QtPageDevice device(target, screenFont, source.DosMode(), !hex && source.Utf8View(), poll);
+    device.SetCodePage(hex ? CodePageId::Windows1252 : source.TextCodePage());
     JobSettings settings;
     settings.tabSize = hex ? 0 : source.TabSize();
     settings.screenFont = ScreenFont{QFontInfo(screenFont).pixelSize(), ScreenDpi(owner)};

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "hex/HexDoc.h"
+#include "platform/CodePage.h"
 #include "text/TextRange.h"
 
 class LineStore;
@@ -54,7 +55,7 @@ public:
     // The first row shown in the view of the current mode (text line, or
     // 16-byte hex row) and the number of rows that fit into the view
     // (whole rows; a partly shown last row is not counted).
-    virtual int32_t FirstVisibleRow() const = 0;
+    virtual int64_t FirstVisibleRow() const = 0;
     virtual int32_t VisibleRows() const = 0;
 
     // The font the view of the current mode paints with: the OEM font when
@@ -66,6 +67,9 @@ public:
     // Text mode: whether the text view shows the bytes as UTF-8 (DOS mode
     // wins over it, as in the view).
     virtual bool Utf8View() const = 0;
+    // Text mode: the set of the text view's code page view, which the bytes
+    // print in unless DOS mode or the UTF-8 view wins.
+    virtual CodePageId TextCodePage() const { return CodePageId::Windows1252; }
     // Text mode: the text view's tab size in characters (at least 1).
     virtual int TabSize() const = 0;
 

@@ -95,10 +95,10 @@ QString QtPageDevice::Characters(std::string_view text) const {
         }
         return out;
     }
+    const CodePageId set = dosMode_ ? CodePageId::Ibm437 : codePage_;
     for (const char byte : text) {
-        const auto ch = static_cast<unsigned char>(byte);
-        const char32_t code = dosMode_ ? Cp437ToUnicode(ch) : Cp1252ToUnicode(ch);
-        out.append(QChar(static_cast<char16_t>(code)));
+        const char32_t code = CodePageShown(set, static_cast<unsigned char>(byte));
+        out.append(QString::fromUcs4(&code, 1));
     }
     return out;
 }

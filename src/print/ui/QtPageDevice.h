@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CodePage.h"
 #include "print/PageDevice.h"
 
 class QPrinter;
@@ -19,8 +20,8 @@ class QtPageDevice : public PageDevice {
 public:
     // Draws with screenFont's face (scaled) or the device font in draft;
     // dosMode draws the bytes as code page 437, else utf8 draws them as
-    // UTF-8 (an invalid byte as the placeholder U+FFFD), else as code page
-    // 1252.
+    // UTF-8 (an invalid byte as the placeholder U+FFFD), else in the code
+    // page (SetCodePage).
     // cancelPoll, when given, lets events be handled and says whether the
     // user asked to stop.
     QtPageDevice(QPrinter& printer, const QFont& screenFont, bool dosMode, bool utf8,
@@ -42,6 +43,10 @@ public:
     void AbortDocument() override;
     bool CancelRequested() override;
 
+    // The set of the text view's code page view (code page 1252 until
+    // told); DOS mode and UTF-8 win over it, as in the view.
+    void SetCodePage(CodePageId id) { codePage_ = id; }
+
     // The document's bytes as the characters they stand for.
     QString Characters(std::string_view text) const;
 
@@ -55,6 +60,7 @@ private:
     QFont font_;
     bool dosMode_ = false;
     bool utf8_ = false;
+    CodePageId codePage_ = CodePageId::Windows1252;
     std::function<bool()> cancelPoll_;
     QPainter painter_;
     bool pageEnded_ = false;

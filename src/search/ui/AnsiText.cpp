@@ -67,15 +67,34 @@ size_t QStringToAnsi(const QString& text, char* out, size_t outSize) {
     return len;
 }
 
-QString SearchTextToQString(const char* text, bool utf8) {
-    if (!utf8)
+QString SearchTextToQString(const char* text, TextCharset charset) {
+    if (charset == TextCharset::Ansi)
         return AnsiToQString(text);
-    return text == nullptr ? QString() : QString::fromUtf8(text);
+    if (text == nullptr)
+        return QString();
+    if (charset.utf8)
+        return QString::fromUtf8(text);
+    const std::string utf8 = ClipBytesToUtf8(text, charset);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-size_t QStringToSearchText(const QString& text, char* out, size_t outSize, bool utf8) {
-    if (!utf8)
+size_t QStringToSearchText(const QString& text, char* out, size_t outSize, TextCharset charset) {
+    if (charset == TextCharset::Ansi)
         return QStringToAnsi(text, out, outSize);
+    if (outSize == 0)
+        return 0;
+    if (!charset.utf8) {
+        size_t len = 0;
+        for (const char32_t code : text.toUcs4()) {
+            if (len + 1 >= outSize)
+                break;
+            if (code == 0)
+                continue;
+            out[len++] = static_cast<char>(CharsetByte(code, charset).value_or(kUnmappable));
+        }
+        out[len] = '\0';
+        return len;
+    }
     if (outSize == 0)
         return 0;
     size_t len = 0;

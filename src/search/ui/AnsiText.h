@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "text/ClipConvert.h"
+
 // The text of a zero-terminated 8-bit string. Bytes that code page 1252
 // leaves undefined keep their value as a code point, so they read back.
 QString AnsiToQString(const char* text);
@@ -14,8 +16,8 @@ QString AnsiToQString(const char* text);
 // not becomes '?'. Returns the length written.
 size_t QStringToAnsi(const QString& text, char* out, size_t outSize);
 
-// The same for the texts of the search fields, which are UTF-8 bytes when
-// utf8 (the text view's UTF-8 view; cut at a whole character) and code page
-// 1252 otherwise.
-QString SearchTextToQString(const char* text, bool utf8);
-size_t QStringToSearchText(const QString& text, char* out, size_t outSize, bool utf8);
+// The same for the texts of the search fields, which are in the charset of
+// the text view: UTF-8 bytes in the UTF-8 view (cut at a whole character),
+// else bytes of its code page (a character the set has not becomes '?').
+QString SearchTextToQString(const char* text, TextCharset charset);
+size_t QStringToSearchText(const QString& text, char* out, size_t outSize, TextCharset charset);

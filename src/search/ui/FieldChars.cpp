@@ -1,7 +1,6 @@
 // Which characters the find and replace fields take.
 #include "search/ui/FieldChars.h"
 
-#include "platform/Charset.h"
 #include "platform/ui/Beep.h"
 
 namespace {
@@ -11,16 +10,16 @@ constexpr char32_t kReplacementChar = 0xFFFD;
 
 }  // namespace
 
-bool SearchFieldTakes(char32_t code, bool utf8) {
-    if (utf8)
+bool SearchFieldTakes(char32_t code, TextCharset charset) {
+    if (charset.utf8)
         return code != 0 && code != kReplacementChar;
-    const std::optional<unsigned char> byte = UnicodeToCp1252(code);
+    const std::optional<unsigned char> byte = CharsetByte(code, charset);
     return byte.has_value() && *byte != 0;
 }
 
 QValidator::State SearchFieldValidator::validate(QString& input, int& /*pos*/) const {
     for (char32_t code : input.toUcs4()) {
-        if (!SearchFieldTakes(code, utf8_)) {
+        if (!SearchFieldTakes(code, charset_)) {
             StandardBeep();
             return Invalid;
         }

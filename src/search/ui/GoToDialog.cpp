@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "editor/ui/Resources.h"
+#include "hex/DumpLine.h"
+#include "hex/HexAddressText.h"
 #include "platform/NumberText.h"
 #include "search/ui/AnsiText.h"
 #include "search/ui/SearchDialogIds.h"
@@ -24,7 +26,8 @@ constexpr int kHexBase = 16;
 // A typed number is a 32-bit value; hexadecimal digits may use all 32 bits.
 constexpr int64_t kMaxDecimal = INT32_MAX;
 constexpr int64_t kMaxHex = UINT32_MAX;
-constexpr size_t kNumberTextSize = kGoToTextMaxChars + 2;  // "$", the text and its zero
+// The longest text of either box, with room for a "$" and the zero.
+constexpr size_t kNumberTextSize = kMaxAddressDigits + 2;
 
 int DigitValue(char c, int base) {
     const int value = HexDigit(c);
@@ -70,24 +73,19 @@ std::optional<int64_t> ParseNumberText(const char* text) {
     return negative ? -value : value;
 }
 
-std::optional<int64_t> ParseAddressText(const char* text) {
+std::optional<int64_t> ParseAddressText(const char* text, int maxChars) {
     if (!text) {
         return std::nullopt;
     }
-    std::array<char, kNumberTextSize> prefixed{};
-    prefixed[0] = '$';
-    size_t len = 1;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (len + 1 >= prefixed.size()) {
-            return std::nullopt;  // longer than the box allows
-        }
-        prefixed[len++] = *p;
-    }
-    return ParseNumberText(prefixed.data());
+    // "$" and hexadecimal digits: the digits are all there is to the text.
+    return ParseHexAddress(text, static_cast<size_t>(std::max(maxChars, 0)));
 }
 
 GoToDialog::GoToDialog(QWidget* parent, GoToKind kind, int64_t maximum, SearchHistories& histories)
-    : QDialog(parent), kind_(kind), histories_(histories) {
+    : QDialog(parent),
+      kind_(kind),
+      maxChars_(kind == GoToKind::Address ? AddressDigitsFor(maximum + 1) : kGoToTextMaxChars),
+      histories_(histories) {
     setObjectName(DialogObjectName(kDlgGoTo));
     setWindowTitle(OperationCaption("Go to ..."));
     const bool address = kind == GoToKind::Address;
@@ -101,13 +99,19 @@ GoToDialog::GoToDialog(QWidget* parent, GoToKind kind, int64_t maximum, SearchHi
     combo_->setObjectName(ControlObjectName(kCtlGoToText));
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
-    combo_->lineEdit()->setMaxLength(kGoToTextMaxChars);
+    combo_->lineEdit()->setMaxLength(maxChars_);
     // No completion from the history: typing 1 must not become 12.
     combo_->setCompleter(nullptr);
+    // An entry too long for this box (an address of a larger file) would be
+    // cut to another address: it is not offered.
     for (int32_t i = 0; i < histories_.Count(historyKind); ++i) {
-        combo_->addItem(AnsiToQString(histories_.At(historyKind, i)));
+        const QString entry = AnsiToQString(histories_.At(historyKind, i));
+        if (entry.size() <= maxChars_) {
+            combo_->addItem(entry);
+        }
     }
-    combo_->setEditText(AnsiToQString(histories_.At(historyKind, 0)));
+    const QString newest = AnsiToQString(histories_.At(historyKind, 0));
+    combo_->setEditText(newest.size() <= maxChars_ ? newest : QString());
     label_->setBuddy(combo_);
     // An empty hex document has no address; its range is shown from 0.
     const QString rangeText =
@@ -141,9 +145,9 @@ void GoToDialog::accept() {
     std::array<char, kNumberTextSize> text{};
     QStringToAnsi(combo_->currentText(), text.data(), text.size());
     const bool address = kind_ == GoToKind::Address;
-    value_ = text[0] == '\0'
-                 ? std::nullopt
-                 : (address ? ParseAddressText(text.data()) : ParseNumberText(text.data()));
+    value_ = text[0] == '\0' ? std::nullopt
+                             : (address ? ParseAddressText(text.data(), maxChars_)
+                                        : ParseNumberText(text.data()));
     if (value_ && (address ? *value_ < 0 : *value_ < 1)) {
         value_.reset();
     }

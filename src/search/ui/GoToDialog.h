@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "search/ui/SearchDialogIds.h"
 #include "search/ui/SearchHistories.h"
 
 class QComboBox;
@@ -19,7 +20,9 @@ class GoToDialog : public QDialog {
 
 public:
     // maximum: the number of lines (LineNumber) or Size - 1 (Address); the range
-    // text shows it. The combo box starts with the newest history entry.
+    // text shows it. An address takes as many digits as the document's
+    // addresses have (at least 8, see AddressDigitsFor). The combo box starts
+    // with the newest history entry when it fits the box.
     GoToDialog(QWidget* parent, GoToKind kind, int64_t maximum, SearchHistories& histories);
 
     // OK: reads the text; a valid one goes into the history. The dialog
@@ -37,6 +40,7 @@ public:
 
 private:
     GoToKind kind_;
+    int maxChars_;
     SearchHistories& histories_;
     std::optional<int64_t> value_;
     bool accepted_ = false;
@@ -49,5 +53,6 @@ private:
 // decimal digits or "$" and hexadecimal digits, nothing after them; the value
 // must fit 32 bits. Nothing for any other text.
 std::optional<int64_t> ParseNumberText(const char* text);
-// The value of an address typed in hex mode: the text read as "$" + text.
-std::optional<int64_t> ParseAddressText(const char* text);
+// The value of an address typed in hex mode: the text read as "$" + text,
+// in a box of maxChars characters (a longer text is no address).
+std::optional<int64_t> ParseAddressText(const char* text, int maxChars = kGoToTextMaxChars);

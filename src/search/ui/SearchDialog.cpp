@@ -9,10 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 #include "editor/ui/Resources.h"
 #include "platform/ui/ViewNotify.h"
+#include "search/BufferSearcher.h"
+#include "search/RegexPattern.h"
 #include "search/ui/AnsiText.h"
 #include "search/ui/FieldChars.h"
+#include "search/ui/PatternCheck.h"
 #include "search/ui/SearchDialogIds.h"
 
 namespace {
@@ -27,7 +32,8 @@ QCheckBox* AddBox(QWidget* parent, QVBoxLayout* layout, int id, const char* text
     return box;
 }
 
-QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* label, bool utf8) {
+QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* label,
+                    TextCharset charset) {
     auto* caption = new QLabel(QString::fromLatin1(label), parent);
     auto* combo = new QComboBox(parent);
     combo->setObjectName(ControlObjectName(id));
@@ -36,7 +42,7 @@ QComboBox* AddCombo(QWidget* parent, QVBoxLayout* layout, int id, const char* la
     combo->lineEdit()->setMaxLength(kFindTextMaxChars);
     // No completion from the history: what is typed is what is searched.
     combo->setCompleter(nullptr);
-    combo->lineEdit()->setValidator(new SearchFieldValidator(combo, utf8));
+    combo->lineEdit()->setValidator(new SearchFieldValidator(combo, charset));
     caption->setBuddy(combo);
     layout->addWidget(caption);
     layout->addWidget(combo);
@@ -70,10 +76,11 @@ SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& o
     setWindowTitle(OperationCaption(replace ? kStrCapReplace : kStrCapSearch));
 
     auto* layout = new QVBoxLayout(this);
-    findCombo_ = AddCombo(this, layout, kCtlFindText, "&Text to find:", opts_.Utf8);
+    findCombo_ = AddCombo(this, layout, kCtlFindText, "&Text to find:", opts_.TextsCharset());
     FillCombo(findCombo_, SearchHistories::Kind::FindTexts, opts_.FindText);
     if (replace) {
-        replaceCombo_ = AddCombo(this, layout, kCtlReplaceText, "&Replace with:", opts_.Utf8);
+        replaceCombo_ =
+            AddCombo(this, layout, kCtlReplaceText, "&Replace with:", opts_.TextsCharset());
         FillCombo(replaceCombo_, SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     }
 
@@ -88,6 +95,11 @@ SearchDialog::SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& o
     hexOrConfirm_ =
         replace ? AddBox(this, layout, kCtlHexOrConfirm, "C&onfirm replacing", opts_.ConfirmReplace)
                 : AddBox(this, layout, kCtlHexOrConfirm, "Text is He&x string", opts_.HexString);
+    // The hex search scans bytes for a literal pattern: the box shows its
+    // flag unchecked there and OK leaves the flag as it is.
+    regex_ = AddBox(this, layout, kCtlRegex, "Re&gular expression",
+                    opts_.Regex && kind != SearchDialogKind::HexSearch);
+    regex_->setEnabled(kind != SearchDialogKind::HexSearch);
     // Hidden boxes still carry their flag, so OK stores it unchanged.
     selectedText_->setVisible(kind != SearchDialogKind::HexSearch);
     hexOrConfirm_->setVisible(kind != SearchDialogKind::TextSearch);
@@ -121,9 +133,9 @@ QCheckBox* SearchDialog::Box(int controlId) const {
 
 void SearchDialog::FillCombo(QComboBox* combo, SearchHistories::Kind kind, const char* text) {
     for (int32_t i = 0; i < histories_.Count(kind); ++i) {
-        combo->addItem(SearchTextToQString(histories_.At(kind, i), opts_.Utf8));
+        combo->addItem(SearchTextToQString(histories_.At(kind, i), opts_.TextsCharset()));
     }
-    combo->setEditText(SearchTextToQString(text, opts_.Utf8));
+    combo->setEditText(SearchTextToQString(text, opts_.TextsCharset()));
 }
 
 // A hex string is matched byte for byte, so the text options do not apply.
@@ -134,17 +146,45 @@ void SearchDialog::ApplyHexStringState() {
     asciiChars_->setEnabled(textOptions);
 }
 
+bool SearchDialog::RefusedPattern() {
+    if (!regex_->isChecked() || kind_ == SearchDialogKind::HexSearch) {
+        return false;
+    }
+    // The pattern as the search will take it: in the document's bytes.
+    SearchOpts probe = opts_;
+    QStringToSearchText(findCombo_->currentText(), probe.FindText, kSearchTextSize,
+                        probe.TextsCharset());
+    if (probe.FindText[0] == '\0') {
+        return false;
+    }
+    probe.CaseSensitive = caseSensitive_->isChecked();
+    probe.WholeWords = wholeWords_->isChecked();
+    probe.AsciiChars = asciiChars_->isChecked();
+    const char* text = probe.TextPattern();
+    const auto mode = static_cast<uint16_t>(probe.SearcherMode() | (probe.Utf8 ? kSearchUtf8 : 0));
+    const RegexPattern pattern(text, std::strlen(text),
+                               RegexOptionsOfMode(mode, RegexSubject::Lines));
+    return RefuseBadPattern(this, windowTitle(), findCombo_->lineEdit(), pattern, probe.Utf8);
+}
+
 void SearchDialog::accept() {
-    QStringToSearchText(findCombo_->currentText(), opts_.FindText, kSearchTextSize, opts_.Utf8);
+    if (RefusedPattern()) {
+        return;
+    }
+    QStringToSearchText(findCombo_->currentText(), opts_.FindText, kSearchTextSize,
+                        opts_.TextsCharset());
     opts_.FromCursor = fromCursor_->isChecked();
     opts_.Backward = backward_->isChecked();
     opts_.SelectedText = selectedText_->isChecked();
     opts_.CaseSensitive = caseSensitive_->isChecked();
     opts_.WholeWords = wholeWords_->isChecked();
     opts_.AsciiChars = asciiChars_->isChecked();
+    if (kind_ != SearchDialogKind::HexSearch) {
+        opts_.Regex = regex_->isChecked();
+    }
     if (kind_ == SearchDialogKind::Replace) {
         QStringToSearchText(replaceCombo_->currentText(), opts_.ReplaceText, kSearchTextSize,
-                            opts_.Utf8);
+                            opts_.TextsCharset());
         opts_.ConfirmReplace = hexOrConfirm_->isChecked();
         histories_.Add(SearchHistories::Kind::ReplaceTexts, opts_.ReplaceText);
     } else {

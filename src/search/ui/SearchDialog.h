@@ -16,7 +16,8 @@ class QPushButton;
 
 enum class SearchDialogKind {
     TextSearch,  // 401 in text mode: "&Selected text" shown, the hex string box hidden
-    HexSearch,   // 401 in hex mode: "Text is He&x string" shown, "&Selected text" hidden
+    HexSearch,   // 401 in hex mode: "Text is He&x string" shown, "&Selected text" hidden,
+                 // "Re&gular expression" disabled (the hex search finds literal bytes)
     Replace,     // 403: every box shown; 251 is "C&onfirm replacing"
 };
 
@@ -28,7 +29,7 @@ class SearchDialog : public QDialog {
 
 public:
     // Shows FindText (and ReplaceText) of opts with the history lists and the
-    // seven check boxes of the kind set from the flags. opts and histories
+    // eight check boxes of the kind set from the flags. opts and histories
     // must outlive the dialog.
     SearchDialog(QWidget* parent, SearchDialogKind kind, SearchOpts& opts,
                  SearchHistories& histories, HelpRequester help);
@@ -38,9 +39,11 @@ public:
     // Only then does the caller search.
     bool Succeeded() const { return accepted_ && opts_.FindText[0] != '\0'; }
 
-    // OK: the texts and the seven flags go back into opts (the search dialog
-    // leaves ConfirmReplace alone, the replace dialog HexString), the
-    // non-empty texts into their histories; then the dialog closes.
+    // OK: the texts and the eight flags go back into opts (the search dialog
+    // leaves ConfirmReplace alone, the replace dialog HexString, the hex
+    // search Regex), the non-empty texts into their histories; then the
+    // dialog closes. A regular expression that does not compile is reported
+    // instead (PatternCheck.h): opts stay as they were and the dialog open.
     void accept() override;
 
     QComboBox* FindCombo() const { return findCombo_; }
@@ -49,6 +52,9 @@ public:
 
 private:
     void ApplyHexStringState();
+    // Whether the text to find, read with the boxes as they stand, is a
+    // regular expression the library refuses (reported, see accept).
+    bool RefusedPattern();
     void FillCombo(QComboBox* combo, SearchHistories::Kind kind, const char* text);
 
     SearchDialogKind kind_;
@@ -66,4 +72,5 @@ private:
     QCheckBox* wholeWords_ = nullptr;
     QCheckBox* asciiChars_ = nullptr;
     QCheckBox* hexOrConfirm_ = nullptr;
+    QCheckBox* regex_ = nullptr;
 };

@@ -5,19 +5,19 @@
 
 #include <QString>
 
+#include "platform/ui/DialogLook.h"  // kCtlOk, kCtlCancel, kCtlHelp
+
 // Dialog resources (also the dialogs' object names, "dlg<number>").
 inline constexpr int kDlgSearch = 401;
 inline constexpr int kDlgGoTo = 402;
 inline constexpr int kDlgReplace = 403;
 inline constexpr int kDlgConfirmReplace = 405;
 
-// Buttons shared by the dialogs (the confirmation's answers are kIdYes,
-// kIdNo and kIdCancel of Dialogs.h).
-inline constexpr int kCtlOk = 1;
-inline constexpr int kCtlCancel = 2;
+// Buttons shared by the dialogs: OK, Cancel and Help are every dialog's
+// (DialogLook.h); the confirmation's answers are kIdYes, kIdNo and kIdCancel
+// of Dialogs.h.
 inline constexpr int kCtlYes = 6;
 inline constexpr int kCtlNo = 7;
-inline constexpr int kCtlHelp = 998;
 
 // Search (401) and replace (403) dialogs.
 inline constexpr int kCtlFindText = 241;
@@ -31,6 +31,8 @@ inline constexpr int kCtlSelectedText = 250;
 // "Text is He&x string" in the search dialog, "C&onfirm replacing" in the
 // replace dialog.
 inline constexpr int kCtlHexOrConfirm = 251;
+// "Re&gular expression", in both (disabled in hex mode).
+inline constexpr int kCtlRegex = 252;
 
 // Go-to dialog (402).
 inline constexpr int kCtlGoToLabel = 261;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "editor/ui/Resources.h"
 #include "platform/Charset.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/WindowInputBlock.h"
 #include "search/FileScanner.h"
 #include "search/LineSearcher.h"
+#include "search/RegexLineSearcher.h"
+#include "search/RegexReplace.h"
 #include "search/ReplaceLoop.h"
 #include "search/SearchChars.h"
 #include "search/ui/ConfirmReplaceDialog.h"
@@ -28,6 +31,39 @@ bool IsEmptyText(const LineStore* lines) {
     return !lines || lines->Count() == 0 || (lines->Count() == 1 && lines->LengthAt(0) == 0);
 }
 
+// Selects the match as a search would, so the user sees what is asked
+// about, then asks with the dialog placed away from the caret.
+ReplaceAnswer AskAbout(TextSearchTarget& view, int32_t line, int32_t col, int32_t length,
+                       bool backward) {
+    if (backward) {
+        view.SetCaret(col + length, line, false);
+        view.MoveCaret(-length, 0, true);
+    } else {
+        view.SetCaret(col, line, false);
+        view.MoveCaret(length, 0, true);
+    }
+    ConfirmReplaceDialog dialog(view.ViewWidget());
+    dialog.PlaceOpposite(view.ViewWidget(), view.ClientRect(), view.CaretPoint());
+    switch (RunModal(dialog)) {
+        case kIdYes:
+            return ReplaceAnswer::Yes;
+        case kIdNo:
+            return ReplaceAnswer::No;
+        default:
+            return ReplaceAnswer::Cancel;
+    }
+}
+
+// Lets the window repaint and take keys; Esc typed meanwhile ends the loop.
+bool KeepGoingIn(TextSearchTarget& view) {
+    view.PumpMessages();
+    if (view.IsCancelRequested()) {
+        view.ClearCancelRequest();
+        return false;
+    }
+    return true;
+}
+
 // The replace loop's questions and edits, through the text view.
 class ViewReplaceSteps : public ReplaceSteps {
 public:
@@ -39,47 +75,38 @@ public:
           findLen_(static_cast<int32_t>(std::strlen(find))),
           backward_(backward) {}
 
-    // Selects the match as a search would, so the user sees what is asked
-    // about, then asks with the dialog placed away from the caret.
     ReplaceAnswer Confirm(int32_t line, int32_t col) override {
-        if (backward_) {
-            view_.SetCaret(col + findLen_, line, false);
-            view_.MoveCaret(-findLen_, 0, true);
-        } else {
-            view_.SetCaret(col, line, false);
-            view_.MoveCaret(findLen_, 0, true);
-        }
-        ConfirmReplaceDialog dialog(view_.ViewWidget());
-        dialog.PlaceOpposite(view_.ViewWidget(), view_.ClientRect(), view_.CaretPoint());
-        switch (RunModal(dialog)) {
-            case kIdYes:
-                return ReplaceAnswer::Yes;
-            case kIdNo:
-                return ReplaceAnswer::No;
-            default:
-                return ReplaceAnswer::Cancel;
-        }
+        return AskAbout(view_, line, col, findLen_, backward_);
     }
-
     bool Replace(int32_t line, int32_t col) override {
         return view_.ReplaceTextAt(line, col, find_, replacement_);
     }
-
-    // Lets the window repaint and take keys; Esc typed meanwhile ends the loop.
-    bool KeepGoing() override {
-        view_.PumpMessages();
-        if (view_.IsCancelRequested()) {
-            view_.ClearCancelRequest();
-            return false;
-        }
-        return true;
-    }
+    bool KeepGoing() override { return KeepGoingIn(view_); }
 
 private:
     TextSearchTarget& view_;
     const char* find_;
     const char* replacement_;
     int32_t findLen_;
+    bool backward_;
+};
+
+// The same for a regular expression, whose matches and replacements differ
+// in length.
+class ViewRegexSteps : public RegexReplaceSteps {
+public:
+    ViewRegexSteps(TextSearchTarget& view, bool backward) : view_(view), backward_(backward) {}
+
+    ReplaceAnswer Confirm(int32_t line, int32_t col, int32_t length) override {
+        return AskAbout(view_, line, col, length, backward_);
+    }
+    bool Replace(const TextRange& span, LineStore& text) override {
+        return view_.ReplaceSpan(span, text);
+    }
+    bool KeepGoing() override { return KeepGoingIn(view_); }
+
+private:
+    TextSearchTarget& view_;
     bool backward_;
 };
 
@@ -158,10 +185,56 @@ void SearchFlows::ShowNotFound(const QString& caption) {
     MessageBoxFor(owner_, ResString(kStrNotFound), caption, kMbOk | kMbIconExclamation);
 }
 
+FlowResult SearchFlows::NothingFound(const TextSearchTarget& view, const QString& caption) {
+    if (view.SearchFailure() == kSearchTooComplex) {
+        ShowTooComplex(caption);
+        return FlowResult::TooComplex;
+    }
+    ShowNotFound(caption);
+    return FlowResult::NotFound;
+}
+
+void SearchFlows::ShowTooComplex(const QString& caption) {
+    MessageBoxFor(owner_, QStringLiteral("\n") + QString::fromLatin1(kRegexTooComplexText), caption,
+                  kMbOk | kMbIconExclamation);
+}
+
 void SearchFlows::RepaintOwner() {
     if (owner_) {
         owner_->repaint();
     }
+}
+
+namespace {
+
+// The menus' command on a view; Replace is the text view's only.
+template <class Target>
+FlowResult RunCommand(SearchFlows& flows, SearchCommand command, Target& view) {
+    switch (command) {
+        case SearchCommand::Search:
+            return flows.Search(view);
+        case SearchCommand::SearchNext:
+            return flows.SearchNext(view);
+        case SearchCommand::GoTo:
+            return flows.GoTo(view);
+        case SearchCommand::Replace:
+            break;
+    }
+    if constexpr (std::is_same_v<Target, TextSearchTarget>) {
+        return flows.Replace(view);
+    } else {
+        return FlowResult::Refused;
+    }
+}
+
+}  // namespace
+
+FlowResult SearchFlows::Run(SearchCommand command, TextSearchTarget& view) {
+    return RunCommand(*this, command, view);
+}
+
+FlowResult SearchFlows::Run(SearchCommand command, HexSearchTarget& view) {
+    return RunCommand(*this, command, view);
 }
 
 FlowResult SearchFlows::Search(TextSearchTarget& view) {
@@ -176,8 +249,7 @@ FlowResult SearchFlows::Search(TextSearchTarget& view) {
     }
     RepaintOwner();
     if (!view.FindMatch(opts_)) {
-        ShowNotFound(OperationCaption(kStrCapSearch));
-        return FlowResult::NotFound;
+        return NothingFound(view, OperationCaption(kStrCapSearch));
     }
     return FlowResult::Done;
 }
@@ -188,8 +260,7 @@ FlowResult SearchFlows::SearchNext(TextSearchTarget& view) {
         return FlowResult::Refused;
     }
     if (!view.FindNextMatch()) {
-        ShowNotFound(OperationCaption(kStrCapSearch));
-        return FlowResult::NotFound;
+        return NothingFound(view, OperationCaption(kStrCapSearch));
     }
     return FlowResult::Done;
 }
@@ -210,11 +281,14 @@ FlowResult SearchFlows::Replace(TextSearchTarget& view) {
     const char* replacement = opts_.ReplacePattern();
     const char* find = opts_.TextPattern();
     if (!view.FindMatch(opts_)) {
-        ShowNotFound(OperationCaption(kStrCapReplace));
-        return FlowResult::NotFound;
+        return NothingFound(view, OperationCaption(kStrCapReplace));
     }
     view.ClearCancelRequest();
-    LineSearcher* searcher = view.Searcher();
+    LineFinder* finder = view.Searcher();
+    if (finder && finder->Regex()) {
+        return ReplaceRegex(view, *finder->Regex(), replacement);
+    }
+    LineSearcher* searcher = finder ? finder->Literal() : nullptr;
     if (!searcher) {
         return FlowResult::Done;
     }
@@ -230,6 +304,27 @@ FlowResult SearchFlows::Replace(TextSearchTarget& view) {
     const BulkReplace bulk(view, !opts_.ConfirmReplace);
     replacements_ = RunReplaceLoop(*searcher, line, col, findLen, std::strlen(replacement),
                                    opts_.ConfirmReplace, steps);
+    return FlowResult::Done;
+}
+
+FlowResult SearchFlows::ReplaceRegex(TextSearchTarget& view, RegexLineSearcher& searcher,
+                                     const char* replacement) {
+    const LineStore* lines = view.Lines();
+    if (!lines) {
+        return FlowResult::Done;
+    }
+    ViewRegexSteps steps(view, searcher.Backward());
+    RegexReplaceOutcome outcome;
+    {
+        const BulkReplace bulk(view, !opts_.ConfirmReplace);
+        outcome = RunRegexReplace(searcher, *lines, searcher.LastFound(), replacement,
+                                  opts_.ConfirmReplace, steps);
+    }
+    replacements_ = outcome.count;
+    if (outcome.tooComplex) {
+        ShowTooComplex(OperationCaption(kStrCapReplace));
+        return FlowResult::TooComplex;
+    }
     return FlowResult::Done;
 }
 
@@ -288,15 +383,14 @@ bool SearchFlows::StartHexSearch(HexSearchTarget& view) {
     if (opts_.FromCursor) {
         start = view.CursorOffset();
     } else if (backward) {
-        start = static_cast<int64_t>(view.Size()) - 1;
+        start = view.Size() - 1;
     }
     view.RemoveSelection();
     const int64_t found = ScanFile(*scanner, start);
     if (found < 0) {
         return false;
     }
-    view.ShowMatch(static_cast<int32_t>(found), static_cast<int32_t>(pattern.length), backward,
-                   pattern.textPane);
+    view.ShowMatch(found, static_cast<int32_t>(pattern.length), backward, pattern.textPane);
     view.SetHexSearch(std::move(scanner));
     return true;
 }
@@ -321,8 +415,7 @@ FlowResult SearchFlows::SearchNext(HexSearchTarget& view) {
         ShowNotFound(OperationCaption(kStrCapSearch));
         return FlowResult::NotFound;
     }
-    view.ShowMatch(static_cast<int32_t>(found), static_cast<int32_t>(scanner->PatLen()), backward,
-                   view.CharPane());
+    view.ShowMatch(found, static_cast<int32_t>(scanner->PatLen()), backward, view.CharPane());
     return FlowResult::Done;
 }
 
@@ -333,7 +426,7 @@ FlowResult SearchFlows::GoTo(HexSearchTarget& view) {
         return FlowResult::Cancelled;
     }
     const std::optional<int64_t> address = dialog.Value();
-    if (!address || *address >= size || !view.GoToAddress(static_cast<int32_t>(*address))) {
+    if (!address || *address >= size || !view.GoToAddress(*address)) {
         StandardBeep();
         return FlowResult::Refused;
     }

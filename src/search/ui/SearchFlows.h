@@ -15,13 +15,19 @@
 #include "search/ui/SearchTargets.h"
 
 class QWidget;
+class RegexLineSearcher;
+
+// The search commands of the menus.
+enum class SearchCommand { Search, SearchNext, Replace, GoTo };
 
 // What a flow did, for the caller's bookkeeping and for tests.
 enum class FlowResult {
-    Done,       // a match was selected, the replacements were made, the go-to moved
-    NotFound,   // nothing was found; the "not found" box was shown
-    Cancelled,  // the dialog was cancelled (or OK with no text to find): nothing happened
-    Refused,    // refused with the standard beep (empty text, bad or out-of-range input)
+    Done,        // a match was selected, the replacements were made, the go-to moved
+    NotFound,    // nothing was found; the "not found" box was shown
+    Cancelled,   // the dialog was cancelled (or OK with no text to find): nothing happened
+    Refused,     // refused with the standard beep (empty text, bad or out-of-range input)
+    TooComplex,  // a regular expression gave up at its limits; "pattern too complex" was
+                 // shown and a replace all changed nothing
 };
 
 class SearchFlows {
@@ -47,6 +53,11 @@ public:
     FlowResult GoTo(TextSearchTarget& view);
     FlowResult GoTo(HexSearchTarget& view);
 
+    // The command on a view: Search, Search Next, Replace (text only; in hex
+    // mode Refused without a sound) or Go to.
+    FlowResult Run(SearchCommand command, TextSearchTarget& view);
+    FlowResult Run(SearchCommand command, HexSearchTarget& view);
+
     // Whether Search Next can run: there is a text to find and the view
     // keeps a searcher (the main window greys 145 otherwise).
     bool CanSearchNext(const TextSearchTarget& view) const;
@@ -66,6 +77,12 @@ private:
     // Runs the scanner from start with the main window disabled.
     int64_t ScanFile(FileScanner& scanner, int64_t start);
     void ShowNotFound(const QString& caption);
+    void ShowTooComplex(const QString& caption);
+    // The box for a search that found nothing: "not found", or "pattern too
+    // complex" when it gave up.
+    FlowResult NothingFound(const TextSearchTarget& view, const QString& caption);
+    FlowResult ReplaceRegex(TextSearchTarget& view, RegexLineSearcher& searcher,
+                            const char* replacement);
     void RepaintOwner();
 
     SearchOpts& opts_;

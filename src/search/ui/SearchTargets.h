@@ -15,10 +15,11 @@
 #include <memory>
 
 class FileScanner;
-class LineSearcher;
+class LineFinder;
 class LineStore;
 class QWidget;
 struct SearchOpts;
+struct TextRange;
 
 // The text view as the search flows see it.
 class TextSearchTarget {
@@ -58,22 +59,24 @@ public:
     //    bounds replace both: forward start = selection start, limit =
     //    selection end; backward the other way round; the selection is then
     //    removed.
-    //  - The kept searcher is replaced by a new LineSearcher over Lines().
-    //    On a match at (line, col) the match is selected: forward
-    //    SetCaret(col, line, no) then MoveCaret(length, 0, extend) (caret
-    //    behind the match); backward (col is the match's last character)
-    //    SetCaret(col + 1, line, no) then MoveCaret(-length, 0, extend)
-    //    (caret on the match's first character). The searcher is kept and the
+    //  - The kept searcher is replaced by a new finder over Lines()
+    //    (MakeLineFinder, a regular expression with Regex). On a match the
+    //    match is selected: forward with the caret behind it, backward with
+    //    the caret on its first character. The searcher is kept and the
     //    result is true. Otherwise the searcher is dropped and the result is
     //    false.
     virtual bool FindMatch(SearchOpts& opts) = 0;
     // Searches again with the kept searcher from the caret and selects a
-    // match as FindMatch does; false without a kept searcher or without a
-    // match (the searcher is kept either way).
+    // match as FindMatch does (an empty match right at the caret is passed
+    // over when nothing is selected); false without a kept searcher or
+    // without a match (the searcher is kept either way).
     virtual bool FindNextMatch() = 0;
+    // Why the last FindMatch or FindNextMatch found nothing: 0, or
+    // kSearchTooComplex when a regular expression gave up at its limits.
+    virtual uint16_t SearchFailure() const = 0;
     // The kept searcher of the last successful FindMatch, or null. The view
     // owns it; the replace loop continues the search with it directly.
-    virtual LineSearcher* Searcher() const = 0;
+    virtual LineFinder* Searcher() const = 0;
 
     // Replaces the strlen(oldText) characters at (line, col) by newText
     // (which may be empty): the caret goes to (line, col) without a
@@ -83,6 +86,12 @@ public:
     // change cannot be made; the text must then be as it was.
     virtual bool ReplaceTextAt(int32_t line, int32_t col, const char* oldText,
                                const char* newText) = 0;
+    // Replaces the text of span (which may be empty) by text's lines, one
+    // per line of span, as one deletion and one insertion noted for undo, so
+    // that one Undo puts the old text back; the caret ends behind the new
+    // text and the document is marked modified. False, with the text as it
+    // was, when it cannot be done.
+    virtual bool ReplaceSpan(const TextRange& span, LineStore& text) = 0;
 
     // The view's widget: the parent of the replace confirmation.
     virtual QWidget* ViewWidget() = 0;
@@ -116,7 +125,7 @@ public:
     // The file shown; the scanner reads it as stored on disk.
     virtual const char* FilePath() const = 0;
     // The document size in bytes.
-    virtual int32_t Size() const = 0;
+    virtual int64_t Size() const = 0;
     virtual bool DosMode() const = 0;
     virtual bool EditMode() const = 0;
     // Whether the cursor stands in the character pane.
@@ -130,12 +139,12 @@ public:
     // first byte for a forward search and its LAST byte for a backward one;
     // charPane puts the cursor into the character pane (a text pattern) or
     // the hex pane (a hex string).
-    virtual void ShowMatch(int32_t offset, int32_t length, bool backward, bool charPane) = 0;
+    virtual void ShowMatch(int64_t offset, int32_t length, bool backward, bool charPane) = 0;
     // Goes to address: in edit mode the cursor moves onto that byte in its
     // current pane without selecting; in view mode the view scrolls to column
     // 0 with the address's line on top and reports the line's offset. False,
     // with nothing moved, when the address is not in 0 .. Size() - 1.
-    virtual bool GoToAddress(int32_t address) = 0;
+    virtual bool GoToAddress(int64_t address) = 0;
 
     // The scanner of the last hex search, kept for searching again; the view
     // owns it and drops it when another file is opened.

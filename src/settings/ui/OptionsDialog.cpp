@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -55,6 +56,22 @@ QGroupBox* SwitchGroup(const char* title, const std::array<SwitchBox, N>& boxes,
     return group;
 }
 
+// The undo levels: 1 is the one level that a second Undo takes back.
+QGroupBox* UndoGroup(const Settings& words) {
+    auto* group = new QGroupBox(QStringLiteral(" Undo:"));
+    auto* layout = new QHBoxLayout(group);
+    auto* levels = new QSpinBox;
+    levels->setObjectName(ControlName(kCtlUndoLevels));
+    levels->setRange(1, kMaxUndoLevels);
+    levels->setValue(std::clamp<int>(words.UNDO, 1, kMaxUndoLevels));
+    auto* label = new QLabel(QStringLiteral("&Undo levels:"));
+    label->setBuddy(levels);
+    layout->addWidget(label);
+    layout->addWidget(levels);
+    layout->addStretch();
+    return group;
+}
+
 template <size_t N>
 void StoreSwitches(const QDialog& dialog, const std::array<SwitchBox, N>& boxes, Settings& words) {
     for (const SwitchBox& box : boxes) {
@@ -91,6 +108,7 @@ bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) 
     auto* boxes = new QVBoxLayout;
     boxes->addWidget(SwitchGroup(" Backup:", kBackupBoxes, words));
     boxes->addWidget(SwitchGroup(" Line ends:", kLineEndBoxes, words));
+    boxes->addWidget(UndoGroup(words));
     boxes->addWidget(SwitchGroup(" Restore at startup:", kRestoreBoxes, words));
     boxes->addWidget(LargeFileGroup(words));
     auto* buttons = new QVBoxLayout;
@@ -108,5 +126,7 @@ bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) 
     StoreSwitches(dialog, kRestoreBoxes, words);
     words.LARGEMB =
         static_cast<int16_t>(dialog.findChild<QSpinBox*>(ControlName(kCtlLargeFiles))->value());
+    words.UNDO =
+        static_cast<int16_t>(dialog.findChild<QSpinBox*>(ControlName(kCtlUndoLevels))->value());
     return true;
 }

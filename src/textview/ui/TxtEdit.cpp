@@ -1,5 +1,5 @@
-// TxtEdit: construction, document, caret placement, selection, notifications,
-// fonts and scrolling of the text editor control.
+// TxtEdit: construction, the document's and the editor's notices, the caret
+// shown, fonts and scrolling of the text editor control.
 #include "textview/ui/TxtEdit.h"
 
 #include <QFontInfo>
@@ -125,8 +125,7 @@ void TxtEdit::TextChanged(const TextChange& change) {
     // alone keeps an edit independent of the document's size.
     const int32_t first = change.FirstLine;
     const int32_t last = first + change.LinesInserted - 1;
-    for (int32_t line = first; line <= last; ++line)
-        WidenForLine(line);
+    WidenForLines(first, last);
     if (change.LinesRemoved != change.LinesInserted)
         SetVerticalRange(static_cast<int64_t>(Document()->LineCount()) - 1);
     // A batch repaints everything when it shows its state.
@@ -162,6 +161,23 @@ void TxtEdit::SetUtf8View(bool on) {
     ApplyTextView();
 }
 
+void TxtEdit::SetCodePage(CodePageId id) {
+    if (editor_.ViewCodePage() == id)
+        return;
+    editor_.SetCodePage(id);
+    if (!editor_.DosMode()) {
+        // Other characters, other widths and glyphs.
+        MeasureFont();
+        UpdateScrollRanges();
+        InvalidateCaret();
+        update();
+    }
+}
+
+char32_t TxtEdit::ShownChar(unsigned char byte) const {
+    return CodePageShown(editor_.DosMode() ? CodePageId::Ibm437 : editor_.ViewCodePage(), byte);
+}
+
 void TxtEdit::ApplyTextView() {
     const bool utf8 = utf8View_ && !editor_.DosMode();
     if (layout_.Utf8() == utf8)
@@ -195,6 +211,9 @@ void TxtEdit::HandleEditorEvent(EditorEvent event) {
             break;
         case EditorEvent::CannotInsert:
             Notify(kNotifyError, kErrorCannotInsert);
+            break;
+        case EditorEvent::CannotUndo:
+            Notify(kNotifyError, kErrorCannotUndo);
             break;
         case EditorEvent::InsertMode:
             InvalidateCaret();
@@ -242,6 +261,9 @@ void TxtEdit::NotifyCaret() {
 void TxtEdit::BeginBatch() {
     if (batchDepth_++ == 0)
         batchClient_ = MeasureClientRect();
+    // The run is one step of the undo history.
+    if (Document() != nullptr)
+        Document()->BeginUndoStep();
 }
 
 void TxtEdit::ShowBatchState() {
@@ -261,8 +283,11 @@ void TxtEdit::ShowBatchState() {
 void TxtEdit::EndBatch() {
     if (batchDepth_ == 1)
         ShowBatchState();
-    if (batchDepth_ > 0)
+    if (batchDepth_ > 0) {
         --batchDepth_;
+        if (Document() != nullptr)
+            Document()->EndUndoStep();
+    }
 }
 
 // ---------------------------------------------------------------- fonts, colours, tabs
@@ -279,7 +304,7 @@ void TxtEdit::MeasureFont() {
         TextLayout::WidthTable widths{};
         for (int b = 0; b < TextLayout::kByteValues; ++b) {
             const auto byte = static_cast<unsigned char>(b);
-            const char32_t code = editor_.DosMode() ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+            const char32_t code = ShownChar(byte);
             widths[static_cast<size_t>(b)] = metrics.horizontalAdvance(QString::fromUcs4(&code, 1));
         }
         layout_.SetWidths(widths, charWidth, false);
@@ -350,11 +375,10 @@ void TxtEdit::UpdateScrollRanges() {
         // line found stands for them, and a wider one widens the view when
         // the caret goes there.
         widest = std::max<int64_t>(widest, Document()->LongestLine());
-    } else {
-        for (int32_t i = 0; i < count; ++i)
-            widest =
-                std::max(widest, layout_.LineUnits(Document()->Line(i),
-                                                   static_cast<size_t>(Document()->LineLength(i))));
+    } else if (Document() != nullptr) {
+        Document()->ForEachLine(0, count, [&](const char* text, size_t length) {
+            widest = std::max(widest, layout_.LineUnits(text, length));
+        });
     }
     const int64_t oldX = scroller_.XPos();
     const int64_t oldY = scroller_.YPos();
@@ -364,13 +388,20 @@ void TxtEdit::UpdateScrollRanges() {
     SyncScrollBars();
 }
 
-void TxtEdit::WidenForLine(int32_t line) {
-    if (layout_.CharWidth() <= 0)
+void TxtEdit::WidenForLines(int32_t first, int32_t last) {
+    const int64_t charWidth = layout_.CharWidth();
+    if (charWidth <= 0 || Document() == nullptr)
         return;
-    const auto len = static_cast<size_t>(editor_.LineLength(line));
-    const int64_t units = layout_.TextWidth(editor_.LineText(line), len, len) / layout_.CharWidth();
-    if (units > scroller_.XRange()) {
-        scroller_.SetRanges(units + kRangeGrowth, scroller_.YRange());
+    // As if each line widened the range in turn: a line wider than the range
+    // so far makes it its width and some room to grow.
+    int64_t range = scroller_.XRange();
+    Document()->ForEachLine(first, last + 1, [&](const char* text, size_t length) {
+        const int64_t units = layout_.TextWidth(text, length, length) / charWidth;
+        if (units > range)
+            range = units + kRangeGrowth;
+    });
+    if (range != scroller_.XRange()) {
+        scroller_.SetRanges(range, scroller_.YRange());
         SyncScrollBars();
     }
 }

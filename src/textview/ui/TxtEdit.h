@@ -100,6 +100,13 @@ public:
     // mode wins: while it is on, the bytes show in code page 437 whatever
     // this says; Editor().Utf8() tells which view shows.
     void SetUtf8View(bool on);
+    // The set the bytes of the code page view show in (code page 1252 at
+    // the start); DOS mode wins over it as well.
+    void SetCodePage(CodePageId id);
+
+    // The character a byte of the code page view is drawn as (code page 437
+    // in DOS mode).
+    char32_t ShownChar(unsigned char byte) const;
 
     // Display.
     void SetTabSize(int n);
@@ -169,7 +176,7 @@ private:
     void SyncScrollBars();
     void ScrollTo(int64_t x, int64_t y);
     void KeepCaretInView();
-    void WidenForLine(int32_t line);
+    void WidenForLines(int32_t first, int32_t last);
     void SetVerticalRange(int64_t lastLine);
     int CaretWidth() const;
     void InvalidateCaret();
@@ -196,8 +203,8 @@ private:
     TextPos PositionAt(int x, int y) const;
 
     // Types the characters of text (a key's text or an input method's
-    // commit) as bytes of code page 1252, or as UTF-8 in the UTF-8 view;
-    // false when text held none.
+    // commit) as bytes of the code page view's set, or as UTF-8 in the
+    // UTF-8 view; false when text held none.
     bool TypeText(const QString& text);
 
     TextEditor editor_;

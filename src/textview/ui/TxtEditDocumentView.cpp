@@ -14,6 +14,8 @@ bool TxtEdit::Can(ViewCapability capability) const {
             return !editor_.IsEmpty();
         case ViewCapability::Undo:
             return editor_.CanUndo();
+        case ViewCapability::Redo:
+            return editor_.CanRedo();
         case ViewCapability::CopySelection:
         case ViewCapability::CutSelection:
             return HasSelection();
@@ -40,6 +42,7 @@ ViewState TxtEdit::State() const {
     state.font = font_;
     state.dosMode = editor_.DosMode();
     state.utf8 = editor_.Utf8();
+    state.codePage = editor_.ViewCodePage();
     state.tabSize = std::max(layout_.TabSize(), 1);
     if (HasSelection())
         state.textSelection = Caret().Selection();
@@ -65,20 +68,7 @@ void TxtEdit::Run(ViewCommand command, bool extend) {
 
 void TxtEdit::Search(SearchFlows& flows, SearchCommand command) {
     TxtEditSearchTarget target(*this);
-    switch (command) {
-        case SearchCommand::Search:
-            flows.Search(target);
-            break;
-        case SearchCommand::SearchNext:
-            flows.SearchNext(target);
-            break;
-        case SearchCommand::Replace:
-            flows.Replace(target);
-            break;
-        case SearchCommand::GoTo:
-            flows.GoTo(target);
-            break;
-    }
+    flows.Run(command, target);
 }
 
 bool TxtEdit::CanSearchNext(const SearchFlows& flows) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/Charset.h"
 #include "platform/ui/Beep.h"
 #include "text/Utf8Text.h"
 #include "textview/ui/TxtEdit.h"
@@ -20,14 +19,6 @@ constexpr char32_t kDelete = 0x7F;
 constexpr int kWheelStep = 120;     // one notch of a mouse wheel
 constexpr int64_t kWheelLines = 3;  // lines scrolled per notch
 constexpr size_t kUtf8MaxBytes = 4;
-
-// The byte of code page 1252 that stands for a typed character; none when
-// the code page has no such character (and for NUL, which a line cannot hold).
-std::optional<unsigned char> ToCp1252(char32_t code) {
-    if (code == 0)
-        return std::nullopt;
-    return UnicodeToCp1252(code);
-}
 
 // ---------------------------------------------------------------- keys
 
@@ -117,7 +108,7 @@ bool TxtEdit::TypeText(const QString& text) {
             editor_.TypeUtf8(bytes);
             continue;
         }
-        const std::optional<unsigned char> byte = ToCp1252(code);
+        const std::optional<unsigned char> byte = editor_.TypedByte(code);
         if (!byte) {
             StandardBeep();
             continue;

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <vector>
 
-#include "platform/Charset.h"
 #include "text/Utf8Text.h"
 #include "textview/ViewGeometry.h"
 #include "textview/ui/TxtEdit.h"
@@ -29,7 +28,7 @@ void TxtEdit::RebuildGlyphs() {
     rawFont_ = QRawFont::fromFont(font_);
     for (int b = 0; b < TextLayout::kByteValues; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        const char32_t code = editor_.DosMode() ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+        const char32_t code = ShownChar(byte);
         quint32 glyph = 0;
         if (rawFont_.isValid()) {
             const QList<quint32> indexes =
@@ -110,8 +109,7 @@ void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
                 positions.emplace_back(static_cast<qreal>(x), 0.0);
             } else {
                 // The font lacks the glyph: let text drawing pick a fallback font.
-                const char32_t code =
-                    editor_.DosMode() ? Cp437ToUnicode(byte) : Cp1252ToUnicode(byte);
+                const char32_t code = ShownChar(byte);
                 painter.drawText(QPointF(static_cast<qreal>(x), baseline),
                                  QString::fromUcs4(&code, 1));
             }

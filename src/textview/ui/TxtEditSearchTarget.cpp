@@ -87,13 +87,21 @@ bool TxtEditSearchTarget::FindNextMatch() {
     return edit_.Editor().FindNextMatch();
 }
 
-LineSearcher* TxtEditSearchTarget::Searcher() const {
+uint16_t TxtEditSearchTarget::SearchFailure() const {
+    return edit_.Editor().SearchFailure();
+}
+
+LineFinder* TxtEditSearchTarget::Searcher() const {
     return edit_.Editor().Searcher();
 }
 
 bool TxtEditSearchTarget::ReplaceTextAt(int32_t line, int32_t col, const char* oldText,
                                         const char* newText) {
     return edit_.Editor().ReplaceTextAt(line, col, oldText, newText);
+}
+
+bool TxtEditSearchTarget::ReplaceSpan(const TextRange& span, LineStore& text) {
+    return edit_.Editor().ReplaceSpan(span, text);
 }
 
 QWidget* TxtEditSearchTarget::ViewWidget() {

@@ -32,9 +32,11 @@ public:
     size_t WordAtCaret(char* buffer) override;
     bool FindMatch(SearchOpts& opts) override;
     bool FindNextMatch() override;
-    LineSearcher* Searcher() const override;
+    uint16_t SearchFailure() const override;
+    LineFinder* Searcher() const override;
     bool ReplaceTextAt(int32_t line, int32_t col, const char* oldText,
                        const char* newText) override;
+    bool ReplaceSpan(const TextRange& span, LineStore& text) override;
     QWidget* ViewWidget() override;
     QRect ClientRect() const override;
     QPoint CaretPoint() const override;

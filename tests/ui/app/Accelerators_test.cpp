@@ -44,6 +44,10 @@ const AcceleratorCase kTable300[] = {
     {Qt::Key_P, kCtrl, kCmdPrint, false, true, true},
     {Qt::Key_Z, kCtrl, kCmdUndo, false, true, false},
     {Qt::Key_Backspace, kAlt, kCmdUndo, false, true, false},
+    // Redo shows above one undo level only; at the one level of a start
+    // without settings its keys do nothing in text mode.
+    {Qt::Key_Z, kCtrl | kShift, kCmdRedo, false, false, true},
+    {Qt::Key_Backspace, kAlt | kShift, kCmdRedo, false, false, true},
     {Qt::Key_X, kCtrl, kCmdCut, false, true, true},
     {Qt::Key_Delete, kShift, kCmdCut, false, true, true},
     {Qt::Key_C, kCtrl, kCmdCopy, false, true, false},

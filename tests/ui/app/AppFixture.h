@@ -79,6 +79,7 @@ protected:
         // documents folder), never onto a printer of the machine.
         SaveEnv("HOME", home);
         SaveEnv("XDG_CONFIG_HOME", home + "/.config");
+        SaveEnv("XDG_DATA_HOME", home + "/.local/share");
         SaveEnv("CUPS_SERVER", dir_ + "/no-printing-system");
         handlers_ = std::make_unique<ScopedDialogHandlers>(
             [this](const MessageBoxRequest& request) {
@@ -179,12 +180,12 @@ protected:
     }
 
     static QAction* ActionOf(MainWin* win, int command) {
-        return FindCommandAction(*win->CurrentMenu(), command);
+        return FindCommandAction(*win->Menus().Current(), command);
     }
 
     // Opens popup p of the current menu (running its enabling) and closes it.
     static QMenu* ShowPopup(MainWin* win, int position) {
-        QMenu* popup = win->Popup(position);
+        QMenu* popup = win->Menus().Popup(position);
         popup->popup(win->mapToGlobal(QPoint(10, 10)));
         ui::Settle();
         return popup;

@@ -51,7 +51,8 @@ protected:
         parent_ = std::make_unique<QWidget>();
         parent_->resize(kViewRect.size());
         session_ = std::make_unique<DocumentSession>(
-            parent_.get(), [this](int code, int64_t) { codes_.push_back(code); });
+            parent_.get(), [this](int code, int64_t) { codes_.push_back(code); },
+            [](bool) { return Look(); }, [this] { ++viewsShown_; });
     }
 
     void TearDown() override {
@@ -76,24 +77,22 @@ protected:
     // A text document loaded from bytes and shown in the text view.
     void StartText(const std::string& bytes) {
         const std::string path = WriteFile("start.txt", bytes);
-        session_->NewDocument();
-        ASSERT_NE(session_->ShowTextView(kViewRect, Look()), nullptr);
-        ASSERT_TRUE(session_->LoadText(path).Ok());
-        session_->SetCurrentFileName(path);
+        ASSERT_TRUE(session_->Open(OpenRequest{path, OpenAs::Text, {}}).Ok());
+        EXPECT_EQ(session_->CurrentFileName(), path);
     }
 
     // A hex document over bytes.
     void StartHex(const std::string& bytes) {
         const std::string path = WriteFile("start.bin", bytes);
-        session_->SetCurrentFileName(path);
-        ASSERT_NE(session_->ShowHexView(kViewRect, Look()), nullptr);
-        ASSERT_TRUE(session_->OpenInHexView(path).Ok());
+        ASSERT_TRUE(session_->Open(OpenRequest{path, OpenAs::Hex, {}}).Ok());
+        EXPECT_EQ(session_->CurrentFileName(), path);
     }
 
     std::string dir_;
     std::unique_ptr<QWidget> parent_;
     std::unique_ptr<DocumentSession> session_;
     std::vector<int> codes_;
+    int viewsShown_ = 0;
 };
 
 TEST_F(DocumentSessionTest, StartsWithoutViewOrNameAndANewDocumentIsOneEmptyLine) {
@@ -101,7 +100,8 @@ TEST_F(DocumentSessionTest, StartsWithoutViewOrNameAndANewDocumentIsOneEmptyLine
     EXPECT_FALSE(session_->HexMode());
     EXPECT_EQ(session_->TextView(), nullptr);
     EXPECT_FALSE(session_->CanSave());
-    session_->NewDocument();
+    session_->New();
+    EXPECT_EQ(viewsShown_, 1) << "a text view shows it";
     ASSERT_NE(session_->Document(), nullptr);
     EXPECT_EQ(session_->Document()->LineCount(), 1);
     EXPECT_EQ(session_->LongestLine(), 0);
@@ -122,7 +122,7 @@ TEST_F(DocumentSessionTest, OpenTextShowsTheLinesWithLongestLineAndTraits) {
 
     // A second load replaces the lines; the view shows the new ones.
     const std::string other = WriteFile("other.txt", "a\nb\n");
-    ASSERT_TRUE(session_->LoadText(other).Ok());
+    ASSERT_TRUE(session_->Open(OpenRequest{other, OpenAs::Text, {}}).Ok());
     EXPECT_EQ(view->Document(), session_->Document());
     EXPECT_EQ(ViewLines(*view), (std::vector<std::string>{"a", "b", ""}));
     EXPECT_EQ(session_->Traits().lineEnd, LineEnd::Lf);
@@ -143,18 +143,17 @@ TEST_F(DocumentSessionTest, SwitchingModesBothWaysLetsTheOldViewAndLinesGo) {
     StartText("one\ntwo\n");
     QPointer<TxtEdit> oldText = session_->TextView();
 
-    HexEdit* hex = session_->ShowHexView(kViewRect, Look());
+    session_->ShowMode(true);
+    HexEdit* hex = session_->HexView();
     ASSERT_NE(hex, nullptr);
     EXPECT_TRUE(oldText.isNull()) << "the text view is deleted";
     EXPECT_EQ(session_->Document(), nullptr) << "leaving text mode drops the lines";
     EXPECT_TRUE(session_->HexMode());
-    EXPECT_EQ(session_->HexView(), hex);
-    ASSERT_TRUE(session_->OpenInHexView(session_->CurrentFileName()).Ok());
-    EXPECT_EQ(hex->Doc().Size(), 8);
+    EXPECT_EQ(hex->Doc().Size(), 8) << "the hex view shows the current file";
 
     QPointer<HexEdit> oldHex = hex;
-    ASSERT_TRUE(session_->LoadText(session_->CurrentFileName()).Ok());
-    TxtEdit* text = session_->ShowTextView(kViewRect, Look());
+    ASSERT_TRUE(session_->Open(OpenRequest{session_->CurrentFileName(), OpenAs::Text, {}}).Ok());
+    TxtEdit* text = session_->TextView();
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(oldHex.isNull()) << "the hex view is deleted";
     EXPECT_EQ(session_->HexView(), nullptr);
@@ -165,10 +164,12 @@ TEST_F(DocumentSessionTest, SwitchingModesBothWaysLetsTheOldViewAndLinesGo) {
     // A text view replacing a text view keeps the lines.
     TextDocument* lines = session_->Document();
     QPointer<TxtEdit> first = text;
-    TxtEdit* second = session_->ShowTextView(kViewRect, Look());
+    session_->ShowMode(false);
+    TxtEdit* second = session_->TextView();
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(session_->Document(), lines);
     EXPECT_EQ(second->Document(), lines);
+    EXPECT_EQ(viewsShown_, 4);
 }
 
 TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
@@ -186,7 +187,7 @@ TEST_F(DocumentSessionTest, FailedTextLoadLeavesTheSessionAsItWas) {
     const std::string name = session_->CurrentFileName();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(session_->LoadText(c.path).status, c.expected);
+        EXPECT_EQ(session_->Open(OpenRequest{c.path, OpenAs::Text, {}}).status, c.expected);
         EXPECT_EQ(session_->Document(), lines);
         EXPECT_EQ(session_->TextView()->Document(), lines);
         EXPECT_EQ(ViewLines(*session_->TextView()),
@@ -207,11 +208,34 @@ TEST_F(DocumentSessionTest, FailedHexOpenLeavesTheHexDocumentAsItWas) {
     StartHex("abc");
     HexEdit* hex = session_->HexView();
     const std::string path = hex->Doc().Path();
-    EXPECT_EQ(session_->OpenInHexView(dir_ + "/nothing-here.bin").status, kLoadCannotOpen);
+    EXPECT_EQ(session_->Open(OpenRequest{dir_ + "/nothing-here.bin", OpenAs::Hex, {}}).status,
+              kLoadCannotOpen);
     EXPECT_EQ(session_->HexView(), hex);
     EXPECT_EQ(hex->Doc().Path(), path);
     EXPECT_EQ(hex->Doc().Size(), 3);
     EXPECT_TRUE(session_->HexMode());
+    EXPECT_EQ(session_->CurrentFileName(), path);
+}
+
+// Text first, then hex: a file that is no text is shown in hex mode; one that
+// cannot be opened at all changes nothing, not even the mode.
+TEST_F(DocumentSessionTest, TextThenHexFallsBackToHexAndAFailedOpenChangesNothing) {
+    StartText("kept\n");
+    TextDocument* lines = session_->Document();
+    const std::string binary = WriteFile("binary.dat", std::string("ab\0cd", 5));
+    for (const OpenAs as : {OpenAs::Hex, OpenAs::TextThenHex}) {
+        EXPECT_EQ(session_->Open(OpenRequest{dir_ + "/nothing-here", as, {}}).status,
+                  kLoadCannotOpen);
+        EXPECT_FALSE(session_->HexMode());
+        EXPECT_EQ(session_->Document(), lines);
+    }
+    const OpenPosition at{OpenPosition::Kind::Bytes, 2, 3};
+    ASSERT_TRUE(session_->Open(OpenRequest{binary, OpenAs::TextThenHex, at}).Ok());
+    EXPECT_TRUE(session_->HexMode());
+    EXPECT_EQ(session_->CurrentFileName(), binary);
+    EXPECT_EQ(session_->HexSelection()->Start, 2);
+    EXPECT_EQ(session_->HexSelection()->End, 5);
+    EXPECT_FALSE(session_->ShowPosition({OpenPosition::Kind::Bytes, 5, 1})) << "past the end";
 }
 
 TEST_F(DocumentSessionTest, SaveInTextModeWritesTheLineEndAndClearsTheChange) {

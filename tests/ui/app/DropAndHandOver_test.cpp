@@ -154,7 +154,7 @@ TEST_F(DropTest, CtrlDropOpensTheFileInTheOtherMode) {
     ASSERT_NE(win->HexView(), nullptr);
     EXPECT_EQ(win->HexView()->Doc().Size(), 7);
     EXPECT_EQ(win->TextView(), nullptr);
-    EXPECT_EQ(win->Document(), nullptr);
+    EXPECT_EQ(win->Session().Document(), nullptr);
     EXPECT_EQ(win->windowTitle(), QString::fromStdString("Tarn Quillet:  " + other));
 
     // Back with Ctrl: text mode with the dropped file.

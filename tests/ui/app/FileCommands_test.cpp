@@ -35,7 +35,7 @@ protected:
     static QStringList RecentLabels(MainWin* win) {
         QStringList labels;
         for (int c = kCmdRecentFirst; c <= kCmdRecentLast; ++c) {
-            if (QAction* action = FindCommandAction(*win->TextMenu(), c)) {
+            if (QAction* action = FindCommandAction(*win->Menus().Text(), c)) {
                 labels << action->text();
             }
         }
@@ -63,7 +63,7 @@ TEST_F(FileCommandsTest, SaveOfANewDocumentAsksForANameAndCancelKeepsIt) {
     EXPECT_EQ(win->CurrentFileName(), path);
     EXPECT_EQ(win->windowTitle(), Title(path));
     EXPECT_FALSE(win->TextView()->IsModified());
-    EXPECT_TRUE(win->FileInfoText().startsWith("       5 Bytes"));
+    EXPECT_TRUE(win->Status().fileInfo.startsWith("       5 Bytes"));
 
     // Save of a named file writes it without a dialog.
     Type(win, "!");
@@ -175,7 +175,8 @@ TEST_F(FileCommandsTest, CloseQueryAnswers) {
         EXPECT_EQ(boxes[0].Icon(), kMbIconQuestion);
         EXPECT_EQ(ReadAll(path), c.onDisk);
         // A close that went ahead recorded the file as the most recent one.
-        EXPECT_EQ(!win->RecentFiles().empty() && win->RecentFiles()[0] == path, c.closes);
+        EXPECT_EQ(!win->Settings().recentFiles.empty() && win->Settings().recentFiles[0] == path,
+                  c.closes);
         StopLast();
     }
 }
@@ -202,8 +203,8 @@ TEST_F(FileCommandsTest, NewAsksFirstAndGivesAnEmptyNoname) {
     EXPECT_EQ(win->windowTitle(), "Tarn Quillet:  [noname]");
     EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
     EXPECT_FALSE(win->TextView()->IsModified());
-    EXPECT_TRUE(win->FileInfoText().isEmpty());
-    EXPECT_EQ(win->RecentFiles(), std::vector<std::string>{path});
+    EXPECT_TRUE(win->Status().fileInfo.isEmpty());
+    EXPECT_EQ(win->Settings().recentFiles, std::vector<std::string>{path});
 }
 
 TEST_F(FileCommandsTest, OpenTextFilesAndTheQuestionsOfOtherFiles) {
@@ -269,6 +270,32 @@ TEST_F(FileCommandsTest, OpenWithHexBoxCheckedShowsTheFileInHexMode) {
     EXPECT_TRUE(win->HexMode());
 }
 
+// Other programs' recent-file menus read the desktop's shared list: a file
+// opened, saved under a new name or opened in hex mode is named there, with
+// the type of the mode it was used in.
+TEST_F(FileCommandsTest, OpenedAndSavedFilesReachTheDesktopsRecentList) {
+    const std::string path = WriteFile("a.txt", "one\n");
+    MainWin* win = StartOn({path});
+    Type(win, "X");
+    const std::string other = dir_ + "/b.txt";
+    dialogAnswers = {ChooseFile(other)};
+    win->Command(kCmdSaveAs);
+    const std::string bin = WriteFile("c.bin", std::string("\0\1", 2));
+    dialogAnswers = {ChooseFile(bin, true)};
+    win->Command(kCmdOpen);
+    ASSERT_TRUE(win->HexMode());
+
+    const std::string list = ReadAll(dir_ + "/home/.local/share/recently-used.xbel");
+    const auto bookmark = [&](const std::string& file) {
+        const size_t at = list.find("href=\"file://" + file + "\"");
+        const size_t end = list.find("</bookmark>", at);
+        return at == std::string::npos ? std::string() : list.substr(at, end - at);
+    };
+    EXPECT_NE(bookmark(path).find("text/plain"), std::string::npos) << list;
+    EXPECT_NE(bookmark(other).find("text/plain"), std::string::npos) << list;
+    EXPECT_NE(bookmark(bin).find("application/octet-stream"), std::string::npos) << list;
+}
+
 TEST_F(FileCommandsTest, InsertFileAtTheCaretAndItsErrors) {
     const std::string path = WriteFile("a.txt", "top\r\n");
     const std::string part = WriteFile("part.txt", "one\r\ntwo\r\n");
@@ -327,18 +354,18 @@ TEST_F(FileCommandsTest, SixOpensLeaveFiveRecentEntriesWithTheirLabels) {
         ASSERT_EQ(win->CurrentFileName(), files[static_cast<size_t>(i)]);
     }
     // f1 .. f5 were closed, most recent first.
-    EXPECT_EQ(win->RecentFiles(),
+    EXPECT_EQ(win->Settings().recentFiles,
               (std::vector<std::string>{files[4], files[3], files[2], files[1], files[0]}));
     dialogAnswers = {ChooseFile(files[0])};
     win->Command(kCmdOpen);  // closes f6: f1 drops out of the list
-    EXPECT_EQ(win->RecentFiles(),
+    EXPECT_EQ(win->Settings().recentFiles,
               (std::vector<std::string>{files[5], files[4], files[3], files[2], files[1]}));
     const QStringList labels = RecentLabels(win);
     ASSERT_EQ(labels.size(), 5);
     EXPECT_EQ(labels[0], QString::fromStdString("&1 " + files[5]));
     EXPECT_EQ(labels[4], QString::fromStdString("&5 " + files[1]));
-    ASSERT_NE(FindCommandAction(*win->HexMenu(), kCmdRecentLast), nullptr);
-    EXPECT_EQ(FindCommandAction(*win->HexMenu(), kCmdRecentLast)->text(), labels[4]);
+    ASSERT_NE(FindCommandAction(*win->Menus().Hex(), kCmdRecentLast), nullptr);
+    EXPECT_EQ(FindCommandAction(*win->Menus().Hex(), kCmdRecentLast)->text(), labels[4]);
 }
 
 TEST_F(FileCommandsTest, ReopeningARecentFileMovesItFrontAndKeepsTheLines) {
@@ -352,22 +379,22 @@ TEST_F(FileCommandsTest, ReopeningARecentFileMovesItFrontAndKeepsTheLines) {
     win->TextView()->Editor().SetCaret(0, 2, false);
     dialogAnswers = {ChooseFile(c)};
     win->Command(kCmdOpen);
-    EXPECT_EQ(win->RecentFiles(), (std::vector<std::string>{b, a}));
-    EXPECT_EQ(win->RecentLines(), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(win->Settings().recentFiles, (std::vector<std::string>{b, a}));
+    EXPECT_EQ(win->Settings().recentLines, (std::vector<int32_t>{2, 3}));
 
     win->Command(kCmdRecentFirst + 1);  // a
     EXPECT_EQ(win->CurrentFileName(), a);
     EXPECT_EQ(win->TextView()->Caret().Line(), 3);
     // The file closed goes in front; the others keep their lines.
-    EXPECT_EQ(win->RecentFiles(), (std::vector<std::string>{c, b, a}));
-    EXPECT_EQ(win->RecentLines(), (std::vector<int32_t>{0, 2, 3}));
+    EXPECT_EQ(win->Settings().recentFiles, (std::vector<std::string>{c, b, a}));
+    EXPECT_EQ(win->Settings().recentLines, (std::vector<int32_t>{0, 2, 3}));
 
     // Closing the reopened file moves it to the front with its new line.
     win->TextView()->Editor().SetCaret(0, 1, false);
     win->Command(kCmdRecentFirst);  // c
     EXPECT_EQ(win->CurrentFileName(), c);
-    EXPECT_EQ(win->RecentFiles(), (std::vector<std::string>{a, c, b}));
-    EXPECT_EQ(win->RecentLines(), (std::vector<int32_t>{1, 0, 2}));
+    EXPECT_EQ(win->Settings().recentFiles, (std::vector<std::string>{a, c, b}));
+    EXPECT_EQ(win->Settings().recentLines, (std::vector<int32_t>{1, 0, 2}));
 
     // A command past the list does nothing.
     win->Command(kCmdRecentLast);
@@ -383,11 +410,11 @@ TEST_F(FileCommandsTest, HandOverClosesRecordOnlyTheFirstFile) {
     win->OpenHandedOverFile(QByteArray::fromStdString(b), false);
     win->OpenHandedOverFile(QByteArray::fromStdString(c), false);
     EXPECT_EQ(win->CurrentFileName(), c);
-    EXPECT_EQ(win->RecentFiles(), std::vector<std::string>{a});
+    EXPECT_EQ(win->Settings().recentFiles, std::vector<std::string>{a});
     // An ordinary open records the file it replaces again.
     dialogAnswers = {ChooseFile(d)};
     win->Command(kCmdOpen);
-    EXPECT_EQ(win->RecentFiles(), (std::vector<std::string>{c, a}));
+    EXPECT_EQ(win->Settings().recentFiles, (std::vector<std::string>{c, a}));
 }
 
 }  // namespace

@@ -45,15 +45,15 @@ TEST_F(HexModeTest, SwitchingModesKeepsTheFileAndSwapsTheViews) {
     EXPECT_EQ(win->HexView()->objectName(), "HexEdit");
     EXPECT_EQ(win->HexView()->Doc().Size(), 14);
     EXPECT_EQ(win->TextView(), nullptr);
-    EXPECT_EQ(win->Document(), nullptr);
-    EXPECT_EQ(win->CurrentMenu(), win->HexMenu());
+    EXPECT_EQ(win->Session().Document(), nullptr);
+    EXPECT_EQ(win->Menus().Current(), win->Menus().Hex());
     EXPECT_EQ(win->CurrentFileName(), path);
     EXPECT_FALSE(ActionOf(win, kCmdEditMode)->isChecked());
 
     win->Command(kCmdTextMode);
     ASSERT_FALSE(win->HexMode());
     EXPECT_EQ(win->HexView(), nullptr);
-    EXPECT_EQ(win->CurrentMenu(), win->TextMenu());
+    EXPECT_EQ(win->Menus().Current(), win->Menus().Text());
     EXPECT_EQ(Line(win, 1), "world");
     EXPECT_EQ(win->CurrentFileName(), path);
     EXPECT_EQ(win->windowTitle(), QString::fromStdString("Tarn Quillet:  " + path));
@@ -273,7 +273,7 @@ TEST_F(HexModeTest, NewInHexModeIsTextModeWithANewFile) {
     win->Command(kCmdNew);
     EXPECT_FALSE(win->HexMode());
     EXPECT_EQ(win->CurrentFileName(), "[noname]");
-    EXPECT_EQ(win->RecentFiles(), std::vector<std::string>{path_});
+    EXPECT_EQ(win->Settings().recentFiles, std::vector<std::string>{path_});
 }
 
 }  // namespace
@@ -287,7 +287,7 @@ TEST_F(HexModeMoreTest, RecentFileThatIsGoneReportsInHexMode) {
     MainWin* win = StartInHex("data.bin", kBinary);
     dialogAnswers = {ChooseFile(other, true)};
     win->Command(kCmdOpen);
-    ASSERT_EQ(win->RecentFiles(), std::vector<std::string>{path_});
+    ASSERT_EQ(win->Settings().recentFiles, std::vector<std::string>{path_});
     ASSERT_EQ(unlink(path_.c_str()), 0);
     win->Command(kCmdRecentFirst);
     ASSERT_EQ(boxes.size(), 1u);

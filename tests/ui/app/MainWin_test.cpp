@@ -84,7 +84,7 @@ TEST_F(MainWinTest, EmptyDocumentGraysItsItems) {
     EXPECT_FALSE(Enabled(win, kEdit, kCmdSelectAll));
     EXPECT_FALSE(Enabled(win, kEdit, kCmdConvert));
     for (int command = kCmdSearch; command <= kCmdEndOfFile; ++command) {
-        if (QAction* action = FindCommandAction(*win->Popup(kSearch), command)) {
+        if (QAction* action = FindCommandAction(*win->Menus().Popup(kSearch), command)) {
             EXPECT_FALSE(Enabled(win, kSearch, command)) << command;
             (void)action;
         }
@@ -253,7 +253,7 @@ TEST_F(MainWinTest, HintsOfMenuItemsAndErrors) {
 // mouse moving off the title, or Esc leaving the bar.
 TEST_F(MainWinTest, MenuBarHintClearedWhenTheBarLetsGo) {
     MainWin* win = StartWith("text\r\n");
-    QMenuBar* bar = win->CurrentMenu();
+    QMenuBar* bar = win->Menus().Current();
     ASSERT_TRUE(bar->isVisible());
     QAction* file = bar->actions().value(kFile);
     ASSERT_NE(file, nullptr);
@@ -471,7 +471,7 @@ TEST_F(MainWinTest, MnemonicOpensThePopupOfTheAttachedMenu) {
     MainWin* win = StartWith("text\r\n");
     ui::Key(win, Qt::Key_E, Qt::AltModifier);
     ui::Settle();
-    EXPECT_EQ(QApplication::activePopupWidget(), win->Popup(kEdit));
+    EXPECT_EQ(QApplication::activePopupWidget(), win->Menus().Popup(kEdit));
     QApplication::closeAllWindows();
 }
 
@@ -510,7 +510,7 @@ namespace {
 
 TEST_F(MainWinTest, HighlightedMenuBarTitleShowsThePopupHint) {
     MainWin* win = StartWith("text\r\n");
-    QMenuBar* bar = win->TextMenu();
+    QMenuBar* bar = win->Menus().Text();
     bar->setActiveAction(bar->actions()[kEdit]);
     ui::Settle();
     EXPECT_EQ(win->Status().hint, "Edit file using clipboard, ...");

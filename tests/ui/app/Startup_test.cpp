@@ -33,9 +33,9 @@ TEST_F(StartupTest, FileAndStartLinePlaceTheCaret) {
         EXPECT_EQ(win->TextView()->Caret().Col(), 0);
         EXPECT_EQ(win->Status().caret.Text(), "    25:1");
         EXPECT_EQ(win->TextView()->Editor().LineCount(), 31);
-        EXPECT_TRUE(win->FileInfoText().startsWith(
+        EXPECT_TRUE(win->Status().fileInfo.startsWith(
             QString::number(Lines(30).size()).rightJustified(8) + " Bytes"))
-            << win->FileInfoText().toStdString();
+            << win->Status().fileInfo.toStdString();
         StopLast();
     }
     EXPECT_TRUE(boxes.empty());
@@ -66,7 +66,7 @@ TEST_F(StartupTest, MissingOrUnreadableFileGivesNonameSilently) {
         EXPECT_EQ(win->windowTitle(), "Tarn Quillet:  [noname]");
         EXPECT_TRUE(win->TextView()->Editor().IsEmpty());
         EXPECT_EQ(win->TextView()->Editor().LineCount(), 1);
-        EXPECT_TRUE(win->FileInfoText().isEmpty());
+        EXPECT_TRUE(win->Status().fileInfo.isEmpty());
         StopLast();
     }
     EXPECT_TRUE(boxes.empty());

@@ -17,6 +17,7 @@ TEST(StatusFormats, PaneTexts) {
     EXPECT_EQ(FormatCaretLine(1234567), "1234567");
     EXPECT_EQ(FormatHexAddress(0x1A2B), "00001A2B");
     EXPECT_EQ(FormatHexAddress(0x7FFFFFFF), "7FFFFFFF");
+    EXPECT_EQ(FormatHexAddress(0x140000000), "140000000");  // past 4 GiB, never cut to 32 bits
     EXPECT_EQ(FormatHexAddress(-1), "");
     EXPECT_EQ(FormatHexByte(0x41), "41/ 65");
     EXPECT_EQ(FormatHexByte(0x0A), "0A/ 10");
@@ -78,6 +79,8 @@ TEST(StatusGeometryTest, EveryPaneTextFitsInTheFontUsed) {
         {"changed (hex)", StatusGeometry::ChangedTextRect(kHeight, true), variable,
          ResString(kStrChanged)},
         {"address", StatusGeometry::AddressTextRect(kHeight), fixed, FormatHexAddress(0x7FFFFFFF)},
+        {"address past 4 GiB", StatusGeometry::AddressTextRect(kHeight), fixed,
+         FormatHexAddress(0xFFFFFFFFF)},
         {"byte", StatusGeometry::ByteTextRect(kHeight), fixed, FormatHexByte(0xFF)},
         {"file information", StatusGeometry::InfoTextRect(1000), variable, LargestFileInfoText()},
     };

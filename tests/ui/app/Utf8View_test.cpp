@@ -44,8 +44,8 @@ TEST_F(Utf8ViewTest, TheFilesBytesChooseTheViewAndTheMenuSwitchesIt) {
         win->Command(kCmdOpen);
         EXPECT_EQ(win->TextView()->Editor().Utf8(), c.utf8);
         EXPECT_EQ(Checked(win), c.utf8);
-        EXPECT_TRUE(win->FileInfoText().endsWith(QString::fromLatin1(c.infoEnd)))
-            << win->FileInfoText().toStdString();
+        EXPECT_TRUE(win->Status().fileInfo.endsWith(QString::fromLatin1(c.infoEnd)))
+            << win->Status().fileInfo.toStdString();
     }
     // The menu switches the view; the bytes stay, and Save As keeps the view.
     dialogAnswers = {ChooseFile(dir_ + "/utf8.txt")};
@@ -56,7 +56,7 @@ TEST_F(Utf8ViewTest, TheFilesBytesChooseTheViewAndTheMenuSwitchesIt) {
     EXPECT_EQ(Line(win, 0),
               "gr\xC3\xBC\xC3\x9F"
               "e");
-    EXPECT_TRUE(win->FileInfoText().endsWith(QStringLiteral("   ANSI   LF")));
+    EXPECT_TRUE(win->Status().fileInfo.endsWith(QStringLiteral("   ANSI   LF")));
     dialogAnswers = {ChooseFile(dir_ + "/copy.txt")};
     win->Command(kCmdSaveAs);
     EXPECT_FALSE(win->TextView()->Editor().Utf8());
@@ -76,8 +76,8 @@ TEST_F(Utf8ViewTest, APureAsciiFileTakesWhatIsTypedAsUtf8) {
     MainWin* win = StartOn({path});
     EXPECT_TRUE(win->TextView()->Editor().Utf8());
     EXPECT_TRUE(Checked(win));
-    EXPECT_TRUE(win->FileInfoText().endsWith(QStringLiteral("   UTF-8   LF")))
-        << win->FileInfoText().toStdString();
+    EXPECT_TRUE(win->Status().fileInfo.endsWith(QStringLiteral("   UTF-8   LF")))
+        << win->Status().fileInfo.toStdString();
     for (const QChar ch : QStringLiteral("Gr\u00FC\u00DFe "))
         ui::Key(win->TextView(), 0, Qt::NoModifier, QString(ch));
     win->Command(kCmdSave);

@@ -27,10 +27,10 @@ protected:
 // fifth recent file and the Help popup's own items), the colour and tab
 // groups, and the dialogs' own numbers.
 TEST_F(HelpTest, EveryContextOpensAPageOfItsOwn) {
-    const std::set<int> required = {112, 113, 114, 115, 116, 117,  118,  119,  120,  121,  122, 128,
-                                    129, 130, 131, 132, 133, 134,  135,  136,  137,  144,  145, 146,
-                                    147, 149, 150, 151, 152, 160,  161,  162,  163,  164,  165, 166,
-                                    176, 178, 179, 180, 184, 1001, 1002, 1034, 1035, 24340};
+    const std::set<int> required = {
+        112, 113, 114, 115, 116, 117, 118, 119, 120, 121,  122,  128,  129,  130,   131, 132,
+        133, 134, 135, 136, 137, 144, 145, 146, 147, 149,  150,  151,  152,  160,   161, 162,
+        163, 164, 165, 166, 176, 178, 179, 180, 184, 1001, 1002, 1034, 1035, 24340, 139, 240};
     const std::vector<int> contexts = HelpContexts();
     EXPECT_EQ(std::set<int>(contexts.begin(), contexts.end()), required);
 
@@ -62,6 +62,8 @@ TEST_F(HelpTest, EveryMenuCommandThatShowsHelpHasATopic) {
                 context = kHelpTabs;
             if (context >= kCmdTextColor && context <= kCmdAddressColor)
                 context = kHelpColors;
+            if (context >= kCmdCharsetUtf8 && context <= kCmdCharsetLast)
+                context = kHelpCharsets;
             EXPECT_EQ(known.count(context), 1u) << entry.label;
         }
     }

@@ -1,6 +1,7 @@
 // Commands 151 and 152 in the main window: the run from the menu command,
 // opening found files at their matches, and the grep settings kept in the
 // settings file.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -94,6 +95,28 @@ TEST_F(GrepCommandsTest, FoundFilesOpenAtTheirMatches) {
     EXPECT_EQ(win->CurrentFileName(), bin_);
     ASSERT_TRUE(win->HexMode());
     EXPECT_EQ(win->HexView()->SelStart(), 3);
+    EXPECT_EQ(win->HexView()->SelEnd(), 9);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A regular expression's raw match opens selected at its own length.
+TEST_F(GrepCommandsTest, ARawMatchOfARegularExpressionOpensSelectedWhole) {
+    MainWin* win = Start({"scrivo", current_}, &store);
+    ASSERT_NE(win, nullptr);
+    dialogAnswers.push_back([](QDialog& dialog) {
+        Control<QComboBox>(dialog, kCtlGrepText)->setEditText(QStringLiteral("e+dle"));
+        Control<QCheckBox>(dialog, kCtlGrepRegex)->setChecked(true);
+        Control<QPushButton>(dialog, kCtlGrepRun)->click();
+        return dialog.result();
+    });
+    win->Command(kCmdGrep);
+    GrepWin* results = win->Grep()->Window();
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->List()->count(), 5);
+    EXPECT_EQ(results->List()->item(1)->text(), "  $00000004");
+    OpenRow(win, 1);
+    ASSERT_TRUE(win->HexMode());
+    EXPECT_EQ(win->HexView()->SelStart(), 4);
     EXPECT_EQ(win->HexView()->SelEnd(), 9);
     EXPECT_TRUE(boxes.empty());
 }

@@ -143,6 +143,9 @@ protected:
             return std::vector<Drive>{{"/", DriveKind::Fixed},
                                       {tree_.Path("other"), DriveKind::Removable}};
         };
+        host.charsetOf = [this](const std::string& path) {
+            return charsetOf_ ? charsetOf_(path) : std::nullopt;
+        };
         flow_ = std::make_unique<GrepFlow>(&main_, opts_, host);
     }
     void TearDown() override {
@@ -169,6 +172,28 @@ protected:
     }
     static void ClickRun(GrepDialog& d) { ClickWidget(Control<QPushButton>(d, kCtlGrepRun)); }
     std::vector<QString> ResultItems() const { return Items(flow_->Window()->List()); }
+    // A run for text over the tree with its results.
+    std::vector<QString> GrepFor(const QString& text) {
+        DialogScript script;
+        Grep(script, [&](GrepDialog& d) {
+            Type(d, kCtlGrepText, text);
+            ClickRun(d);
+        });
+        return ResultItems();
+    }
+    // The entry after the header of file.
+    QString FirstLineOf(const std::vector<QString>& items, const std::string& file) const {
+        const auto at = std::find(items.begin(), items.end(), "- " + P(file));
+        return at != items.end() && at + 1 != items.end() ? *(at + 1) : QString();
+    }
+    // "&Copy" of the row that shows text.
+    void CopyRow(const std::vector<QString>& items, const QString& text) {
+        QListWidget* list = flow_->Window()->List();
+        const auto row =
+            static_cast<int>(std::find(items.begin(), items.end(), text) - items.begin());
+        ClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+        AltKey(list, Qt::Key_C);
+    }
     QString P(const std::string& rel) const { return Shown(tree_.Path(rel)); }
 
     TestTree tree_;
@@ -178,6 +203,7 @@ protected:
     RecordingTarget target_;
     std::vector<int> notices_;
     std::vector<int> helps_;
+    std::function<std::optional<TextCharset>(const std::string&)> charsetOf_;
     std::unique_ptr<GrepFlow> flow_;
 };
 
@@ -341,6 +367,57 @@ TEST_F(GrepUiTest, ARunThatLeftFilesOutSaysHowManyAndWhy) {
     EXPECT_EQ(script.boxes[1].text, "\nText string not found !\n\n" + leftOut);
 }
 
+// "Re&gular expression": kept in the options, the matches listed as for a
+// text; an invalid pattern leaves the dialog open with the field selected
+// from the library's offset; a file the pattern gives up on is told of.
+TEST_F(GrepUiTest, ARegularExpressionRunsOrIsRefusedInTheDialog) {
+    DialogScript script;
+    Grep(script, [&](GrepDialog& d) {
+        EXPECT_FALSE(Control<QCheckBox>(d, kCtlGrepRegex)->isChecked());
+        EXPECT_EQ(Control<QCheckBox>(d, kCtlGrepRegex)->text(), "Re&gular expression");
+        Type(d, kCtlGrepText, "ne+dle|^alpha$");
+        ClickWidget(Control<QCheckBox>(d, kCtlGrepRegex));
+        ClickRun(d);
+    });
+    EXPECT_TRUE(opts_.regex);
+    ASSERT_NE(flow_->Window(), nullptr);
+    EXPECT_EQ(ResultItems(),
+              (std::vector<QString>{"- " + P("a.txt"), "    1:  alpha", "    2:  the needle here",
+                                    "+ " + P("c.bin"), "  $00000002"}));
+
+    bool stayedOpen = false;
+    QString selected;
+    bool fieldHasFocus = false;
+    Grep(script, [&](GrepDialog& d) {
+        EXPECT_TRUE(Control<QCheckBox>(d, kCtlGrepRegex)->isChecked());
+        QComboBox* text = Control<QComboBox>(d, kCtlGrepText);
+        Type(d, kCtlGrepText, "a)b");
+        ClickRun(d);
+        stayedOpen = d.isVisible() && d.result() == 0;
+        selected = text->lineEdit()->selectedText();
+        fieldHasFocus = d.focusWidget() == text->lineEdit() || d.focusWidget() == text;
+        ClickWidget(Control<QPushButton>(d, kCtlCancel));
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(fieldHasFocus);
+    EXPECT_EQ(selected, ")b");
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_TRUE(script.boxes[0].text.startsWith("\nRegular expression error at offset 1:\n"))
+        << script.boxes[0].text.toStdString();
+    EXPECT_EQ(script.boxes[0].caption, "Tarn Quillet: Grep ...");
+    EXPECT_EQ(opts_.textHistory, std::vector<std::string>{"ne+dle|^alpha$"});
+
+    tree_.Write("long.txt", "ab\n" + std::string(30000, 'a') + "\n");
+    Grep(script, [&](GrepDialog& d) {
+        Type(d, kCtlGrepText, "a*a*a*[bc]");
+        ClickRun(d);
+    });
+    const QString leftOut = "Left out: 1 file was searched only in part: pattern too complex.";
+    ASSERT_EQ(script.boxes.size(), 2u);
+    EXPECT_EQ(script.boxes[1].text, "\n" + leftOut);
+    EXPECT_EQ(ResultItems().back(), leftOut);
+}
+
 TEST_F(GrepUiTest, ProgressCountsAndCancel) {
     // A large file of zeros keeps the run busy until Cancel.
     const std::string big = tree_.Path("zz-big.bin");
@@ -395,16 +472,8 @@ TEST_F(GrepUiTest, EntriesShowTheCharactersTheTextViewWould) {
                 "mark Gr\xFC\xDF"
                 "e \x80\n");
     tree_.Write("x.txt", "mark \xC3\xA9\xC3\n");
-    DialogScript script;
-    Grep(script, [&](GrepDialog& d) {
-        Type(d, kCtlGrepText, "mark");
-        ClickRun(d);
-    });
-    const std::vector<QString> items = ResultItems();
-    auto shown = [&](const std::string& file) {
-        const auto at = std::find(items.begin(), items.end(), "- " + P(file));
-        return at != items.end() && at + 1 != items.end() ? *(at + 1) : QString();
-    };
+    const std::vector<QString> items = GrepFor("mark");
+    auto shown = [&](const std::string& file) { return FirstLineOf(items, file); };
     // "    1:  mark " is 13 cells, the wide character and the accent 3 more.
     EXPECT_EQ(shown("u8.txt"), QStringLiteral("    1:  mark 日é        Grüße €"));
     EXPECT_EQ(shown("w.txt"), QStringLiteral("    1:  mark Grüße €"));
@@ -412,17 +481,33 @@ TEST_F(GrepUiTest, EntriesShowTheCharactersTheTextViewWould) {
 
     // Copied, the entries keep their bytes for the program's own paste and
     // give other programs the characters shown.
-    GrepWin* win = flow_->Window();
-    QListWidget* list = win->List();
-    const auto row =
-        static_cast<int>(std::find(items.begin(), items.end(), shown("u8.txt")) - items.begin());
-    ClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
-    AltKey(list, Qt::Key_C);
+    CopyRow(items, shown("u8.txt"));
     const std::string bytes =
         "mark \xE6\x97\xA5\xC3\xA9\tGr\xC3\xBC\xC3\x9F"
         "e \xE2\x82\xAC";
     EXPECT_EQ(ReadClipboardBytes(), bytes);
     EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), QString::fromUtf8(bytes));
+}
+
+TEST_F(GrepUiTest, TheLinesOfADocumentsFileShowInItsSetAndClustersTakeTheirCells) {
+    // "Привет" in windows-1251, which a text view shows in that set; a
+    // combining accent and a family emoji are one and two cells before a tab.
+    tree_.Write("ru.txt", "mark \xCF\xF0\xE8\xE2\xE5\xF2\tx\n");
+    tree_.Write("cl.txt",
+                "mark e\xCC\x81\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
+                "\xF0\x9F\x91\xA7\tx\n");
+    const std::string ru = tree_.Path("ru.txt");
+    charsetOf_ = [ru](const std::string& path) -> std::optional<TextCharset> {
+        return path == ru ? std::optional(TextCharset::Of(CodePageId::Windows1251)) : std::nullopt;
+    };
+    const std::vector<QString> items = GrepFor("mark");
+    auto shown = [&](const std::string& file) { return FirstLineOf(items, file); };
+    EXPECT_EQ(shown("ru.txt"), QStringLiteral("    1:  mark Привет     x"));
+    EXPECT_EQ(shown("cl.txt"),
+              QString::fromUtf8("    1:  mark e\xCC\x81\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"
+                                "\xE2\x80\x8D\xF0\x9F\x91\xA7        x"));
+    CopyRow(items, shown("ru.txt"));
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), QStringLiteral("mark Привет\tx"));
 }
 
 class ResultsTest : public GrepUiTest {

@@ -188,6 +188,64 @@ TEST_F(HexEditViewTest, ScrollBarsScaleOverTheLargestFile) {
     Grab();
 }
 
+// A 6 GiB file: nine-digit addresses push every cell one column right; the
+// cursor, typing, the marks, clicks and the scroll range follow them.
+TEST_F(HexEditViewTest, ASixGiBFileShowsNineDigitAddresses) {
+    constexpr int64_t k5GiB = int64_t{5} << 30;
+    constexpr int64_t kSize = int64_t{6} << 30;
+    const auto hasInk = [](const QImage& image, const QRect& cell) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                if (image.pixelColor(x, y) != QColor(Qt::white)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const auto cell = [this](int drawnColumn) {
+        return QRect(CellCorner(drawnColumn, edit_->YPos()),
+                     QSize(edit_->CharWidth(), edit_->LineHeight()));
+    };
+    Open(std::vector<uint8_t>(64, 0x20));
+    EXPECT_FALSE(hasInk(Grab(), cell(kDumpAddressLength))) << "8 digits: column 9 is blank";
+
+    OpenSparse(kSize);
+    EXPECT_TRUE(hasInk(Grab(), cell(kDumpAddressLength))) << "9 digits: the colon is there";
+    edit_->resize(edit_->CharWidth() * 60, edit_->height());
+    EXPECT_EQ(edit_->XRange(),
+              kDumpLineLength + 1 - edit_->ClientRect().width() / edit_->CharWidth());
+    edit_->resize(edit_->CharWidth() * kWidthColumns, edit_->height());
+
+    EnterEditMode();
+    ASSERT_TRUE(edit_->GoToAddress(k5GiB + 3));
+    EXPECT_EQ(edit_->CursorOffset(), k5GiB + 3);
+    EXPECT_TRUE(Sent(kHexNotifyAddress, k5GiB + 3));
+    Type("41");
+    EXPECT_EQ(edit_->Doc().ValueAt(k5GiB + 3), 0x41);
+    EXPECT_EQ(edit_->CursorOffset(), k5GiB + 4);
+    const int64_t line = k5GiB / 16;
+    const QImage image = Grab();
+    EXPECT_EQ(PixelAt(image, CellCorner(HexColumnOf(3) + 1, line)), QColor(0, 0, 0));
+    EXPECT_EQ(PixelAt(image, CellCorner(HexColumnOf(3), line)), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(image, CellCorner(CharColumnOf(3) + 1, line)), QColor(0, 0, 0));
+
+    // A click on the drawn cells of byte 9 puts the cursor on byte 9.
+    const int row = static_cast<int>(line - edit_->YPos());
+    for (const bool charPane : {false, true}) {
+        const int drawn = (charPane ? CharColumnOf(9) : HexColumnOf(9)) + 1;
+        Mouse(QEvent::MouseButtonPress, CellPoint(drawn, row));
+        Mouse(QEvent::MouseButtonRelease, CellPoint(drawn, row));
+        EXPECT_EQ(edit_->CursorOffset(), k5GiB + 9) << charPane;
+        EXPECT_EQ(edit_->CharPane(), charPane);
+        EXPECT_EQ(edit_->Cursor().OnHighNibble(), !charPane);
+    }
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(edit_->CursorOffset(), kSize - 1);
+    EXPECT_EQ(edit_->YPos(), edit_->Cursor().Line - edit_->YPage());
+    EXPECT_EQ(edit_->VerticalBar()->value(), HexBarValue(edit_->YPos(), edit_->YRange()));
+}
+
 TEST_F(HexEditViewTest, ATallViewPaintsEveryLine) {
     OpenSparse(16 * 400);
     edit_->resize(edit_->width(), edit_->LineHeight() * 300);

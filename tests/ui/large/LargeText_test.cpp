@@ -78,7 +78,7 @@ protected:
 
 TEST_F(LargeTextTest, TheStatusLineShowsTheIndexUntilItIsDone) {
     MainWin* win = Open(Log());
-    TextDocument* doc = win->Document();
+    TextDocument* doc = win->Session().Document();
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->IsFileBacked());
     ASSERT_TRUE(doc->Indexing());
@@ -95,7 +95,7 @@ TEST_F(LargeTextTest, TheStatusLineShowsTheIndexUntilItIsDone) {
 // the wait runs until the line is there, and the caret goes to it.
 TEST_F(LargeTextTest, GoToPastTheLinesFoundWaitsForThem) {
     MainWin* win = Open(Log());
-    ASSERT_TRUE(win->Document()->Indexing());
+    ASSERT_TRUE(win->Session().Document()->Indexing());
     dialogAnswers = {[](QDialog& dialog) {
                          auto& goTo = dynamic_cast<GoToDialog&>(dialog);
                          EXPECT_TRUE(goTo.RangeLabel()->text().startsWith("( 1 ... "));
@@ -109,6 +109,17 @@ TEST_F(LargeTextTest, GoToPastTheLinesFoundWaitsForThem) {
     EXPECT_EQ(Line(win, 78999), "line 79000 of the log");
 }
 
+// A line to open at (the command line's, a recent file's, a found one's)
+// waits for the index as Go To does.
+TEST_F(LargeTextTest, TheLineToOpenAtWaitsForTheIndex) {
+    const std::string file = Log();
+    dialogAnswers = {LetTheIndexGoOn};
+    MainWin* win = Start({file, "-L79000"}, &store);
+    EXPECT_TRUE(dialogAnswers.empty());
+    EXPECT_EQ(win->TextView()->Caret().Line(), 78999);
+    EXPECT_EQ(Line(win, 78999), "line 79000 of the log");
+}
+
 // Search, save and the other commands of the whole file wait for it; a wait
 // cancelled runs none of them.
 TEST_F(LargeTextTest, CommandsOfTheWholeFileWaitOrAreCancelled) {
@@ -118,14 +129,14 @@ TEST_F(LargeTextTest, CommandsOfTheWholeFileWaitOrAreCancelled) {
     // Cancelled: nothing is saved.
     dialogAnswers = {[](QDialog&) { return static_cast<int>(QDialog::Rejected); }};
     win->Command(kCmdSave);
-    EXPECT_TRUE(win->Document()->IsModified());
+    EXPECT_TRUE(win->Session().Document()->IsModified());
     EXPECT_EQ(ReadAll(file).substr(0, 6), "line 1");
     // Waited for: the end of the file is its end, and the save is whole.
     dialogAnswers = {LetTheIndexGoOn};
     win->Command(kCmdEndOfFile);
     EXPECT_EQ(win->TextView()->Caret().Line(), kLines + 1);
     win->Command(kCmdSave);
-    EXPECT_FALSE(win->Document()->IsModified());
+    EXPECT_FALSE(win->Session().Document()->IsModified());
     const std::string saved = ReadAll(file);
     EXPECT_EQ(saved.substr(0, 7), "xline 1");
     EXPECT_EQ(saved.substr(saved.size() - 11), "the needle\n");
@@ -137,7 +148,7 @@ TEST_F(LargeTextTest, AFileChangedUnderTheDocumentOffersTheReloadOnce) {
     MainWin* win = Open(file);
     Activate(win);
     HoldFileIndexForTesting(false);
-    ASSERT_TRUE(Within([&] { return !win->Document()->Indexing(); }));
+    ASSERT_TRUE(Within([&] { return !win->Session().Document()->Indexing(); }));
     ASSERT_EQ(::truncate(file.c_str(), 1000), 0);
     answers = {kIdNo};
     EXPECT_TRUE(Within([&] { return !boxes.empty(); }));

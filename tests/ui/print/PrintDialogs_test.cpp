@@ -140,6 +140,25 @@ TEST_F(PrintDialogTest, HexModeReadsAddressesAsHexadecimal) {
     EXPECT_EQ(options.toAddress, 31u);
 }
 
+// Addresses past 4 GiB: up to sixteen digits, at most the largest offset.
+TEST_F(PrintDialogTest, HexBoundsTakeSixtyFourBitAddresses) {
+    options.hexMode = true;
+    options.range = PrintRange::AddressRange;
+    PrintDialog dialog(nullptr, options, page, Help());
+    dialog.show();
+    Type(dialog, kCtlRangeFrom, QStringLiteral("140000000"));
+    Type(dialog, kCtlRangeTo, QStringLiteral("8000000000000000"));
+    const int beeps = BeepCount();
+    Click(dialog, kCtlOk);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(FocusOf(dialog), Ctl<QLineEdit>(dialog, kCtlRangeTo));
+    Type(dialog, kCtlRangeTo, QStringLiteral("7fffffffffffffff"));
+    Click(dialog, kCtlOk);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(options.fromAddress, 0x140000000);
+    EXPECT_EQ(options.toAddress, INT64_MAX);
+}
+
 TEST_F(PrintDialogTest, RangeButtonsShowTheBoundsAndCancelKeepsOnlyDraft) {
     options.hexMode = true;
     options.range = PrintRange::WholeFile;

@@ -112,6 +112,7 @@ TEST_F(PrintRunTest, LinesPrintInTheCharacterSetTheViewShows) {
         bool dos;
         QString first;
         QString second;
+        CodePageId set = CodePageId::Windows1252;
     };
     const Case cases[] = {
         {true, false, QStringLiteral("Grüße €"), QStringLiteral("a\uFFFD\uFFFDb")},
@@ -119,11 +120,15 @@ TEST_F(PrintRunTest, LinesPrintInTheCharacterSetTheViewShows) {
         // DOS mode wins over the UTF-8 view, as on the screen (FF is a
         // no-break space there, which the PDF text gives as a space).
         {true, true, QStringLiteral("Gr├╝├ƒe Γé¼"), QStringLiteral("a Θb")},
+        // The code page view's set, here windows-1251.
+        {false, false, QStringLiteral("GrГјГџe в‚¬"), QStringLiteral("aяйb"),
+         CodePageId::Windows1251},
     };
     for (const Case& c : cases) {
         source.SetLines(text);
         source.utf8 = c.utf8;
         source.dos = c.dos;
+        source.codePage = c.set;
         const auto pages = PdfPages(Print());
         ASSERT_EQ(pages.size(), 1u);
         const QStringList rows = TextRows(pages[0]);

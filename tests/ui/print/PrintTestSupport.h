@@ -50,12 +50,13 @@ public:
     bool hex = false;
     bool dos = false;
     bool utf8 = false;
+    CodePageId codePage = CodePageId::Windows1252;
     std::string name = "/docs/report.txt";
     std::unique_ptr<LineStore> lines;
     std::optional<TextRange> textSelection;
     HexDoc doc;
     std::optional<ByteRange> hexSelection;
-    int32_t firstRow = 0;
+    int64_t firstRow = 0;
     int32_t rows = 10;
     QWidget* owner = nullptr;
 
@@ -75,11 +76,12 @@ public:
     HexDoc* Hex() override { return &doc; }
     std::optional<ByteRange> HexSelection() const override { return hexSelection; }
     bool ShowAllChars() const override { return false; }
-    int32_t FirstVisibleRow() const override { return firstRow; }
+    int64_t FirstVisibleRow() const override { return firstRow; }
     int32_t VisibleRows() const override { return rows; }
     QFont ScreenFont() const override { return FontFromRecord(DefaultLogFont(), hex); }
     bool DosMode() const override { return dos; }
     bool Utf8View() const override { return utf8; }
+    CodePageId TextCodePage() const override { return codePage; }
     int TabSize() const override { return 8; }
     QWidget* OwnerWindow() override { return owner; }
 };

@@ -67,6 +67,32 @@ TEST(GoToDialogTest, TextsRangeAndLimitsOfBothKinds) {
     EXPECT_NE(Control<QPushButton>(addresses, kCtlCancel), nullptr);
 }
 
+// An address box takes as many digits as the document's addresses have:
+// eight up to 4 GiB, nine up to 64 GiB, up to sixteen.
+TEST(GoToDialogTest, TheAddressBoxWidensWithTheDocument) {
+    EXPECT_EQ(ParseAddressText("140000000"), std::nullopt);
+    EXPECT_EQ(ParseAddressText("140000000", 9), 0x140000000);
+    EXPECT_EQ(ParseAddressText("7FFFFFFFFFFFFFFF", 16), INT64_MAX);
+    EXPECT_EQ(ParseAddressText("8000000000000000", 16), std::nullopt);
+    EXPECT_EQ(ParseAddressText("-1", 16), std::nullopt);
+
+    SearchHistories histories;
+    histories.Add(SearchHistories::Kind::Addresses, "1f");
+    histories.Add(SearchHistories::Kind::Addresses, "140000000");
+    GoToDialog wide(nullptr, GoToKind::Address, 0x17FFFFFFF, histories);
+    QComboBox* combo = Control<QComboBox>(wide, kCtlGoToText);
+    EXPECT_EQ(combo->lineEdit()->maxLength(), 9);
+    EXPECT_EQ(combo->currentText().toStdString(), "140000000");
+    EXPECT_EQ(combo->count(), 2);
+    // A small file's box never offers the longer entry cut short.
+    GoToDialog small(nullptr, GoToKind::Address, 0xFFFF, histories);
+    combo = Control<QComboBox>(small, kCtlGoToText);
+    EXPECT_EQ(combo->lineEdit()->maxLength(), kGoToTextMaxChars);
+    EXPECT_EQ(combo->currentText().toStdString(), "");
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "1f");
+}
+
 class GoToFlowTest : public ::testing::Test {
 protected:
     SearchOpts opts;

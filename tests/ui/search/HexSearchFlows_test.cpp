@@ -11,6 +11,7 @@
 
 #include "DialogDriver.h"
 #include "TestTargets.h"
+#include "hex/HexTestFiles.h"
 #include "hex/ui/HexEdit.h"
 #include "hex/ui/HexEditSearchTarget.h"
 #include "platform/ui/WaitCursor.h"
@@ -18,6 +19,7 @@
 #include "support/TempDir.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 
 namespace {
 
@@ -259,6 +261,52 @@ TEST_F(HexFlowTest, TheHexControlShowsMatchesAndGoesToAddresses) {
     });
     EXPECT_EQ(flows.GoTo(target), FlowResult::Done);
     EXPECT_EQ(edit.CursorOffset(), 0x4F);
+    EXPECT_TRUE(script.boxes.empty());
+}
+
+// Go to and search past 4 GiB in the real control on a sparse 6 GiB file:
+// the go-to box takes the nine-digit address, the searches start at the
+// cursor and report 64-bit offsets.
+TEST_F(HexFlowTest, GoToAndSearchPastFourGiB) {
+    constexpr int64_t k5GiB = int64_t{5} << 30;
+    FastTempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir.File("six.bin");
+    ASSERT_TRUE(
+        MakeSparseFile(path, int64_t{6} << 30, {{k5GiB + 0x30, "MZ"}, {k5GiB + 0x1000, "mz"}}));
+    HexDoc doc;
+    HexEdit edit(nullptr, QRect(0, 0, 600, 400), doc,
+                 QFontDatabase::systemFont(QFontDatabase::FixedFont), QColor(Qt::black),
+                 QColor(Qt::darkBlue), QBrush(Qt::white), {});
+    ASSERT_EQ(edit.OpenFile(path.c_str()), HexOpenResult::Ok);
+    edit.ToggleEditMode(false);
+    HexEditSearchTarget target(edit);
+
+    QString range;
+    script.Then([&range](QDialog& d) {
+        range = Control<QLabel>(d, kCtlGoToRange)->text();
+        ReplaceComboText(Control<QComboBox>(d, kCtlGoToText), QStringLiteral("140000000"));
+        return PressEnter(d);
+    });
+    EXPECT_EQ(flows.GoTo(target), FlowResult::Done);
+    EXPECT_EQ(range, QStringLiteral("( 0 ... 17FFFFFFF )"));
+    EXPECT_EQ(edit.CursorOffset(), k5GiB);
+
+    script.Then(HexAnswer("4D 5A", kOptHexString | kOptFromCursor));
+    EXPECT_EQ(flows.Search(target), FlowResult::Done);
+    EXPECT_EQ(edit.SelStart(), k5GiB + 0x30);
+    EXPECT_EQ(edit.CursorOffset(), k5GiB + 0x31);
+
+    // Backward, as text, from beyond the second match, then again.
+    edit.MoveTo(kDumpHexFirstColumn, (k5GiB + 0x2000) / 16, false);
+    script.Then(HexAnswer("MZ", kOptFromCursor | kOptBackward));
+    EXPECT_EQ(flows.Search(target), FlowResult::Done);
+    EXPECT_EQ(edit.SelStart(), k5GiB + 0x1000);
+    EXPECT_EQ(edit.CursorOffset(), k5GiB + 0x1000);
+    EXPECT_TRUE(edit.CharPane());
+    EXPECT_EQ(flows.SearchNext(target), FlowResult::Done);
+    EXPECT_EQ(edit.SelStart(), k5GiB + 0x30);
+    EXPECT_EQ(edit.SelEnd(), k5GiB + 0x32);
     EXPECT_TRUE(script.boxes.empty());
 }
 

@@ -245,6 +245,81 @@ TEST_F(SearchDialogTest, HexStringDisablesTheTextOptionsWhileChecked) {
     }
 }
 
+// "Re&gular expression" in the text search and the replace dialog shows and
+// stores its flag; the hex search finds literal bytes only, so there the box
+// is disabled and unchecked, and OK leaves the flag as it was.
+TEST_F(SearchDialogTest, TheRegularExpressionBoxCarriesItsFlagOutsideHexMode) {
+    for (SearchDialogKind kind :
+         {SearchDialogKind::TextSearch, SearchDialogKind::Replace, SearchDialogKind::HexSearch}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const bool hex = kind == SearchDialogKind::HexSearch;
+        for (bool before : {false, true}) {
+            opts.UnpackFlags(0);
+            opts.Regex = before;
+            opts.SetFindText("x");
+            SearchDialog dialog(nullptr, kind, opts, histories, Help());
+            QCheckBox* box = Control<QCheckBox>(dialog, kCtlRegex);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text().toStdString(), "Re&gular expression");
+            EXPECT_EQ(box->isEnabled(), !hex);
+            EXPECT_EQ(box->isChecked(), before && !hex);
+            ToggleWithSpace(box);
+            EXPECT_EQ(PressEnter(dialog), QDialog::Accepted);
+            EXPECT_EQ(opts.Regex, hex ? before : !before);
+            EXPECT_EQ(opts.PackFlags() & ~kOptRegex, 0);
+        }
+    }
+}
+
+// An invalid pattern: the library's text and the place in a message, the
+// focus back in the field with the text selected from that place, the
+// dialog open and the options untouched; mended, it closes.
+TEST_F(SearchDialogTest, AnInvalidPatternKeepsTheDialogOpenWithTheFieldSelected) {
+    struct Case {
+        SearchDialogKind kind;
+        bool utf8;
+        const char* typed;  // UTF-8
+        int index;          // where the selection starts, in characters
+        const char* libraryText;
+    };
+    const Case kCases[] = {
+        {SearchDialogKind::TextSearch, false, "a)b", 1, "unmatched closing parenthesis"},
+        {SearchDialogKind::Replace, false, "\xC3\xA9\xC3\xA9)b", 2, "unmatched closing"},
+        {SearchDialogKind::TextSearch, true, "\xC3\xA9\xC3\xA9)b", 2, "unmatched closing"},
+        {SearchDialogKind::Replace, true, "x{2,1}y", 5, "out of order"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        DialogScript script;
+        opts = SearchOpts{};
+        opts.Utf8 = c.utf8;
+        opts.Regex = true;
+        opts.SetFindText("before");
+        SearchHistories fresh;
+        SearchDialog dialog(nullptr, c.kind, opts, fresh, Help());
+        ReplaceComboText(dialog.FindCombo(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(PressEnter(dialog), 0);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(script.boxes.size(), 1u);
+        const std::string message = script.boxes[0].text.toStdString();
+        EXPECT_NE(message.find("Regular expression error at offset " + std::to_string(c.index)),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.libraryText), std::string::npos) << message;
+        QLineEdit* field = dialog.FindCombo()->lineEdit();
+        EXPECT_TRUE(FocusIn(dialog) == field || FocusIn(dialog) == dialog.FindCombo());
+        EXPECT_EQ(field->selectionStart(), c.index);
+        EXPECT_EQ(field->selectedText(), QString::fromUtf8(c.typed).mid(c.index));
+        EXPECT_STREQ(opts.FindText, "before");
+        EXPECT_EQ(fresh.Count(SearchHistories::Kind::FindTexts), 0);
+
+        ReplaceComboText(dialog.FindCombo(), QStringLiteral("a\\)b"));
+        EXPECT_EQ(PressEnter(dialog), QDialog::Accepted);
+        EXPECT_STREQ(opts.FindText, "a\\)b");
+        EXPECT_EQ(script.boxes.size(), 1u);
+    }
+}
+
 TEST_F(SearchDialogTest, HelpSendsTheRequestOfTheDialog) {
     SearchDialog search(nullptr, SearchDialogKind::HexSearch, opts, histories, Help());
     SearchDialog replace(nullptr, SearchDialogKind::Replace, opts, histories, Help());

@@ -16,11 +16,13 @@
 #include "hex/HexDoc.h"
 #include "search/FileScanner.h"
 #include "search/LineSearcher.h"
+#include "search/RegexLineSearcher.h"
 #include "search/ReplaceLoop.h"
 #include "search/SearchChars.h"
 #include "search/SearchOpts.h"
 #include "search/ui/SearchTargets.h"
 #include "text/LineStore.h"
+#include "text/TextRange.h"
 
 // The widget of the text stand-in: Esc typed into it sets the cancel flag,
 // as the text view does.
@@ -136,17 +138,18 @@ public:
             limit = opts.Backward ? SelStart() : SelEnd();
             anchor_ = caret_;
         }
-        searcher_ = std::make_unique<LineSearcher>(store_.get(), pattern, 0, limit.line, limit.col,
-                                                   opts.SearcherMode());
-        patLen_ = static_cast<int32_t>(std::strlen(pattern));
-        if (searcher_->Status() == kSearchUsable && FindFrom(start)) {
+        searcher_ = MakeLineFinder(store_.get(), pattern, std::strlen(pattern), limit.line,
+                                   limit.col, opts.SearcherMode(), opts.Regex);
+        if (searcher_->Status() == kSearchUsable && FindFrom(start, false)) {
             return true;
         }
+        failure_ = searcher_->Failure();
         searcher_.reset();
         return false;
     }
-    bool FindNextMatch() override { return searcher_ && FindFrom(caret_); }
-    LineSearcher* Searcher() const override { return searcher_.get(); }
+    bool FindNextMatch() override { return searcher_ && FindFrom(caret_, !HasSelection()); }
+    uint16_t SearchFailure() const override { return failure_; }
+    LineFinder* Searcher() const override { return searcher_.get(); }
 
     bool ReplaceTextAt(int32_t line, int32_t col, const char* oldText,
                        const char* newText) override {
@@ -162,6 +165,27 @@ public:
         modified = true;
         return true;
     }
+    // Line by line; the count of calls stands in for the undo steps.
+    bool ReplaceSpan(const TextRange& span, LineStore& text) override {
+        for (int32_t i = span.FromLine; i <= span.ToLine; ++i) {
+            const auto col = i == span.FromLine ? span.FromCol : 0;
+            const auto end =
+                i == span.ToLine ? span.ToCol : static_cast<int32_t>(store_->LengthAt(i));
+            const char* repl = text.Get(i - span.FromLine);
+            if (!ReplaceInLine(*store_, i, col, static_cast<size_t>(end - col), repl,
+                               repl ? std::strlen(repl) : 0)) {
+                return false;
+            }
+        }
+        const char* last = text.Get(text.Count() - 1);
+        const auto lastLen = static_cast<int32_t>(last ? std::strlen(last) : 0);
+        SetCaret(span.FromLine == span.ToLine ? span.FromCol + lastLen : lastLen, span.ToLine,
+                 false);
+        modified = true;
+        ++spans;
+        return true;
+    }
+    int spans = 0;
 
     QWidget* ViewWidget() override { return &widget_; }
     QRect ClientRect() const override { return widget_.rect(); }
@@ -176,18 +200,19 @@ public:
     void ClearCancelRequest() override { widget_.cancel = false; }
 
 private:
-    bool FindFrom(TextPos from) {
-        int32_t line = from.line;
-        int32_t col = from.col;
-        if (!searcher_->Find(line, col)) {
+    bool FindFrom(TextPos from, bool refuseEmpty) {
+        LineMatch m;
+        failure_ = 0;
+        if (!searcher_->Find(from.line, from.col, refuseEmpty, m)) {
+            failure_ = searcher_->Failure();
             return false;
         }
         if (searcher_->Backward()) {
-            SetCaret(col + 1, line, false);
-            MoveCaret(-patLen_, 0, true);
+            SetCaret(m.col + m.length, m.line, false);
+            MoveCaret(-m.length, 0, true);
         } else {
-            SetCaret(col, line, false);
-            MoveCaret(patLen_, 0, true);
+            SetCaret(m.col, m.line, false);
+            MoveCaret(m.length, 0, true);
         }
         return true;
     }
@@ -197,12 +222,12 @@ private:
     TextPos caret_;
     TextPos anchor_;
     bool dos_ = false;
-    std::unique_ptr<LineSearcher> searcher_;
-    int32_t patLen_ = 0;
+    std::unique_ptr<LineFinder> searcher_;
+    uint16_t failure_ = 0;
 };
 
 struct ShownMatch {
-    int32_t offset = -1;
+    int64_t offset = -1;
     int32_t length = 0;
     bool backward = false;
     bool charPane = false;
@@ -224,7 +249,7 @@ public:
     std::vector<ShownMatch> shown;
 
     const char* FilePath() const override { return doc_.Path().c_str(); }
-    int32_t Size() const override { return doc_.Size(); }
+    int64_t Size() const override { return doc_.Size(); }
     bool DosMode() const override { return dos; }
     bool EditMode() const override { return editMode; }
     bool CharPane() const override { return charPane; }
@@ -232,7 +257,7 @@ public:
     void RemoveSelection() override { selStart = selEnd = cursor; }
     // The cursor ends on the match's last byte (forward) or first byte
     // (backward); view mode keeps the first visible line's offset.
-    void ShowMatch(int32_t offset, int32_t length, bool backward, bool pane) override {
+    void ShowMatch(int64_t offset, int32_t length, bool backward, bool pane) override {
         shown.push_back({offset, length, backward, pane});
         const int64_t e = backward ? offset - (length - 1) : offset + (length - 1);
         const int64_t first = backward ? e : e - length + 1;
@@ -245,7 +270,7 @@ public:
         selStart = first;
         selEnd = first + length;
     }
-    bool GoToAddress(int32_t address) override {
+    bool GoToAddress(int64_t address) override {
         if (address < 0 || address >= doc_.Size()) {
             return false;
         }

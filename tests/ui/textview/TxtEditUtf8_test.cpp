@@ -59,6 +59,44 @@ TEST_F(TxtEditUtf8Test, CaretBackspaceAndDeleteTakeWholeCharacters) {
     EXPECT_EQ(edit_->Caret().Col(), 6);
 }
 
+// Grapheme clusters through the keys of the real control: one Right or Left
+// steps over the whole cluster, Shift+Right selects it whole, Backspace and
+// Delete take it whole, and the caret stands its cells further on.
+TEST_F(TxtEditUtf8Test, EveryClusterIsOneStepOfTheKeys) {
+    struct Cluster {
+        const char* name;
+        std::string text;
+        int cells;
+    } clusters[] = {
+        {"family emoji", "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", 2},
+        {"flag", "\U0001F1E9\U0001F1EA", 2},
+        {"Devanagari syllable with nukta and vowel sign", "\u0915\u093C\u093F", 1},
+        {"Hangul jamo", "\u1100\u1161\u11A8", 2},
+        {"combining sequence", "e\u0301\u0323", 1},
+    };
+    for (const Cluster& c : clusters) {
+        SCOPED_TRACE(c.name);
+        const auto after = static_cast<int32_t>(1 + c.text.size());
+        OpenUtf8({"a" + c.text + "b"});
+        edit_->Editor().SetCaret(1, 0, false);
+        const int x = edit_->CaretPoint().x();
+        Key(Qt::Key_Right);
+        EXPECT_EQ(Caret(), (TextPos{0, after}));
+        EXPECT_EQ(edit_->CaretPoint().x() - x, c.cells * edit_->Layout().CharWidth());
+        Key(Qt::Key_Left);
+        EXPECT_EQ(Caret(), (TextPos{0, 1}));
+        Key(Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(edit_->Caret().Selection(), Range(0, 1, 0, after));
+        edit_->Editor().SetCaret(after, 0, false);
+        Key(Qt::Key_Backspace);
+        EXPECT_EQ(Doc()[0], "ab");
+        OpenUtf8({"a" + c.text + "b"});
+        edit_->Editor().SetCaret(1, 0, false);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(Doc()[0], "ab");
+    }
+}
+
 TEST_F(TxtEditUtf8Test, TypingStoresUtf8BytesInBothModes) {
     OpenUtf8({"ab"});
     edit_->Editor().SetCaret(1, 0, false);
