@@ -183,7 +183,9 @@ void ClientArea::PaintStatus(QPainter& painter) {
     PaneText(painter, StatusGeometry::ChangedTextRect(h, hex), false,
              state_.modified ? ResString(kStrChanged) : QString());
     if (hintShown) {
-        PaneText(painter, StatusGeometry::HintTextRect(w, h, hex), false, state_.hint,
+        const bool progress = state_.hint.isEmpty() && !state_.progress.isEmpty();
+        PaneText(painter, StatusGeometry::HintTextRect(w, h, hex), false,
+                 progress ? state_.progress : state_.hint,
                  state_.hintIsError ? kErrorTextColor : QColor(Qt::black));
     }
 }

@@ -19,6 +19,9 @@ struct StatusState {
     bool hintIsError = false;
     CaretPane caret;
     QString hint;  // empty: no hint
+    // How far the index of a document backed by its file is, shown in the
+    // hint pane while no hint is (empty: nothing to show).
+    QString progress;
     int64_t hexAddress = 0;
     int hexByte = -1;
     QString fileInfo;

@@ -13,6 +13,7 @@
 #include "platform/RecentlyUsed.h"
 #include "platform/ui/WaitCursor.h"
 #include "text/TextFile.h"
+#include "text/ui/IndexWaitDialog.h"
 #include "textview/ui/TxtEdit.h"
 
 namespace {
@@ -122,15 +123,13 @@ void DocumentSession::NoteRecent(const std::string& path) const {
 }
 
 bool DocumentSession::OpenText(const std::string& path, FileOutcome& outcome) {
-    LoadedText loaded = ReadText(path);
-    outcome = loaded.outcome;
-    if (!outcome.Ok()) {
-        return false;
+    // A text the memory cannot hold opens backed by its file.
+    std::unique_ptr<TextDocument> doc;
+    {
+        WaitCursor wait;
+        doc = TextDocument::Load(path, outcome);
     }
-    std::unique_ptr<TextDocument> doc =
-        TextDocument::Create(std::move(loaded.lines), loaded.longest, loaded.traits);
     if (doc == nullptr) {
-        outcome = FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
         return false;
     }
     currentFileName_ = path;
@@ -204,18 +203,27 @@ void DocumentSession::PlaceView() {
     }
 }
 
+bool DocumentSession::LineFound(int64_t line) {
+    TextDocument* doc = document_.get();
+    if (doc == nullptr || !doc->Indexing() || line < doc->LineCount()) {
+        return true;
+    }
+    return WaitForIndexedLines(viewParent_, *doc, static_cast<int32_t>(line));
+}
+
 bool DocumentSession::ShowPosition(const OpenPosition& at) {
     switch (at.kind) {
         case OpenPosition::Kind::None:
             return true;
         case OpenPosition::Kind::LineStart:
-            if (textView_ == nullptr || at.at < 0 || at.at > INT32_MAX) {
+            if (textView_ == nullptr || at.at < 0 || at.at > INT32_MAX || !LineFound(at.at)) {
                 return false;
             }
             textView_->Editor().SetCaret(0, static_cast<int32_t>(at.at), false);
             return true;
         case OpenPosition::Kind::FoundLine: {
-            if (textView_ == nullptr || at.at < 0 || at.at >= textView_->Editor().LineCount()) {
+            if (textView_ == nullptr || at.at < 0 || at.at > INT32_MAX || !LineFound(at.at) ||
+                at.at >= textView_->Editor().LineCount()) {
                 return false;
             }
             // The whole line, the caret at its start: anchored at the next
@@ -295,10 +303,7 @@ FileOutcome DocumentSession::Save(const std::string& path, LineEnd lineEnd, bool
         // The view repaints the bytes that were marked as changed.
         hexView_->SaveChanges(path.c_str(), &outcome);
     } else {
-        outcome = document_->Write(path, nullptr, lineEnd);
-        if (outcome.Ok()) {
-            document_->Saved(lineEnd);
-        }
+        outcome = document_->Save(path, lineEnd);
     }
     if (outcome.Ok()) {
         RememberFile(path);

@@ -155,7 +155,8 @@ public:
     void RefreshLook();
     void PlaceView();
     // Puts the caret or the cursor at the position; false when the document
-    // has no such line or byte.
+    // has no such line or byte. A line that a document backed by its file
+    // has not found yet is waited for (false when the user cancels).
     bool ShowPosition(const OpenPosition& at);
     // Reads path as text without touching the document (Insert File).
     static LoadedText ReadText(const std::string& path);
@@ -205,6 +206,9 @@ private:
     bool OpenHex(const std::string& path, FileOutcome& outcome);
     // The desktop's shared list of recent files names path (opened or saved).
     void NoteRecent(const std::string& path) const;
+    // The line is known to the document, waited for when its index still
+    // runs; false when the wait was cancelled.
+    bool LineFound(int64_t line);
     // A new view of the mode replaces the old one, which goes first with the
     // document of the mode left, and is announced.
     void ShowView(bool hexMode, std::unique_ptr<TextDocument> text, std::unique_ptr<HexDoc> hex);

@@ -110,6 +110,7 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     searchOpts_->UnpackFlags(settings_.searchFlags);
     searchFlows_ = std::make_unique<SearchFlows>(*searchOpts_, ProgramSearchHistories(), this,
                                                  [this](int code) { HelpRequest(code, 0); });
+    SetUpLargeText();
 
     setAcceptDrops(true);
 }

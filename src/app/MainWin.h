@@ -43,6 +43,7 @@ struct SearchOpts;
 enum class FileDialogPurpose;
 struct FileDlgRequest;
 class InstanceChannel;
+class LargeTextFlows;
 class QVBoxLayout;
 class TxtEdit;
 
@@ -227,6 +228,9 @@ private:
     // would be lost.
     bool ConfirmOverwriteChanged();
     void OfferReloadIfChanged();
+    // Documents backed by their file (MainWinLargeText.cpp).
+    void SetUpLargeText();
+    void ApplyLargeFileSize();
 
     // A row of the command table: the commands first .. last, the handler
     // that runs them, the capability the menus and accelerators need, the
@@ -285,4 +289,5 @@ private:
     std::unique_ptr<SearchFlows> searchFlows_;
     std::unique_ptr<GrepOptions> grepOptions_;
     std::unique_ptr<GrepFlow> grepFlow_;
+    LargeTextFlows* largeText_ = nullptr;  // a child of the window
 };

@@ -8,6 +8,7 @@
 
 #include "app/BMButtonN.h"
 #include "app/ClipboardWatch.h"
+#include "app/LargeTextFlows.h"
 #include "app/StatusLine.h"
 #include "editor/ui/HelpWindow.h"
 #include "editor/ui/Resources.h"
@@ -113,6 +114,11 @@ void MainWin::Command(int command) {
         if (focus != nullptr && (focus == grepWindow_ || grepWindow_->isAncestorOf(focus))) {
             return;
         }
+    }
+    // Over a document backed by its file some commands first wait for its
+    // lines, and go to runs a flow of its own.
+    if (largeText_ != nullptr && !largeText_->BeforeCommand(command)) {
+        return;
     }
     if (const CommandEntry* entry = EntryOf(command)) {
         (this->*entry->handler)(command);

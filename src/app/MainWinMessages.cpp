@@ -11,6 +11,7 @@
 
 #include "app/BMButtonN.h"
 #include "app/FileMessages.h"
+#include "app/LargeTextFlows.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
 #include "editor/ui/Resources.h"
@@ -50,6 +51,9 @@ void MainWin::EditNotify(int code, int64_t value) {
         case kNotifyModified:
             status_.modified = session_->IsModified();
             client_->UpdateChangedPane();
+            if (largeText_ != nullptr) {
+                largeText_->DocumentShown();
+            }
             break;
         case kNotifyHexAddress:
             status_.hexAddress = value;

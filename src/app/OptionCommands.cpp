@@ -139,10 +139,12 @@ void MainWin::CmDialog(int command) {
         case kCmdMoreOptions: {
             ::Settings words = settings_;
             // The switches act at exit and at the next start; BAK at the
-            // next save. The dialog changes only its seven switches.
+            // next save. The undo levels and the size of large files act at
+            // once; the dialog changes nothing else.
             if (OptionsDialog(this, words, HelpForDialogs())) {
                 static_cast<::Settings&>(settings_) = words;
                 ApplyUndoLevels();
+                ApplyLargeFileSize();
             }
             break;
         }

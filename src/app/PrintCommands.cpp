@@ -8,6 +8,7 @@
 
 #include "app/ClientArea.h"
 #include "app/DocumentSession.h"
+#include "app/LargeTextFlows.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
 #include "platform/ui/Beep.h"
@@ -84,6 +85,9 @@ void MainWin::CmPrint(int) {
 void MainWin::PrintFile() {
     if (flowDepth_ > 0 || QApplication::activeModalWidget() != nullptr) {
         QTimer::singleShot(kHandOverRetryMs, this, [this] { PrintFile(); });
+        return;
+    }
+    if (!largeText_->BeforeCommand(kCmdPrint)) {
         return;
     }
     const std::optional<PrintResult> result = PrintDocument(false);

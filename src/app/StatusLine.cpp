@@ -49,7 +49,7 @@ constexpr int kLineLeft = 11;
 constexpr int kColonX = 62;
 constexpr int kColumnLeft = 72;
 constexpr int kColonGap = 3;                           // blank pixels on either side of the colon
-constexpr int32_t kLargestLine = MaxLines;             // lines count from 1
+constexpr int32_t kLargestLine = kMaxFileBackedLines;  // lines count from 1
 constexpr int32_t kLargestColumn = MaxLineLength + 1;  // behind the longest line
 constexpr int64_t kLargestFileSize = INT32_MAX;
 // The address pane has room for nine digits: every address of a file of up

@@ -285,6 +285,9 @@ ReplaceResult WriteInPlace(const std::string& target, const struct stat& old,
         copy.Remove();
         return {ReplaceStep::Write, ENOSPC};
     }
+    if (options.keptCopyMade) {
+        options.keptCopyMade(copy.Path());
+    }
     int error = ::lseek(fd.Get(), 0, SEEK_SET) == 0 ? writer(fd.Get()) : errno;
     if (error == 0) {
         const off_t end = ::lseek(fd.Get(), 0, SEEK_CUR);

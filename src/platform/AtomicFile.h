@@ -88,6 +88,10 @@ struct ReplaceOptions {
     // Follow only the user's own symbolic links (the program's own files, in
     // a directory where a link of another user can only be a trap).
     bool ownLinksOnly = false;
+    // Told the kept copy's path before an in-place write starts, so that a
+    // writer whose bytes come from the file being rewritten reads them from
+    // the copy instead.
+    std::function<void(const std::string& keptCopy)> keptCopyMade;
 };
 
 // Writes the contents through writer and puts them under path. writer gets

@@ -1,11 +1,21 @@
 // LineSearcher: walks the lines of the store between the start and the limit,
-// loaded lines a run at a time.
+// loaded lines a run at a time, and lines that stay in their file a run of
+// the file at a time.
 #include "search/LineSearcher.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "search/MatchPrimitives.h"
+#include "text/FileSource.h"
 #include "text/LineBlock.h"
 #include "text/LineStore.h"
 
@@ -39,6 +49,251 @@ bool HasMatch(const PreparedPattern& pp, const char* text, size_t len) {
     return len >= pp.length && FindFirstMatch(pp, text, len) != kNoMatch;
 }
 
+// Runs of lines that stay in their file are read from it in blocks of at
+// most this many bytes; lines further apart than kLargestRunGap (the bytes
+// of lines removed since, say) start a new run.
+constexpr int64_t kLargestRunBytes = int64_t{8} << 20;
+constexpr int64_t kLargestRunGap = int64_t{64} << 10;
+
+// A run of lines from first in the direction of step (+1 or -1), up to the
+// line `to` and at most runLines further, that lie in one file one after
+// another, and its bytes in the file: [low, high) from the lowest line's
+// start to the highest line's end.
+struct FileRun {
+    FileSource* source = nullptr;
+    int32_t last = 0;  // the run's other end
+    int64_t low = 0;
+    int64_t high = 0;
+};
+
+bool FindFileRun(const LineStore& lines, int32_t first, int32_t to, int step, int32_t runLines,
+                 FileRun& run) {
+    FileLineRef ref;
+    if (!lines.FileLineAt(first, ref)) {
+        return false;
+    }
+    run.source = FileSourceById(ref.source);
+    run.last = first;
+    run.low = ref.offset;
+    run.high = ref.offset + ref.length;
+    int64_t edge = step > 0 ? run.high : run.low;  // where the next line must lie beyond
+    for (int32_t k = first + step, n = 1; n < runLines && (step > 0 ? k <= to : k >= to);
+         k += step, ++n) {
+        FileLineRef next;
+        if (!lines.FileLineAt(k, next) || next.source != ref.source) {
+            break;
+        }
+        const int64_t gap = step > 0 ? next.offset - edge : edge - (next.offset + next.length);
+        const int64_t low = step > 0 ? run.low : next.offset;
+        const int64_t high = step > 0 ? next.offset + next.length : run.high;
+        if (gap < 0 || gap > kLargestRunGap || high - low > kLargestRunBytes) {
+            break;
+        }
+        run.low = low;
+        run.high = high;
+        run.last = k;
+        edge = step > 0 ? high : low;
+    }
+    return run.source != nullptr;
+}
+
+// The line of lo .. hi (which lie one after another in the file) whose text
+// starts at or before offset, the last such.
+int32_t FileLineAtOffset(const LineStore& lines, int32_t lo, int32_t hi, int64_t offset) {
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo + 1) / 2;
+        FileLineRef ref;
+        lines.FileLineAt(mid, ref);
+        if (ref.offset <= offset) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return lo;
+}
+
+// The descriptors a thread reads the files of its stretch through: its
+// own ones (FileSource::OpenReader) for a long stretch, else the sources'.
+class RunReaders {
+public:
+    explicit RunReaders(bool own) : own_(own) { fds_.fill(-1); }
+    RunReaders(const RunReaders&) = delete;
+    RunReaders& operator=(const RunReaders&) = delete;
+    ~RunReaders() {
+        for (int fd : fds_) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    int For(const FileSource& source) {
+        int& fd = fds_[source.Id()];
+        if (own_ && fd < 0) {
+            fd = source.OpenReader();
+        }
+        return fd >= 0 ? fd : source.Fd();
+    }
+
+private:
+    bool own_;
+    std::array<int, kMaxFileSources> fds_;
+};
+
+// A run is read and scanned in pieces this large, which stay in the
+// processor's cache between the copy and the scan; each piece takes in the
+// pattern's length less one of the piece before, so no match falls between.
+constexpr size_t kScanPiece = size_t{128} << 10;
+size_t gScanPiece = kScanPiece;  // tests make it small
+
+// The file offset of the first (step 1) or last (step -1) plain match in
+// [low, high) of source, read through fd; -1 when there is none or the file
+// cannot be read (its lines then read as empty).
+int64_t ScanRun(FileSource& source, int fd, int64_t low, int64_t high, const PreparedPattern& pp,
+                int step, std::vector<char>& buffer) {
+    if (high - low < static_cast<int64_t>(pp.length) || pp.length == 0) {
+        return -1;
+    }
+    const size_t overlap = pp.length - 1;
+    const size_t piece = std::max(gScanPiece, 2 * pp.length);
+    if (buffer.size() < piece) {
+        buffer.resize(piece);
+    }
+    for (int64_t near = step > 0 ? low : high;;) {
+        const int64_t start = step > 0 ? near : std::max(low, near - static_cast<int64_t>(piece));
+        const int64_t end = step > 0 ? std::min(high, near + static_cast<int64_t>(piece)) : near;
+        const auto n = static_cast<size_t>(end - start);
+        if (!source.ReadAt(fd, start, buffer.data(), n)) {
+            return -1;
+        }
+        const size_t at =
+            step > 0 ? FindFirstMatch(pp, buffer.data(), n) : FindLastMatch(pp, buffer.data(), n);
+        if (at != kNoMatch) {
+            return start + static_cast<int64_t>(at);
+        }
+        if (step > 0 ? end >= high : start <= low) {
+            return -1;
+        }
+        near =
+            step > 0 ? end - static_cast<int64_t>(overlap) : start + static_cast<int64_t>(overlap);
+    }
+}
+
+// The first line of lo .. hi (step 1) or the last (step -1) whose whole
+// text holds a plain match, or -1: the lines that stay in their file a run
+// of the file at a time, the others one by one. Gives up (-1) once *first,
+// when given, names a stretch before `me` that found a match. Safe on any
+// thread while the store does not change.
+int32_t ScanLines(const LineStore& lines, const PreparedPattern& pp, int32_t lo, int32_t hi,
+                  int step, std::vector<char>& buffer, RunReaders& readers,
+                  const std::atomic<int32_t>* first = nullptr, int32_t me = 0) {
+    const int32_t to = step > 0 ? hi : lo;
+    for (int32_t k = step > 0 ? lo : hi; step > 0 ? k <= hi : k >= lo;) {
+        if (first != nullptr && first->load(std::memory_order_relaxed) < me) {
+            return -1;
+        }
+        FileRun run;
+        if (FindFileRun(lines, k, to, step, kLongestRunLines, run)) {
+            const int fd = readers.For(*run.source);
+            const int64_t at = ScanRun(*run.source, fd, run.low, run.high, pp, step, buffer);
+            run.source->Drop(fd, run.low, run.high - run.low);
+            if (at >= 0) {
+                return FileLineAtOffset(lines, std::min(k, run.last), std::max(k, run.last), at);
+            }
+            k = run.last + step;
+            continue;
+        }
+        // A line of its own (or one whose file is gone, which reads as empty).
+        const char* text = lines.SlotAt(k);
+        if (text != nullptr && !IsFileLine(text) && HasMatch(pp, text, std::strlen(text))) {
+            return k;
+        }
+        k += step;
+    }
+    return -1;
+}
+
+// The most stripes a long search is cut into, each searched on a thread of
+// its own: copying the bytes out of the page cache costs as much as the
+// scan, and each stripe read from its start on a descriptor of its own is
+// read ahead by the kernel as a file read from start to end.
+constexpr int32_t kParallelParts = 8;
+
+// NextCandidate and PrevCandidate over a store with lines that stay in their
+// file: stretches that grow as in the run walk, so that a match close by is
+// found at once; once they are long, the rest in stripes side by side, each
+// giving up once one before it has found a match.
+int32_t CandidateInFileLines(const LineStore& lines, const PreparedPattern& pp, int32_t from,
+                             int32_t to, int step, std::vector<std::vector<char>>& buffers) {
+    buffers.resize(kParallelParts);
+    int32_t span = kFirstRunLines;
+    int32_t k = from;
+    while (span < kLongestRunLines && (step > 0 ? k <= to : k >= to)) {
+        const int64_t end = k + static_cast<int64_t>(step) * (span - 1);
+        const auto lo = static_cast<int32_t>(step > 0 ? k : std::max<int64_t>(end, to));
+        const auto hi = static_cast<int32_t>(step > 0 ? std::min<int64_t>(end, to) : k);
+        RunReaders readers(false);
+        const int32_t found = ScanLines(lines, pp, lo, hi, step, buffers[0], readers);
+        if (found >= 0) {
+            return found;
+        }
+        k = (step > 0 ? hi : lo) + step;
+        span = Grown(span);
+    }
+    const int32_t none = step > 0 ? to + 1 : to - 1;
+    if (step > 0 ? k > to : k < to) {
+        return none;
+    }
+    // A file larger than the memory comes from the disk, which serves one
+    // stream read from start to end best; one in memory is copied out of
+    // the page cache by as many threads as can be had.
+    FileLineRef ref;
+    const FileSource* source = lines.FileLineAt(k, ref) ? FileSourceById(ref.source) : nullptr;
+    const int32_t most = source != nullptr && source->DropsBehind() ? 1 : kParallelParts;
+    const int64_t total = (step > 0 ? to - k : k - to) + 1;
+    const auto stripes = static_cast<int32_t>(
+        std::clamp<int64_t>((total + kLongestRunLines - 1) / kLongestRunLines, 1, most));
+    const int64_t per = (total + stripes - 1) / stripes;
+    std::array<int32_t, kParallelParts> found{};
+    std::atomic<int32_t> first{stripes};  // the first stripe that found a match
+    const auto scan = [&](int32_t i) {
+        const int64_t near = k + static_cast<int64_t>(step) * per * i;
+        const int64_t far = near + static_cast<int64_t>(step) * (per - 1);
+        const auto lo = static_cast<int32_t>(step > 0 ? near : std::max<int64_t>(far, to));
+        const auto hi = static_cast<int32_t>(step > 0 ? std::min<int64_t>(far, to) : near);
+        RunReaders readers(true);
+        found[i] = ScanLines(lines, pp, lo, hi, step, buffers[i], readers, &first, i);
+        if (found[i] >= 0) {
+            int32_t seen = first.load();
+            while (i < seen && !first.compare_exchange_weak(seen, i)) {
+            }
+        }
+    };
+    // Stripes 1 .. helpers go to threads of their own, the others are this
+    // one's.
+    std::vector<std::thread> helpers;
+    for (int32_t i = 1; i < stripes; ++i) {
+        try {
+            helpers.emplace_back(scan, i);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    scan(0);
+    for (auto i = static_cast<int32_t>(helpers.size()) + 1; i < stripes; ++i) {
+        scan(i);
+    }
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    for (int32_t i = 0; i < stripes; ++i) {
+        if (found[i] >= 0) {
+            return found[i];
+        }
+    }
+    return none;
+}
+
 // The first line in from .. to whose whole text holds a plain match (a match
 // of the bytes, before any word rule), or to + 1 when none does.
 //
@@ -49,11 +304,15 @@ bool HasMatch(const PreparedPattern& pp, const char* text, size_t len) {
 // line on its own, so a match that crosses a terminator or lies in removed
 // bytes costs a look and is never reported. No match in a line can be
 // missed, since every line's text lies in the buffer as it is.
-int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to) {
+int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to,
+                      std::vector<std::vector<char>>& buffers) {
+    if (lines.HasFileLines()) {
+        return CandidateInFileLines(lines, pp, from, to, 1, buffers);
+    }
     int32_t runLines = kFirstRunLines;
     int32_t k = from;
     while (k <= to) {
-        const char* first = lines.Get(k);
+        const char* first = lines.SlotAt(k);
         if (!first) {
             ++k;
             continue;
@@ -70,9 +329,10 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
         int32_t last = k;
         auto lastStart = reinterpret_cast<uintptr_t>(first);
         const int32_t stop = to - k < runLines ? to : k + runLines;
+        const Line* run = lines.Slots(k, stop);
         int32_t m = k + 1;
         for (; m <= stop; ++m) {
-            if (const char* text = lines.Get(m)) {
+            if (const char* text = run != nullptr ? run[m - k] : lines.SlotAt(m)) {
                 const auto at = reinterpret_cast<uintptr_t>(text);
                 if (at <= lastStart || at >= blockEnd) {
                     break;
@@ -81,7 +341,7 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
                 lastStart = at;
             }
         }
-        const char* lastText = lines.Get(last);
+        const char* lastText = lines.SlotAt(last);
         const size_t n = static_cast<size_t>(lastText - first) + std::strlen(lastText);
         const size_t at = n >= pp.length ? FindFirstMatch(pp, first, n) : kNoMatch;
         if (at == kNoMatch) {
@@ -92,7 +352,7 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
         const char* hit = first + at;
         int32_t line = k;
         for (int32_t i = k + 1; i <= last; ++i) {
-            if (const char* text = lines.Get(i)) {
+            if (const char* text = lines.SlotAt(i)) {
                 if (text > hit) {
                     break;
                 }
@@ -106,11 +366,15 @@ int32_t NextCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
 
 // The last line in to .. from (from >= to) whose whole text holds a plain
 // match, or to - 1 when none does; runs as in NextCandidate, walked down.
-int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to) {
+int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t from, int32_t to,
+                      std::vector<std::vector<char>>& buffers) {
+    if (lines.HasFileLines()) {
+        return CandidateInFileLines(lines, pp, from, to, -1, buffers);
+    }
     int32_t runLines = kFirstRunLines;
     int32_t k = from;
     while (k >= to) {
-        const char* top = lines.Get(k);
+        const char* top = lines.SlotAt(k);
         if (!top) {
             --k;
             continue;
@@ -127,9 +391,10 @@ int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
         int32_t first = k;
         auto firstStart = reinterpret_cast<uintptr_t>(top);
         const int32_t stop = k - to < runLines ? to : k - runLines;
+        const Line* run = lines.Slots(stop, k);
         int32_t m = k - 1;
         for (; m >= stop; --m) {
-            if (const char* text = lines.Get(m)) {
+            if (const char* text = run != nullptr ? run[m - stop] : lines.SlotAt(m)) {
                 const auto at = reinterpret_cast<uintptr_t>(text);
                 if (at >= firstStart || at < blockBegin) {
                     break;
@@ -138,7 +403,7 @@ int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
                 firstStart = at;
             }
         }
-        const char* low = lines.Get(first);
+        const char* low = lines.SlotAt(first);
         const size_t n = static_cast<size_t>(top - low) + std::strlen(top);
         const size_t at = n >= pp.length ? FindLastMatch(pp, low, n) : kNoMatch;
         if (at == kNoMatch) {
@@ -148,7 +413,7 @@ int32_t PrevCandidate(const LineStore& lines, const PreparedPattern& pp, int32_t
         }
         const char* hit = low + at;
         for (int32_t i = k; i > first; --i) {
-            const char* text = lines.Get(i);
+            const char* text = lines.SlotAt(i);
             if (text && text <= hit) {
                 return i;
             }
@@ -173,6 +438,13 @@ void LineSearcher::SetLimit(int32_t limitLine, int32_t limitCol) {
 }
 
 bool LineSearcher::Find(int32_t& line, int32_t& col) {
+    const bool found = FindInLines(line, col);
+    // The run buffers of lines that stay in their file go between searches.
+    runBuffers_.clear();
+    return found;
+}
+
+bool LineSearcher::FindInLines(int32_t& line, int32_t& col) {
     if (status_ != kSearchUsable || !lines_ || PatLen() == 0 || line < 0 || col < 0) {
         return false;
     }
@@ -214,7 +486,8 @@ bool LineSearcher::FindForward(int32_t& line, int32_t& col, int32_t limitLine, i
     }
     while (!hit && ln < lastLine) {
         // A folded search finds what the plain scan of a line would miss.
-        ln = FoldsCopy() ? ln + 1 : NextCandidate(*lines_, Prepared(), ln + 1, lastLine);
+        ln = FoldsCopy() ? ln + 1
+                         : NextCandidate(*lines_, Prepared(), ln + 1, lastLine, runBuffers_);
         if (ln > lastLine) {
             break;
         }
@@ -266,7 +539,8 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
                            end < len ? ByteAt(text, end) : kNoByte);
     }
     while (!hit && ln > limitLine) {
-        ln = FoldsCopy() ? ln - 1 : PrevCandidate(*lines_, Prepared(), ln - 1, limitLine);
+        ln = FoldsCopy() ? ln - 1
+                         : PrevCandidate(*lines_, Prepared(), ln - 1, limitLine, runBuffers_);
         if (ln < limitLine) {
             break;
         }
@@ -289,4 +563,8 @@ bool LineSearcher::FindBackward(int32_t& line, int32_t& col, int32_t limitLine, 
     line = ln;
     col = static_cast<int32_t>(hit - text);
     return true;
+}
+
+void SetScanPieceForTesting(size_t bytes) {
+    gScanPiece = bytes > 0 ? bytes : kScanPiece;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "search/BufferSearcher.h"
 
@@ -37,11 +38,18 @@ public:
     int32_t LimitCol() const { return limitCol_; }
 
 private:
+    bool FindInLines(int32_t& line, int32_t& col);
     bool FindForward(int32_t& line, int32_t& col, int32_t limitLine, int32_t limitCol);
     bool FindBackward(int32_t& line, int32_t& col, int32_t limitLine, int32_t limitCol);
 
     const LineStore* lines_;
+    // The bytes of runs of lines that stay in their file, while Find runs.
+    std::vector<std::vector<char>> runBuffers_;
     int32_t limitLine_ = 0;
     int32_t limitCol_ = 0;
     bool wholeDocument_ = false;
 };
+
+// Tests read runs of lines that stay in their file in pieces of bytes (0:
+// the normal size), so that matches fall across the pieces' ends.
+void SetScanPieceForTesting(size_t bytes);

@@ -214,6 +214,7 @@ StartSettings ReadSettings(const ProfileFile& file, ScreenSize screen) {
     w.UNDO = word(kFlags, "UNDO", defaults.UNDO);
     w.UNDOMEM = word(kFlags, "UNDOMEM", defaults.UNDOMEM);
     w.TAB = word(kValues, "TAB", defaults.TAB);
+    w.LARGEMB = std::max<int16_t>(word(kValues, "LARGEMB", defaults.LARGEMB), 0);
 
     if (On(w.SIZ)) {
         s.haveWindow = true;
@@ -375,4 +376,5 @@ void WriteSettings(ProfileFile& file, const ExitSettings& v) {
     file.SetInt(kFlags, "UNDO", w.UNDO);
     file.SetInt(kFlags, "UNDOMEM", w.UNDOMEM);
     file.SetInt(kValues, "TAB", w.TAB);
+    file.SetInt(kValues, "LARGEMB", w.LARGEMB);
 }

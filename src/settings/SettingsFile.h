@@ -40,6 +40,9 @@ struct Settings {
     // Threads that scan the files of a global search: 0 one per hardware
     // thread, fewer when set lower.
     int16_t GREPTHREADS = 0;
+    // Text files larger than this many MiB open backed by their file (their
+    // unedited lines stay in it); 0: only those the memory cannot hold.
+    int16_t LARGEMB = 0;
     // Undo levels: 1 the one level that a second Undo takes back; more keep
     // a history of that many steps (stored as read; below 1 counts as 1).
     int16_t UNDO = 1;

@@ -76,6 +76,10 @@ bool ClipTextFromStore(const LineStore* store, const TextRange* range, std::stri
     for (int32_t i = r.FromLine; i <= r.ToLine; ++i) {
         size += store->LengthAt(i) + sizeof kCrLf;
     }
+    // Lines that stay in their file may add up to more than the memory holds.
+    if (store->HasFileLines() && static_cast<int64_t>(size) + kClipMemoryReserve >= FreeMemory()) {
+        return false;
+    }
     try {
         out.reserve(size);
         for (int32_t i = r.FromLine; i <= r.ToLine; ++i) {

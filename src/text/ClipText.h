@@ -11,7 +11,8 @@
 
 // The text of range (nullptr: the whole store) with CR LF after every line but
 // the last, without a terminating NUL. False when there is nothing to copy:
-// no store, no lines, or an empty range.
+// no store, no lines, or an empty range; or, with lines that stay in their
+// file, when the text would not fit into the free memory.
 bool ClipTextFromStore(const LineStore* store, const TextRange* range, std::string& out);
 
 // The lines of a clipboard text; the text ends at the first NUL of data. The

@@ -243,7 +243,9 @@ bool ConvertTextIn(LineStore& doc, UndoRecorder& undo, const TextRange& range, i
     converted->Detach();
     Line first = doc.LineAt(range.FromLine);
     if (range.FromLine == range.ToLine) {
-        ConvertChars(first + range.FromCol, range.ToCol - range.FromCol, kind, dosMode);
+        if (first) {
+            ConvertChars(first + range.FromCol, range.ToCol - range.FromCol, kind, dosMode);
+        }
     } else {
         if (first) {
             ConvertChars(first + range.FromCol, LengthOfLine(doc, range.FromLine) - range.FromCol,
@@ -327,7 +329,7 @@ bool SplitLineIn(LineStore& doc, UndoRecorder& undo, int32_t line, int32_t col, 
         return false;
     }
     if (!DeleteCharsAt(doc, line, col, length - col)) {
-        Line added = doc.LineAt(line + 1);
+        Line added = doc.SlotAt(line + 1);
         doc.RemoveAt(line + 1);
         if (added) {
             doc.FreeLine(added);

@@ -83,7 +83,7 @@ bool ReserveAvailable() {
 
 // Puts a rebuilt line into slot i and frees the one it replaces.
 void ReplaceLine(LineStore& store, int32_t i, Line line) {
-    Line old = store.LineAt(i);
+    Line old = store.SlotAt(i);
     store.ReplaceAt(i, line);
     if (old) {
         store.FreeLine(old);
@@ -155,12 +155,17 @@ bool OverwriteCharAt(LineStore& store, int32_t line, int32_t col, char ch) {
     if (static_cast<size_t>(col) == length) {
         return InsertCharAt(store, line, col, ch);
     }
-    store.LineAt(line)[col] = ch;
+    Line text = store.LineAt(line);
+    if (!text) {
+        return false;  // a file line that cannot be read
+    }
+    text[col] = ch;
     return true;
 }
 
 bool InsertLineAt(LineStore& store, int32_t index, const char* text) {
-    if (store.Count() >= MaxLines || !ReserveAvailable() || index < 0 || index > store.Count()) {
+    if (store.Count() >= store.MaxCount() || !ReserveAvailable() || index < 0 ||
+        index > store.Count()) {
         return false;
     }
     Line copy = nullptr;
@@ -180,11 +185,13 @@ bool JoinWithNext(LineStore& store, int32_t line) {
     if (line < 0 || line >= store.Count() - 1) {
         return false;
     }
-    Line next = store.LineAt(line + 1);
+    Line next = store.SlotAt(line + 1);
     if (next) {
         const char* first = store.Get(line);
+        const char* nextText = store.Get(line + 1);
         Line joined = nullptr;
-        if (!BuildLine(&joined, {first, LengthOf(first)}, {next, std::strlen(next)})) {
+        if (!BuildLine(&joined, {first, store.LengthAt(line)},
+                       {nextText, store.LengthAt(line + 1)})) {
             return false;
         }
         ReplaceLine(store, line, joined);
@@ -218,7 +225,7 @@ int32_t InsertFragment(LineStore& dest, LineStore* source, const TextRange* rang
         }
     }
     const int32_t taken = lastSrc - firstSrc + 1;
-    if (static_cast<int64_t>(dest.Count()) + taken >= MaxLines || !ReserveAvailable()) {
+    if (static_cast<int64_t>(dest.Count()) + taken >= dest.MaxCount() || !ReserveAvailable()) {
         return -1;
     }
     size_t destLength = 0;
@@ -249,16 +256,17 @@ int32_t InsertFragment(LineStore& dest, LineStore* source, const TextRange* rang
 
     // Everything that can fail comes first: the two rebuilt lines and the
     // room for the new slots. After that only slots change hands.
-    const size_t firstLength = LengthOf(firstText);
+    const size_t firstLength = source->LengthAt(firstSrc);
     const Piece firstPiece{firstText ? firstText + fromCol : nullptr, firstLength - fromCol};
     Line newFirst = nullptr;
     if (!BuildLine(&newFirst, head, firstPiece)) {
         return -1;
     }
-    Line lastText = source->LineAt(lastSrc);
-    const size_t lastPieceLength = range ? toCol : LengthOf(lastText);
+    const char* lastText = source->Get(lastSrc);
+    Line lastSlot = source->SlotAt(lastSrc);
+    const size_t lastPieceLength = range ? toCol : source->LengthAt(lastSrc);
     const bool reuseLast = !range && tail.length == 0;
-    Line newLast = lastText;
+    Line newLast = lastSlot;
     if (!reuseLast && !BuildLine(&newLast, {lastText, lastPieceLength}, tail)) {
         DropLine(newFirst);
         return -1;
@@ -274,9 +282,9 @@ int32_t InsertFragment(LineStore& dest, LineStore* source, const TextRange* rang
     size_t longest = std::max(firstPiece.length, lastPieceLength);
     ReplaceLine(dest, line, newFirst);
     for (int32_t k = 1; k < taken - 1; ++k) {
-        Line moved = source->LineAt(firstSrc + k);
+        Line moved = source->SlotAt(firstSrc + k);
         if (measure) {
-            longest = std::max(longest, LengthOf(moved));
+            longest = std::max(longest, source->LengthAt(firstSrc + k));
         }
         dest.ReplaceAt(line + k, moved);
     }
@@ -285,11 +293,11 @@ int32_t InsertFragment(LineStore& dest, LineStore* source, const TextRange* rang
     if (!range) {
         // The first line was copied and the last one too unless it moved as
         // it was; the lines between now belong to dest.
-        if (firstText) {
-            source->FreeLine(source->LineAt(0));
+        if (Line firstSlot = source->SlotAt(0)) {
+            source->FreeLine(firstSlot);
         }
-        if (!reuseLast && lastText) {
-            source->FreeLine(lastText);
+        if (!reuseLast && lastSlot) {
+            source->FreeLine(lastSlot);
         }
         source->Detach();
     }
@@ -315,25 +323,27 @@ bool DeleteRange(LineStore& store, TextRange& range, bool movedOut) {
             return false;
         }
     } else {
-        Line first = store.LineAt(range.FromLine);
-        Line last = store.LineAt(range.ToLine);
-        const size_t lastLength = LengthOf(last);
+        const char* first = store.Get(range.FromLine);
+        const char* last = store.Get(range.ToLine);
+        Line firstSlot = store.SlotAt(range.FromLine);
+        Line lastSlot = store.SlotAt(range.ToLine);
+        const size_t lastLength = store.LengthAt(range.ToLine);
         // A block of whole lines keeps its last line as it is.
         const bool reuseLast = fromCol == 0 && toCol == 0;
-        Line joined = last;
+        Line joined = lastSlot;
         if (!reuseLast && !BuildLine(&joined, {first, fromCol},
                                      {last ? last + toCol : nullptr, lastLength - toCol})) {
             return false;
         }
-        if (first) {
-            store.FreeLine(first);
+        if (firstSlot) {
+            store.FreeLine(firstSlot);
         }
-        if (!reuseLast && last) {
-            store.FreeLine(last);
+        if (!reuseLast && lastSlot) {
+            store.FreeLine(lastSlot);
         }
         if (!movedOut) {
             for (int32_t i = range.FromLine + 1; i < range.ToLine; ++i) {
-                if (Line inner = store.LineAt(i)) {
+                if (Line inner = store.SlotAt(i)) {
                     store.FreeLine(inner);
                 }
             }

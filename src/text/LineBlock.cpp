@@ -10,6 +10,9 @@
 #include <new>
 #include <vector>
 
+#include "text/FileLine.h"
+#include "text/FileSource.h"
+
 namespace {
 
 // Blocks this large come straight from mmap, asking for huge pages: the
@@ -173,9 +176,29 @@ void ReleaseLines(char* const* lines, size_t n) {
         current = nullptr;
         taken = 0;
     };
+    // File lines are taken off their source a run at a time too.
+    uint32_t fileSource = 0;
+    int64_t fileLines = 0;
+    auto settleFile = [&fileSource, &fileLines] {
+        if (fileLines > 0) {
+            if (FileSource* source = FileSourceById(fileSource)) {
+                source->DropLines(fileLines);
+            }
+        }
+        fileLines = 0;
+    };
     for (size_t i = 0; i < n; ++i) {
         char* line = lines[i];
         if (!line) {
+            continue;
+        }
+        if (IsFileLine(line)) {
+            const uint32_t id = FileLineOf(line).source;
+            if (id != fileSource) {
+                settleFile();
+                fileSource = id;
+            }
+            ++fileLines;
             continue;
         }
         if (current && Holds(current, line)) {
@@ -191,6 +214,7 @@ void ReleaseLines(char* const* lines, size_t n) {
         }
     }
     settle();
+    settleFile();
 }
 
 size_t LiveLineBlocks() {

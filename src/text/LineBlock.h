@@ -36,8 +36,9 @@ const LineBlock* LineBlockOf(const char* p);
 // with its last line; false (nothing done) when line lies in no block.
 bool ReleaseBlockLine(const char* line);
 
-// Releases lines[0 .. n) of either kind (nullptr entries are skipped) as
-// DropLine would one by one, taking lines of the same block off it at once.
+// Releases lines[0 .. n) of any kind (nullptr entries are skipped) as
+// DropLine would one by one, taking lines of the same block (or file) off it
+// at once.
 void ReleaseLines(char* const* lines, size_t n);
 
 // Blocks alive now, for tests.

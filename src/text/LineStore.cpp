@@ -3,6 +3,7 @@
 
 #include "text/LineBlock.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,7 +22,9 @@ LineStore::LineStore(int32_t growBy) : growBy_(growBy < 1 ? 1 : growBy) {}
 LineStore::~LineStore() {
     // A subclass is gone by now, so its FreeLine could not be called anyway:
     // the lines are released plainly, in runs of their blocks.
-    ReleaseLines(slots_, static_cast<size_t>(count_));
+    const size_t gap = static_cast<size_t>(capacity_ - count_);
+    ReleaseLines(slots_, static_cast<size_t>(gapStart_));
+    ReleaseLines(slots_ + gapStart_ + gap, static_cast<size_t>(count_ - gapStart_));
     std::free(slots_);
 }
 
@@ -36,16 +39,55 @@ bool LineStore::CheckIndex(int32_t i) {
 }
 
 Line LineStore::LineAt(int32_t i) {
-    if (i >= 0 && i < count_) {
-        return slots_[i];
+    if (i < 0 || i >= count_) {
+        CheckIndex(i);
+        return nullptr;
     }
-    CheckIndex(i);
-    return nullptr;
+    Line& slot = slots_[Physical(i)];
+    if (IsFileLine(slot)) {
+        // Changed in place from here on, so the text becomes the store's.
+        bool ok = false;
+        Line text = CopyFileLine(slot, ok);
+        if (!ok) {
+            ReportError(kStoreCannotRead, i);
+            return nullptr;
+        }
+        ReleaseFileLine(slot);
+        slot = text;
+    }
+    return slot;
 }
 
 size_t LineStore::LengthAt(int32_t i) const {
-    const char* s = slots_[i];
-    return s ? std::strlen(s) : 0;
+    const char* s = slots_[Physical(i)];
+    if (!s) {
+        return 0;
+    }
+    if (IsFileLine(s)) [[unlikely]] {
+        return static_cast<size_t>(FileLineLength(s));
+    }
+    return std::strlen(s);
+}
+
+void LineStore::MoveGapTo(int32_t i) {
+    const size_t gap = static_cast<size_t>(capacity_ - count_);
+    if (i == gapStart_ || gap == 0) {
+        gapStart_ = i;
+        return;
+    }
+    if (i < gapStart_) {
+        // Lines i .. gapStart_-1 move behind the gap; what they leave is gap.
+        const auto n = static_cast<size_t>(gapStart_ - i);
+        std::memmove(slots_ + i + gap, slots_ + i, n * sizeof(Line));
+        std::memset(slots_ + i, 0, std::min(n, gap) * sizeof(Line));
+    } else {
+        // Lines gapStart_ .. i-1 come in front of the gap.
+        const auto n = static_cast<size_t>(i - gapStart_);
+        std::memmove(slots_ + gapStart_, slots_ + gapStart_ + gap, n * sizeof(Line));
+        const size_t cleared = std::min(n, gap);
+        std::memset(slots_ + i + gap - cleared, 0, cleared * sizeof(Line));
+    }
+    gapStart_ = i;
 }
 
 bool LineStore::GrowFor(int64_t needed) {
@@ -63,10 +105,12 @@ bool LineStore::GrowFor(int64_t needed) {
 }
 
 void LineStore::InsertAt(int32_t i, Line line) {
-    if (i == count_ && count_ < capacity_) {
+    if (i == count_ && gapStart_ == count_ && count_ < capacity_) {
         // Appending into a slot that is already there: the loaders' hot path.
         errorCode_ = 0;
+        Note(line);
         slots_[count_++] = line;
+        gapStart_ = count_;
         return;
     }
     if (!CheckIndex(i)) {
@@ -75,9 +119,29 @@ void LineStore::InsertAt(int32_t i, Line line) {
     if (!GrowFor(static_cast<int64_t>(count_) + 1)) {
         return;
     }
-    std::memmove(slots_ + i + 1, slots_ + i, static_cast<size_t>(count_ - i) * sizeof(Line));
+    MoveGapTo(i);
+    Note(line);
     slots_[i] = line;
+    ++gapStart_;
     ++count_;
+}
+
+bool LineStore::AppendLines(const Line* lines, int32_t n) {
+    if (n <= 0) {
+        return true;
+    }
+    errorCode_ = 0;
+    if (!GrowFor(static_cast<int64_t>(count_) + n)) {
+        return false;
+    }
+    MoveGapTo(count_);
+    std::memcpy(slots_ + count_, lines, static_cast<size_t>(n) * sizeof(Line));
+    for (int32_t k = 0; k < n && !fileLines_; ++k) {
+        Note(lines[k]);
+    }
+    count_ += n;
+    gapStart_ = count_;
+    return true;
 }
 
 void LineStore::RemoveAt(int32_t i) {
@@ -89,9 +153,10 @@ void LineStore::RemoveAt(int32_t i) {
         ReportError(i < 0 ? kStoreNegativeIndex : kStoreIndexTooHigh, i);
         return;
     }
-    std::memmove(slots_ + i, slots_ + i + 1, static_cast<size_t>(count_ - i - 1) * sizeof(Line));
+    MoveGapTo(i + 1);
+    --gapStart_;
+    slots_[gapStart_] = nullptr;
     --count_;
-    slots_[count_] = nullptr;
 }
 
 bool LineStore::InsertEmpty(int32_t i, int32_t n) {
@@ -104,8 +169,9 @@ bool LineStore::InsertEmpty(int32_t i, int32_t n) {
     if (!GrowFor(static_cast<int64_t>(count_) + n)) {
         return false;
     }
-    std::memmove(slots_ + i + n, slots_ + i, static_cast<size_t>(count_ - i) * sizeof(Line));
-    std::memset(slots_ + i, 0, static_cast<size_t>(n) * sizeof(Line));
+    MoveGapTo(i);
+    // The gap's slots are empty already.
+    gapStart_ += n;
     count_ += n;
     return true;
 }
@@ -117,6 +183,9 @@ bool LineStore::TakeLinesOf(LineStore& other) {
     if (!GrowFor(static_cast<int64_t>(count_) + other.count_)) {
         return false;
     }
+    MoveGapTo(count_);
+    other.MoveGapTo(other.count_);
+    fileLines_ = fileLines_ || other.fileLines_;
     // From the back in steps, other's slot block shrinking behind each, so
     // the slots are never held twice over.
     constexpr int32_t kStep = 1 << 16;
@@ -124,12 +193,14 @@ bool LineStore::TakeLinesOf(LineStore& other) {
     while (other.count_ > 0) {
         const int32_t n = other.count_ < kStep ? other.count_ : kStep;
         other.count_ -= n;
+        other.gapStart_ = other.count_;
         std::memcpy(slots_ + count_ + other.count_, other.slots_ + other.count_,
                     static_cast<size_t>(n) * sizeof(Line));
         std::memset(other.slots_ + other.count_, 0, static_cast<size_t>(n) * sizeof(Line));
         other.SetCapacity(other.count_);
     }
     count_ += total;
+    gapStart_ = count_;
     return true;
 }
 
@@ -145,9 +216,9 @@ void LineStore::RemoveRange(int32_t first, int32_t n) {
         ReportError(first < 0 ? kStoreNegativeIndex : kStoreIndexTooHigh, first);
         return;
     }
-    std::memmove(slots_ + first, slots_ + first + n,
-                 static_cast<size_t>(count_ - first - n) * sizeof(Line));
-    std::memset(slots_ + count_ - n, 0, static_cast<size_t>(n) * sizeof(Line));
+    MoveGapTo(first + n);
+    gapStart_ = first;
+    std::memset(slots_ + first, 0, static_cast<size_t>(n) * sizeof(Line));
     count_ -= n;
 }
 
@@ -160,12 +231,13 @@ void LineStore::ReplaceAt(int32_t i, Line line) {
         ReportError(i < 0 ? kStoreNegativeIndex : kStoreIndexTooHigh, i);
         return;
     }
-    slots_[i] = line;
+    Note(line);
+    slots_[Physical(i)] = line;
 }
 
 int32_t LineStore::IndexOf(const char* line) const {
     for (int32_t i = 0; i < count_; ++i) {
-        if (slots_[i] == line) {
+        if (slots_[Physical(i)] == line) {
             return i;
         }
     }
@@ -173,11 +245,13 @@ int32_t LineStore::IndexOf(const char* line) const {
 }
 
 void LineStore::FreeAll() {
+    MoveGapTo(count_);
     if (typeid(*this) == typeid(LineStore)) {
         // FreeLine is the plain one: the lines go in runs of their blocks.
         ReleaseLines(slots_, static_cast<size_t>(count_));
         std::memset(slots_, 0, static_cast<size_t>(count_) * sizeof(Line));
         count_ = 0;
+        gapStart_ = 0;
         return;
     }
     for (int32_t i = 0; i < count_; ++i) {
@@ -187,6 +261,7 @@ void LineStore::FreeAll() {
         }
     }
     count_ = 0;
+    gapStart_ = 0;
 }
 
 void LineStore::FreeLine(Line line) {
@@ -204,6 +279,7 @@ bool LineStore::SetCapacity(int32_t n) {
         std::free(slots_);
         slots_ = nullptr;
         capacity_ = 0;
+        gapStart_ = 0;
         return true;
     }
     if (!slots_) {
@@ -213,16 +289,28 @@ bool LineStore::SetCapacity(int32_t n) {
             return false;
         }
         capacity_ = n;
+        gapStart_ = count_;
         return true;
+    }
+    // The lines behind the gap keep to the end of the block: when it shrinks
+    // they come forward first, when it grows they follow its new end.
+    const auto behind = static_cast<size_t>(count_ - gapStart_);
+    const size_t oldCapacity = static_cast<size_t>(capacity_);
+    if (n < capacity_) {
+        MoveGapTo(count_);
     }
     auto* grown = static_cast<Line*>(std::realloc(slots_, static_cast<size_t>(n) * sizeof(Line)));
     if (!grown) {
         return false;
     }
-    if (n > capacity_) {
-        std::memset(grown + capacity_, 0, static_cast<size_t>(n - capacity_) * sizeof(Line));
-    }
     slots_ = grown;
+    if (n > capacity_) {
+        const auto size = static_cast<size_t>(n);
+        std::memmove(slots_ + size - behind, slots_ + oldCapacity - behind, behind * sizeof(Line));
+        // The gap grew by the new slots: clear what it now spans beyond the
+        // old gap (fresh memory, and where the moved lines were).
+        std::memset(slots_ + oldCapacity - behind, 0, (size - oldCapacity) * sizeof(Line));
+    }
     capacity_ = n;
     return true;
 }
@@ -248,7 +336,12 @@ bool MakeLine(const char* text, size_t len, Line* out) {
 }
 
 void DropLine(Line line) {
-    if (line && !ReleaseBlockLine(line)) {
+    if (!line) {
+        return;
+    }
+    if (IsFileLine(line)) {
+        ReleaseFileLine(line);
+    } else if (!ReleaseBlockLine(line)) {
         std::free(line);
     }
 }

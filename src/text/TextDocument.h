@@ -15,7 +15,22 @@
 // Lines are read through LineCount, Line, LineLength and ForEachLine, never
 // by holding the store: how the lines are kept is the document's own
 // business. Lines() is there for the core readers that take a store (the
-// searcher, the clipboard text, printing and saving).
+// searcher, the clipboard text, printing and saving); it serves both kinds
+// of document.
+//
+// A document backed by its file (OpenBackedByFile) keeps in memory only the
+// lines it edited and an index of the others, which stay in the file and
+// are read where they lie (FileLine.h, FileSource.h). Its first lines are
+// there when it is made; the rest are found in the background and come in
+// through TakeIndexed, at the end, without changing the text. Once its file
+// has been changed by another program, the lines not in memory read as
+// empty, and edits, undos, redos and saves are refused: the edits made
+// stay, and the file can be loaded again. The text of such a line (Line,
+// ForEachLine) is a copy that stays valid while fewer than kFileLineViews
+// other file lines are read. Such a document is 8-bit or UTF-8: a UTF-16
+// file is decoded whole into memory, or not opened. Its undo history keeps
+// copies of the text an edit replaced, as for any document, so undoing
+// puts lines of their own where file lines were.
 #pragma once
 
 #include <algorithm>
@@ -32,6 +47,9 @@
 #include "text/UndoHistory.h"
 #include "text/UndoRecorder.h"
 
+class FileIndex;
+class FileSource;
+
 // Hears of the changes of a document.
 class TextWatcher {
 public:
@@ -39,6 +57,10 @@ public:
     virtual void TextChanged(const TextChange& change) = 0;
     // The modified flag was set or cleared.
     virtual void ModifiedChanged(bool modified) = 0;
+    // The background index of a document backed by its file found the lines
+    // first .. first + count - 1 behind the lines known so far (the text did
+    // not change: it was always there).
+    virtual void LinesIndexed(int32_t /*first*/, int32_t /*count*/) {}
 
 protected:
     ~TextWatcher() = default;
@@ -54,7 +76,18 @@ public:
     // A new document: one empty line, LF and UTF-8; nullptr without memory.
     static std::unique_ptr<TextDocument> CreateEmpty();
     // Reads path as text; nullptr, with outcome saying why, when it fails.
+    // A text file the memory cannot hold (or larger than the size set by
+    // SetBackedAbove) opens backed by its file instead.
     static std::unique_ptr<TextDocument> Load(const std::string& path, FileOutcome& outcome);
+    // Opens path as a document backed by its file: its first lines are found
+    // now, the others in the background. nullptr, with outcome saying why,
+    // when the file cannot be opened, its first part is no text, or not even
+    // its index fits into the memory.
+    static std::unique_ptr<TextDocument> OpenBackedByFile(const std::string& path,
+                                                          FileOutcome& outcome);
+    // Files larger than bytes open backed by their file (0: only those the
+    // memory cannot hold). For the whole program.
+    static void SetBackedAbove(int64_t bytes);
 
     TextDocument(const TextDocument&) = delete;
     TextDocument& operator=(const TextDocument&) = delete;
@@ -80,9 +113,32 @@ public:
     }
     // No lines, or one empty line.
     bool IsEmpty() const;
-    // The longest line when the document was made (0 or more).
+    // The longest line when the document was made (0 or more); backed by
+    // its file, the longest line found so far.
     int32_t LongestLine() const { return longest_; }
     const LineStore& Lines() const { return *lines_; }
+
+    // Backed by its file.
+    bool IsFileBacked() const { return backing_ != nullptr; }
+    // The background index still finds lines.
+    bool Indexing() const { return index_ != nullptr; }
+    // How much of the file the lines known cover, 0 .. 1 (1 when all are).
+    double IndexedFraction() const;
+    // The lines the document will have when the index is done, as far as
+    // it can tell now.
+    int32_t ExpectedLineCount() const;
+    // Takes the lines the index found since the last call (the watchers
+    // hear LinesIndexed); false once it no longer runs.
+    bool TakeIndexed();
+    // Waits up to ms milliseconds for the index to find more lines.
+    void WaitIndexed(int ms);
+    // The index stopped before the end of the file: why (kLoadNotText for a
+    // NUL byte or a line too long, kLoadNoMemory, kLoadTooManyLines, or
+    // kLoadCannotOpen when the file could not be read); Ok otherwise.
+    const FileOutcome& IndexOutcome() const { return indexOutcome_; }
+    // The file was changed by another program since its lines were found
+    // (looked at now): the lines not in memory can no longer be shown.
+    bool FileChangedUnder() const;
 
     // What the file's bytes said, with the user's choice of the UTF-8 view
     // and of the set of the code page view.
@@ -102,11 +158,16 @@ public:
     FileOutcome Write(const std::string& path, const TextRange* range, LineEnd lineEnd) const;
     // Writes the whole document's bytes as SaveText does, whatever the file
     // was (a UTF-16 file whose text cannot be encoded back keeps its text
-    // so, in a recovery copy).
+    // so, in a recovery copy). Refused as Write refuses a document backed
+    // by its file.
     FileOutcome WriteAsBytes(const std::string& path, LineEnd lineEnd) const;
     // The whole document was written with lineEnd: it is no longer modified,
     // and lineEnd is what a reload would find.
     void Saved(LineEnd lineEnd);
+    // Writes the whole document to path with lineEnd and, when that worked,
+    // takes it as saved (Saved); a document backed by its file is backed by
+    // the new file from then on.
+    FileOutcome Save(const std::string& path, LineEnd lineEnd);
 
     void AddWatcher(TextWatcher* watcher);
     void RemoveWatcher(TextWatcher* watcher);
@@ -152,6 +213,13 @@ private:
                  int32_t longest, const TextTraits& traits);
     // Tells the watchers of a step and marks the document modified.
     void Changed(const TextChange& change);
+    // Why a write of range (nullptr: the whole document) is refused, if it is.
+    FileOutcome WriteRefused(const TextRange* range) const;
+    // Edits are refused once the file under a document backed by it changed.
+    bool Editable() const { return backing_ == nullptr || !FileChangedUnder(); }
+    // Lines of a document backed by its file now stay in the file written.
+    void Rebind(FileSource& written, LineEnd lineEnd);
+    void IndexEnded();
     // The watchers of a step of Undo or Redo; modified is set once at the end.
     void Told(const TextChange& change, bool& changed);
 
@@ -165,4 +233,9 @@ private:
     uint64_t serial_ = 0;
     bool modified_ = false;
     std::vector<TextWatcher*> watchers_;
+    // Backed by its file: the file (held) and, while it runs, the index.
+    FileSource* backing_ = nullptr;
+    std::unique_ptr<FileIndex> index_;
+    FileOutcome indexOutcome_;
+    int32_t expectedLines_ = 0;
 };

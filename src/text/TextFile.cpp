@@ -19,6 +19,8 @@
 #include "platform/FreeDeleter.h"
 #include "platform/Memory.h"
 #include "text/FileObj.h"
+#include "text/SaveParts.h"
+#include "text/StreamSave.h"
 
 namespace {
 
@@ -30,67 +32,9 @@ constexpr mode_t kPermissionBits = 07777;
 constexpr size_t kBackupExtChars = 2;
 
 using Fd = FileDescriptor;
-
-bool WriteAll(int fd, const char* data, size_t len) {
-    return WriteAllBytes(fd, data, len) == 0;
-}
-
-// Collects small writes into one buffer; the first failure sticks.
-class BufferedWriter {
-public:
-    BufferedWriter(int fd, char* buffer, size_t capacity)
-        : fd_(fd), buffer_(buffer), capacity_(capacity), behind_(fd) {}
-    void Put(const char* data, size_t len) {
-        if (failed_) {
-            return;
-        }
-        if (used_ + len > capacity_) {
-            Flush();
-            if (len >= capacity_) {
-                failed_ = failed_ || !WriteAll(fd_, data, len);
-                behind_.Wrote(len);
-                return;
-            }
-        }
-        std::memcpy(buffer_ + used_, data, len);
-        used_ += len;
-    }
-    bool Flush() {
-        if (!failed_ && used_ > 0) {
-            failed_ = !WriteAll(fd_, buffer_, used_);
-            behind_.Wrote(used_);
-        }
-        used_ = 0;
-        return !failed_;
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    int fd_;
-    char* buffer_;
-    size_t capacity_;
-    size_t used_ = 0;
-    bool failed_ = false;
-    WriteBehind behind_;
-};
-
-// The range a save or copy covers, with lines and columns kept inside the
-// store so that a stale range never reads beyond a line.
-TextRange ClampRange(const LineStore& store, const TextRange* range) {
-    const int32_t last = store.Count() - 1;
-    TextRange r{0, last, 0, static_cast<int32_t>(store.LengthAt(last))};
-    if (range) {
-        r = *range;
-    }
-    auto clampLine = [last](int32_t line) { return line < 0 ? 0 : (line > last ? last : line); };
-    r.FromLine = clampLine(r.FromLine);
-    r.ToLine = clampLine(r.ToLine);
-    const auto fromLen = static_cast<int32_t>(store.LengthAt(r.FromLine));
-    const auto toLen = static_cast<int32_t>(store.LengthAt(r.ToLine));
-    r.FromCol = r.FromCol < 0 ? 0 : (r.FromCol > fromLen ? fromLen : r.FromCol);
-    r.ToCol = r.ToCol < 0 ? 0 : (r.ToCol > toLen ? toLen : r.ToCol);
-    return r;
-}
+using textsave::BufferedWriter;
+using textsave::ClampSaveRange;
+using textsave::SaveRangeBytes;
 
 void WriteRange(const LineStore& store, const TextRange& r, LineEnd lineEnd, BufferedWriter& out) {
     static constexpr char kCrLf[] = {'\r', '\n'};
@@ -119,19 +63,6 @@ void WriteRange(const LineStore& store, const TextRange& r, LineEnd lineEnd, Buf
     }
 }
 
-// The number of bytes WriteRange writes for r.
-int64_t RangeBytes(const LineStore& store, const TextRange& r, LineEnd lineEnd) {
-    if (r.FromLine == r.ToLine) {
-        return r.ToCol > r.FromCol ? r.ToCol - r.FromCol : 0;
-    }
-    const int64_t endingLength = lineEnd == LineEnd::CrLf ? 2 : 1;
-    int64_t bytes = static_cast<int64_t>(store.LengthAt(r.FromLine)) - r.FromCol + endingLength;
-    for (int32_t i = r.FromLine + 1; i < r.ToLine; ++i) {
-        bytes += static_cast<int64_t>(store.LengthAt(i)) + endingLength;
-    }
-    return bytes + r.ToCol;
-}
-
 }  // namespace
 
 // SaveText writes through ReplaceFileAtomically, the one save rule of the
@@ -144,7 +75,7 @@ FileOutcome Save(const char* fileName, const LineStore* store, const TextRange* 
     if (!store || store->Count() == 0) {
         return FileOutcome::NothingDone();
     }
-    const TextRange r = ClampRange(*store, range);
+    const TextRange r = ClampSaveRange(*store, range);
     if (r.FromLine > r.ToLine || (r.FromLine == r.ToLine && r.FromCol > r.ToCol)) {
         // A range whose start lies after its end holds nothing to save.
         return FileOutcome::NothingDone();
@@ -152,13 +83,16 @@ FileOutcome Save(const char* fileName, const LineStore* store, const TextRange* 
     if (!fileName || *fileName == '\0') {
         return FileOutcome::Failed(kLoadCannotOpen, FileStep::Target, ENOENT);
     }
+    if (store->HasFileLines()) {
+        return SaveStreamed(fileName, *store, r, lineEnd, nullptr);
+    }
     std::unique_ptr<char, FreeDeleter> buffer(static_cast<char*>(std::malloc(kWriteBuffer)));
     if (!buffer) {
         return FileOutcome::Failed(kLoadWriteFailed, FileStep::Memory, ENOMEM);
     }
     ReplaceOptions options;
     options.newFileMode = kNewFileMode;
-    options.contentSize = [&] { return RangeBytes(*store, r, lineEnd); };
+    options.contentSize = [&] { return SaveRangeBytes(*store, r, lineEnd); };
     const ReplaceResult result = ReplaceFileAtomically(fileName, options, [&](int fd) {
         BufferedWriter out(fd, buffer.get(), kWriteBuffer);
         WriteRange(*store, r, lineEnd, out);

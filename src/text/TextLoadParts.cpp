@@ -22,6 +22,7 @@
 #include "platform/Memory.h"
 #include "text/FileObj.h"
 #include "text/LineBlock.h"
+#include "text/LineSplit.h"
 
 namespace textload {
 namespace {
@@ -117,20 +118,12 @@ bool PartReader::FindStart(int64_t& start, bool& readFailed) {
         readFailed = true;
         return false;
     }
-    const auto got = static_cast<size_t>(read);
-    const char* w = window.get();
-    for (size_t i = 1; i <= got; ++i) {
-        const char before = w[i - 1];
-        if (before == '\0') {
-            return false;  // inside a line that is refused
-        }
-        const bool atEnd = i == got && got < want;
-        if (before == '\n' || (before == '\r' && (i < got ? w[i] != '\n' : atEnd))) {
-            start = begin_ - 1 + static_cast<int64_t>(i);
-            return true;
-        }
+    const size_t at = FirstLineStart(window.get(), static_cast<size_t>(read), want);
+    if (at == 0) {
+        return false;  // inside a line that is refused
     }
-    return false;
+    start = begin_ - 1 + static_cast<int64_t>(at);
+    return true;
 }
 
 bool PartReader::NextBlock(size_t room, bool keepSize) {

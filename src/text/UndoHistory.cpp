@@ -212,9 +212,10 @@ bool ReplaceSpan(LineStore& doc, const TextRange& span, const TextPiece& put, Te
         FreeLines(made);
         return false;
     }
-    // From here on nothing can fail.
+    // From here on nothing can fail: the lines replaced go as they are, a
+    // line that stays in its file without being read.
     for (int32_t k = 0; k < old; ++k) {
-        if (Line gone = doc.LineAt(span.FromLine + k))
+        if (Line gone = doc.SlotAt(span.FromLine + k))
             doc.FreeLine(gone);
     }
     for (int32_t k = 0; k < count; ++k)

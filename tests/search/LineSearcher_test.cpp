@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -13,7 +15,10 @@
 #include "SearchReference.h"
 #include "platform/CodePage.h"
 #include "search/ReplaceLoop.h"
+#include "support/TempDir.h"
+#include "text/FileIndex.h"
 #include "text/LineStore.h"
+#include "text/TextDocument.h"
 
 namespace {
 
@@ -297,6 +302,69 @@ TEST(LineSearcher, EmptyDocumentsAndPatterns) {
     LineSearcher noPattern(text.get(), nullptr, 0, -1, -1, 0);
     EXPECT_EQ(noPattern.Status(), kSearchNoPattern);
     EXPECT_FALSE(noPattern.Find(line, col));
+}
+
+}  // namespace
+
+namespace {
+
+// The same walks over a document whose lines stay in its file, read from
+// the file a run at a time: runs broken by lines removed, lines of its own
+// put between them and lines edited, lines far apart and near, the index
+// cut into small parts.
+TEST(LineSearcher, WalksLinesThatStayInTheirFileLikeTheReference) {
+    const TempDir dir;
+    const std::string path = dir.File("lines.txt");
+    SetFileIndexPartsForTesting(64, 300, 2);
+    std::mt19937 rng(17);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::string> lines(200 + rng() % 2000);
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            lines[i] = ref::RandomText(rng, rng() % 50, "xyz _aB");
+            text += lines[i] + (i + 1 == lines.size() ? "" : (rng() % 3 == 0 ? "\n" : "\r\n"));
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        FileOutcome outcome;
+        std::unique_ptr<TextDocument> doc = TextDocument::OpenBackedByFile(path, outcome);
+        ASSERT_TRUE(doc);
+        while (doc->TakeIndexed()) {
+            doc->WaitIndexed(20);
+        }
+        for (int edit = 0; edit < 20; ++edit) {
+            const auto line = static_cast<int32_t>(rng() % lines.size());
+            if (rng() % 2 == 0 && lines.size() > 10) {
+                const auto n = static_cast<int32_t>(1 + rng() % 5);
+                const int32_t last = std::min(line + n, static_cast<int32_t>(lines.size()) - 1);
+                TextRange range{line, last, 0, 0};
+                if (doc->Delete(range)) {
+                    lines.erase(lines.begin() + line, lines.begin() + last);
+                }
+            } else {
+                ASSERT_TRUE(doc->InsertText(line, 0, "aB"));
+                lines[static_cast<size_t>(line)].insert(0, "aB");
+            }
+        }
+        // Runs read in pieces of all sizes, down to a few bytes, so that
+        // matches fall across their ends.
+        SetScanPieceForTesting(round % 4 == 0 ? 0 : static_cast<size_t>(1 + round % 7) * 3);
+        for (const std::string pat : {"aB", "z_", "y", "xyz _a"}) {
+            for (uint16_t bits : {0x0000, 0x0001, 0x0010, 0x1000, 0x1011}) {
+                LineSearcher s(&doc->Lines(), pat.c_str(), 0, -1, -1, bits);
+                const Pos start = (bits & kSearchBackward) ? EndOf(lines) : Pos{0, 0};
+                ASSERT_EQ(Walk(s, start), Reference(lines, pat, bits))
+                    << "round " << round << " '" << pat << "' mode " << bits;
+            }
+        }
+        const Pos a{static_cast<int32_t>(rng() % lines.size()), 1};
+        const Pos b{std::min(a.first + 300, static_cast<int32_t>(lines.size()) - 1), 2};
+        LineSearcher fwd(&doc->Lines(), "y", 0, b.first, b.second, 0);
+        ASSERT_EQ(Walk(fwd, a), ReferenceBetween(lines, "y", 0, a, b));
+        LineSearcher bwd(&doc->Lines(), "y", 0, a.first, a.second, kSearchBackward);
+        ASSERT_EQ(Walk(bwd, b), ReferenceBetween(lines, "y", kSearchBackward, b, a));
+    }
+    SetFileIndexPartsForTesting(0, 0, 0);
+    SetScanPieceForTesting(0);
 }
 
 }  // namespace

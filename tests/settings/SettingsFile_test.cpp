@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "grep/GrepOptions.h"
 #include "platform/ProfileFile.h"
@@ -196,7 +198,7 @@ TEST(SettingsWrite, FirstExitWritesTheDocumentedKeysOnly) {
               "\n[Filter]\nFLT1=All Files@*.*\n"
               "\n[Flags]\nSIZ=1\nFNT=0\nCOL=0\nFIL=1\nSTP=0\nSOP=0\nIND=1\nBAK=0\nCRLF=0\n"
               "GREPTHREADS=0\nUNDO=1\nUNDOMEM=64\n"
-              "\n[Values]\nTAB=8\n");
+              "\n[Values]\nTAB=8\nLARGEMB=0\n");
 }
 
 TEST(SettingsWrite, MaximisedWritesOnlyZ) {
@@ -335,6 +337,21 @@ TEST(SettingsWrite, GrepThreadsIsReadAndWrittenWhateverTheSwitches) {
     v.words = s.words;
     WriteSettings(file, v);
     EXPECT_EQ(file.GetInt("Flags", "GREPTHREADS", -1), 4);
+}
+
+// The size above which text files stay in their file: read and written
+// whatever the switches; a negative value is taken as off.
+TEST(SettingsWrite, LargeFileSizeIsReadAndWrittenWhateverTheSwitches) {
+    for (const auto& [text, value] : {std::pair{"1024", 1024}, std::pair{"-5", 0}}) {
+        const StartSettings s = ReadText(
+            (std::string("\n[Flags]\nSOP=0\nSIZ=0\n[Values]\nLARGEMB=") + text + "\n").c_str());
+        EXPECT_EQ(s.words.LARGEMB, value);
+        ProfileFile file;
+        ExitSettings v = Defaults();
+        v.words = s.words;
+        WriteSettings(file, v);
+        EXPECT_EQ(file.GetInt("Values", "LARGEMB", -1), value);
+    }
 }
 
 TEST(SettingsWrite, UndoLevelsAndTheirMemoryAreReadAndWrittenWhateverTheSwitches) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,106 @@ TEST(LineStore, InsertEmptyThatCannotGrowChangesNothing) {
     EXPECT_EQ(store.ErrorCode(), kStoreCannotGrow);
     EXPECT_EQ(store.Count(), 1);
     EXPECT_STREQ(store.Get(0), "a");
+}
+
+}  // namespace
+
+namespace {
+
+// The free slots lie in one gap that follows the edits; whatever the order
+// of insertions, removals, block moves and resizes, and wherever they fall,
+// the store holds the lines a vector would.
+TEST(LineStore, TheGapFollowsEditsAnywhereLikeAVector) {
+    std::mt19937 rng(3);
+    auto store = LineStore::Create(0, 7);
+    std::vector<std::string> model;
+    auto text = [&rng] { return rng() % 4 == 0 ? std::string() : std::to_string(rng() % 100000); };
+    auto line = [](const std::string& s) { return s.empty() ? nullptr : L(s.c_str()); };
+    for (int step = 0; step < 6000; ++step) {
+        const auto count = static_cast<int32_t>(model.size());
+        const auto at = static_cast<int32_t>(rng() % (model.size() + 1));
+        switch (rng() % 8) {
+            case 0:
+            case 1: {
+                const std::string s = text();
+                store->InsertAt(at, line(s));
+                model.insert(model.begin() + at, s);
+                break;
+            }
+            case 2:
+                if (count > 0 && at < count) {
+                    DropLine(store->SlotAt(at));
+                    store->RemoveAt(at);
+                    model.erase(model.begin() + at);
+                }
+                break;
+            case 3: {
+                const auto n = static_cast<int32_t>(rng() % 20);
+                ASSERT_TRUE(store->InsertEmpty(at, n));
+                model.insert(model.begin() + at, static_cast<size_t>(n), std::string());
+                break;
+            }
+            case 4: {
+                const int32_t n = std::min<int32_t>(static_cast<int32_t>(rng() % 20), count - at);
+                for (int32_t k = 0; k < n; ++k) {
+                    DropLine(store->SlotAt(at + k));
+                }
+                store->RemoveRange(at, n);
+                model.erase(model.begin() + at, model.begin() + at + std::max(n, 0));
+                break;
+            }
+            case 5:
+                if (at < count) {
+                    const std::string s = text();
+                    DropLine(store->SlotAt(at));
+                    store->ReplaceAt(at, line(s));
+                    model[static_cast<size_t>(at)] = s;
+                }
+                break;
+            case 6: {
+                // Some lines appended at once, then others taken from a store.
+                std::vector<Line> lines;
+                std::vector<std::string> appended;
+                std::vector<std::string> taken;
+                auto other = LineStore::Create(2, 3);
+                for (int k = static_cast<int>(rng() % 30); k > 0; --k) {
+                    const std::string s = text();
+                    if (rng() % 2 == 0) {
+                        lines.push_back(line(s));
+                        appended.push_back(s);
+                    } else {
+                        other->Append(line(s));
+                        taken.push_back(s);
+                    }
+                }
+                ASSERT_TRUE(store->AppendLines(lines.data(), static_cast<int32_t>(lines.size())));
+                ASSERT_TRUE(store->TakeLinesOf(*other));
+                model.insert(model.end(), appended.begin(), appended.end());
+                model.insert(model.end(), taken.begin(), taken.end());
+                break;
+            }
+            default:
+                ASSERT_TRUE(store->SetCapacity(store->Count() + static_cast<int32_t>(rng() % 9)));
+                break;
+        }
+        if (step % 97 == 0 || step > 5950) {
+            ASSERT_EQ(Texts(*store), [&] {
+                std::vector<std::string> out;
+                for (const std::string& s : model) {
+                    out.push_back(s.empty() ? "-" : s);
+                }
+                return out;
+            }()) << step;
+            ASSERT_EQ(store->LineAt(store->Count()), nullptr);
+        }
+    }
+    EXPECT_EQ(store->Count(), static_cast<int32_t>(model.size()));
+    for (int32_t i = 0; i < store->Count(); ++i) {
+        ASSERT_EQ(store->LengthAt(i), model[static_cast<size_t>(i)].size());
+        if (i % 101 == 0 && !model[static_cast<size_t>(i)].empty()) {
+            ASSERT_EQ(store->IndexOf(store->SlotAt(i)), i);
+        }
+    }
 }
 
 }  // namespace

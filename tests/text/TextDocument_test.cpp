@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "DocumentShadow.h"
+#include "FileBackedSupport.h"
 #include "StoreLines.h"
+#include "TextFileTestSupport.h"
 #include "text/EditOps.h"
 #include "text/TextDocument.h"
 
@@ -21,13 +23,17 @@ namespace {
 // The document and the model side by side.
 class TextDocumentModel : public ::testing::Test {
 protected:
-    void Start(const Lines& lines) {
+    virtual void Start(const Lines& lines) {
         model = lines;
         shadow.reset();  // a watcher goes before its document
         doc = TextDocument::Create(Make(lines), 0, TextTraits{});
         ASSERT_TRUE(doc);
         shadow = std::make_unique<Shadow>(*doc);
     }
+    // Random edits checked against the model; every saveEvery steps (0:
+    // never) the document is saved and the file checked.
+    void RandomEdits(int saveEvery);
+    virtual void SaveAndCheck(int /*step*/) {}
     void TearDown() override {
         shadow.reset();
         doc.reset();
@@ -55,6 +61,10 @@ protected:
 };
 
 TEST_F(TextDocumentModel, RandomEditsMatchAStringModelAndTellExactlyTheirLines) {
+    RandomEdits(0);
+}
+
+void TextDocumentModel::RandomEdits(int saveEvery) {
     const std::string alphabet = "abcXYZ 19\t";
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
@@ -63,6 +73,9 @@ TEST_F(TextDocumentModel, RandomEditsMatchAStringModelAndTellExactlyTheirLines) 
         Start({"first line", "", "\tindented", "last"});
         for (int step = 0; step < 1500; ++step) {
             SCOPED_TRACE(step);
+            if (saveEvery > 0 && step % saveEvery == saveEvery - 1) {
+                SaveAndCheck(step);
+            }
             const int32_t line = pick(Count());
             const int32_t col = pick(Length(line) + 1);
             const char ch = pick.Char();
@@ -213,8 +226,50 @@ TEST_F(TextDocumentModel, RandomEditsMatchAStringModelAndTellExactlyTheirLines) 
                 }
             }
         }
-        EXPECT_EQ(shadow->modifiedNotices, std::vector<bool>{true}) << "set once, never cleared";
+        if (saveEvery == 0) {
+            EXPECT_EQ(shadow->modifiedNotices, std::vector<bool>{true})
+                << "set once, never cleared";
+        }
     }
+}
+
+// The same edits on a document backed by its file, its index cut into
+// small parts; saved now and then (to its own file and to another), after
+// which it is backed by the file written and goes on being edited there.
+class FileBackedModel : public TextDocumentModel {
+protected:
+    void Start(const Lines& lines) override {
+        shadow.reset();
+        doc.reset();
+        model = lines;
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            text += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+        }
+        textfile_test::WriteFile(dir_.File("doc.txt"), text);
+        doc = backed_test::OpenIndexed(dir_.File("doc.txt"));
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(doc->IsFileBacked());
+        shadow = std::make_unique<Shadow>(*doc);
+    }
+    void SaveAndCheck(int step) override {
+        const std::string path = dir_.File(step % 2 == 0 ? "doc.txt" : "other.txt");
+        ASSERT_TRUE(doc->Save(path, LineEnd::Lf).Ok());
+        std::string text;
+        for (size_t i = 0; i < model.size(); ++i) {
+            text += model[i] + (i + 1 < model.size() ? "\n" : "");
+        }
+        ASSERT_EQ(textfile_test::ReadFile(path), text);
+        ASSERT_TRUE(backed_test::AllInFile(*doc));
+        ASSERT_EQ(DocText(*doc), model);
+    }
+
+    const backed_test::IndexParts parts_{5, 7, 2};
+    textfile_test::TempDir dir_;
+};
+
+TEST_F(FileBackedModel, RandomEditsSavesAndUndosMatchAStringModel) {
+    RandomEdits(250);
 }
 
 TEST_F(TextDocumentModel, UndoOfOneEditGivesTheTextBackAndSavedClearsTheFlag) {

@@ -1,6 +1,7 @@
 // The undo history of a document above one level: random edits with undo
-// and redo to any depth against the list of texts each step left, how edits
-// join into steps, the level and memory bounds, and an Undo without memory.
+// and redo to any depth against the list of texts each step left (also on a
+// document backed by its file, saved now and then), how edits join into
+// steps, the level and memory bounds, and an Undo without memory.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "DocumentShadow.h"
+#include "FileBackedSupport.h"
 #include "StoreLines.h"
+#include "TextFileTestSupport.h"
 #include "text/EditOps.h"
 #include "text/TextDocument.h"
 #include "text/UndoHistory.h"
@@ -24,11 +27,19 @@ class UndoHistoryTest : public ::testing::Test {
 public:
     void Start(const Lines& lines, int32_t levels = 10000, size_t maxBytes = kPlenty) {
         shadow.reset();
-        doc = TextDocument::Create(Make(lines), 0, TextTraits{});
+        doc.reset();
+        doc = MakeDocument(lines);
         ASSERT_TRUE(doc);
         doc->SetUndoLimits(levels, maxBytes);
         shadow = std::make_unique<Shadow>(*doc);
     }
+    virtual std::unique_ptr<TextDocument> MakeDocument(const Lines& lines) {
+        return TextDocument::Create(Make(lines), 0, TextTraits{});
+    }
+    // Random edits, undos and redos; every saveEvery rounds (0: never) the
+    // document is saved and the file checked.
+    void RandomUndoRedo(int saveEvery);
+    virtual void SaveAndCheck() {}
     void TearDown() override {
         FailUndoAllocationAfterForTesting(-1);
         shadow.reset();
@@ -67,6 +78,45 @@ struct Snapshots {
 };
 
 TEST_F(UndoHistoryTest, RandomEditsUndoAndRedoToAnyDepthThroughTheTextsOfTheSteps) {
+    RandomUndoRedo(0);
+}
+
+// The same on a document backed by its file, its index cut into small
+// parts: the steps keep copies of the text they replaced, so they take back
+// lines that stay in the file as well; a save, after which every line stays
+// in the file written, keeps the history.
+class FileBackedUndoHistoryTest : public UndoHistoryTest {
+public:
+    std::unique_ptr<TextDocument> MakeDocument(const Lines& lines) override {
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i)
+            text += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+        textfile_test::WriteFile(path_, text);
+        std::unique_ptr<TextDocument> made = backed_test::OpenIndexed(path_);
+        EXPECT_TRUE(made && made->IsFileBacked());
+        return made;
+    }
+    void SaveAndCheck() override {
+        const Lines now = Now();
+        ASSERT_TRUE(doc->Save(path_, LineEnd::Lf).Ok());
+        std::string text;
+        for (size_t i = 0; i < now.size(); ++i)
+            text += now[i] + (i + 1 < now.size() ? "\n" : "");
+        ASSERT_EQ(textfile_test::ReadFile(path_), text);
+        ASSERT_TRUE(backed_test::AllInFile(*doc));
+        ASSERT_EQ(Now(), now);
+    }
+
+    const backed_test::IndexParts parts_{5, 7, 2};
+    textfile_test::TempDir dir_;
+    const std::string path_ = dir_.File("doc.txt");
+};
+
+TEST_F(FileBackedUndoHistoryTest, RandomEditsUndoAndRedoOverLinesThatStayInTheirFile) {
+    RandomUndoRedo(40);
+}
+
+void UndoHistoryTest::RandomUndoRedo(int saveEvery) {
     const std::string alphabet = "abXY 9\t";
     for (unsigned seed : {11u, 12u, 13u, 14u}) {
         SCOPED_TRACE(seed);
@@ -150,6 +200,8 @@ TEST_F(UndoHistoryTest, RandomEditsUndoAndRedoToAnyDepthThroughTheTextsOfTheStep
         };
         for (int round = 0; round < 1200; ++round) {
             SCOPED_TRACE(round);
+            if (saveEvery > 0 && round % saveEvery == saveEvery - 1)
+                SaveAndCheck();
             const int what = pick(10);
             if (what < 6) {
                 const size_t stepsBefore = doc->History().UndoSteps();

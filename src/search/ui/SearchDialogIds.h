@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/ui/DialogLook.h"
+#include "platform/ui/DialogLook.h"  // kCtlOk, kCtlCancel, kCtlHelp
 
 // Dialog resources (also the dialogs' object names, "dlg<number>").
 inline constexpr int kDlgSearch = 401;
@@ -13,9 +13,9 @@ inline constexpr int kDlgGoTo = 402;
 inline constexpr int kDlgReplace = 403;
 inline constexpr int kDlgConfirmReplace = 405;
 
-// Buttons shared by the dialogs beside the standard ones of DialogLook.h
-// (the confirmation's answers are kIdYes, kIdNo and kIdCancel of
-// Dialogs.h).
+// Buttons shared by the dialogs: OK, Cancel and Help are every dialog's
+// (DialogLook.h); the confirmation's answers are kIdYes, kIdNo and kIdCancel
+// of Dialogs.h.
 inline constexpr int kCtlYes = 6;
 inline constexpr int kCtlNo = 7;
 

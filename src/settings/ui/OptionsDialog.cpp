@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "editor/ui/Resources.h"
 #include "platform/ui/Dialogs.h"
@@ -55,20 +56,27 @@ QGroupBox* SwitchGroup(const char* title, const std::array<SwitchBox, N>& boxes,
     return group;
 }
 
-// The undo levels: 1 is the one level that a second Undo takes back.
-QGroupBox* UndoGroup(const Settings& words) {
-    auto* group = new QGroupBox(QStringLiteral(" Undo:"));
+// A box of its own for one number: its label, then its spin box, kept
+// together at the left.
+QGroupBox* NumberGroup(const char* title, const char* label, int controlId, int low, int high,
+                       int value) {
+    auto* group = new QGroupBox(QString::fromLatin1(title));
     auto* layout = new QHBoxLayout(group);
-    auto* levels = new QSpinBox;
-    levels->setObjectName(ControlName(kCtlUndoLevels));
-    levels->setRange(1, kMaxUndoLevels);
-    levels->setValue(std::clamp<int>(words.UNDO, 1, kMaxUndoLevels));
-    auto* label = new QLabel(QStringLiteral("&Undo levels:"));
-    label->setBuddy(levels);
-    layout->addWidget(label);
-    layout->addWidget(levels);
+    auto* number = new QSpinBox;
+    number->setObjectName(ControlName(controlId));
+    number->setRange(low, high);
+    number->setValue(std::clamp(value, low, high));
+    auto* text = new QLabel(QString::fromLatin1(label));
+    text->setBuddy(number);
+    layout->addWidget(text);
+    layout->addWidget(number);
     layout->addStretch();
     return group;
+}
+
+// The undo levels: 1 is the one level that a second Undo takes back.
+QGroupBox* UndoGroup(const Settings& words) {
+    return NumberGroup(" Undo:", "&Undo levels:", kCtlUndoLevels, 1, kMaxUndoLevels, words.UNDO);
 }
 
 template <size_t N>
@@ -77,6 +85,21 @@ void StoreSwitches(const QDialog& dialog, const std::array<SwitchBox, N>& boxes,
         const auto* check = dialog.findChild<QCheckBox*>(ControlName(box.controlId));
         words.*box.word = check->isChecked() ? 1 : 0;
     }
+}
+
+// Text files above the size set open backed by their file: their lines stay
+// in it until edited. 0 (off): only a file the memory cannot hold.
+QGroupBox* LargeFileGroup(const Settings& words) {
+    QGroupBox* group = NumberGroup(" Large files:", "Read te&xt files from disk above",
+                                   kCtlLargeFiles, 0, INT16_MAX, words.LARGEMB);
+    auto* size = group->findChild<QSpinBox*>();
+    size->setSuffix(QStringLiteral(" MB"));
+    size->setSpecialValueText(QStringLiteral("off"));
+    return group;
+}
+
+int16_t NumberOf(const QDialog& dialog, int controlId) {
+    return static_cast<int16_t>(dialog.findChild<QSpinBox*>(ControlName(controlId))->value());
 }
 
 }  // namespace
@@ -91,6 +114,7 @@ bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) 
     boxes->addWidget(SwitchGroup(" Line ends:", kLineEndBoxes, words));
     boxes->addWidget(UndoGroup(words));
     boxes->addWidget(SwitchGroup(" Restore at startup:", kRestoreBoxes, words));
+    boxes->addWidget(LargeFileGroup(words));
     auto* buttons = new QVBoxLayout;
     AddOkCancelHelp(dialog, *buttons, onHelp, kHelpContextOptions);
     buttons->addStretch();
@@ -104,7 +128,7 @@ bool OptionsDialog(QWidget* owner, Settings& words, const HelpCallback& onHelp) 
     StoreSwitches(dialog, kBackupBoxes, words);
     StoreSwitches(dialog, kLineEndBoxes, words);
     StoreSwitches(dialog, kRestoreBoxes, words);
-    words.UNDO =
-        static_cast<int16_t>(dialog.findChild<QSpinBox*>(ControlName(kCtlUndoLevels))->value());
+    words.LARGEMB = NumberOf(dialog, kCtlLargeFiles);
+    words.UNDO = NumberOf(dialog, kCtlUndoLevels);
     return true;
 }

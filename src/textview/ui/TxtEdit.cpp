@@ -111,6 +111,15 @@ void TxtEdit::ModifiedChanged(bool /*modified*/) {
     Notify(kNotifyModified, 0);
 }
 
+void TxtEdit::LinesIndexed(int32_t first, int32_t count) {
+    // More of a file the document reads where it lies: the ranges grow, and
+    // the new lines are drawn when they are in view.
+    scroller_.SetRanges(std::max<int64_t>(scroller_.XRange(), Document()->LongestLine()),
+                        scroller_.YRange());
+    SetVerticalRange(static_cast<int64_t>(Document()->LineCount()) - 1);
+    update(ToQRect(Geometry().LineRows(first, first + count - 1)));
+}
+
 void TxtEdit::TextChanged(const TextChange& change) {
     // Only the lines the change put in can widen the view; measuring them
     // alone keeps an edit independent of the document's size.
@@ -361,10 +370,16 @@ ViewGeometry TxtEdit::Geometry() const {
 void TxtEdit::UpdateScrollRanges() {
     const int32_t count = editor_.LineCount();
     int64_t widest = 1;
-    if (Document() != nullptr)
+    if (Document() != nullptr && Document()->IsFileBacked()) {
+        // Lines that stay in their file are not read for this: the longest
+        // line found stands for them, and a wider one widens the view when
+        // the caret goes there.
+        widest = std::max<int64_t>(widest, Document()->LongestLine());
+    } else if (Document() != nullptr) {
         Document()->ForEachLine(0, count, [&](const char* text, size_t length) {
             widest = std::max(widest, layout_.LineUnits(text, length));
         });
+    }
     const int64_t oldX = scroller_.XPos();
     const int64_t oldY = scroller_.YPos();
     scroller_.SetRanges(widest, std::max<int64_t>(count, 2) - 1);

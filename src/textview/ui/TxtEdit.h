@@ -163,6 +163,7 @@ private:
     // modified notice of every change.
     void TextChanged(const TextChange& change) override;
     void ModifiedChanged(bool modified) override;
+    void LinesIndexed(int32_t first, int32_t count) override;
     // The editor's: the caret and selection shown and reported, beeps,
     // errors, the insert mode and the hourglass.
     void CaretChanged(const CaretChange& change) override;

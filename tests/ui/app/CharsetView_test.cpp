@@ -1,8 +1,8 @@
 // The character sets in the window: a file in another 8-bit set opens in
-// the set the detector names (said on the status line), "Character set"
-// switches it without changing a byte, typing and searching go in the set,
-// the choice is remembered with the recent files, and a UTF-16 file opens in
-// the UTF-8 view and saves as it came.
+// the set the detector names (said on the status line; also one whose lines
+// stay in it), "Character set" switches it without changing a byte, typing
+// and searching go in the set, the choice is remembered with the recent
+// files, and a UTF-16 file opens in the UTF-8 view and saves as it came.
 #include <QComboBox>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "platform/CharsetIconv.h"
 #include "search/ui/SearchDialogIds.h"
+#include "text/TextDocument.h"
 #include "ui/app/AppFixture.h"
 
 namespace {
@@ -124,6 +125,19 @@ TEST_F(CharsetViewTest, ARegularExpressionIsSearchedInTheViewsSet) {
     EXPECT_EQ(found.FromCol, 33);
     EXPECT_EQ(found.ToCol, 43);
     EXPECT_EQ(win->TextView()->Editor().SelectionBytes(), InSet("набережной", "CP1251"));
+}
+
+// A file whose lines stay in it gets the set the detector names for its
+// first lines, as a loaded one does.
+TEST_F(CharsetViewTest, AFileBackedByItsFileOpensInTheDetectorsSetToo) {
+    store.prepared.LARGEMB = 1;
+    const std::string path = WriteFile("ru.txt", InSet(Repeated(kRussian, 8000), "CP1251"));
+    MainWin* win = StartOn({path});
+    TextDocument::SetBackedAbove(0);  // for the tests after this one
+    ASSERT_NE(win->Session().Document(), nullptr);
+    EXPECT_TRUE(win->Session().Document()->IsFileBacked());
+    EXPECT_EQ(win->Session().Traits().codePage, CodePageId::Windows1251);
+    EXPECT_TRUE(InfoEndsWith(win, "windows-1251   LF"));
 }
 
 TEST_F(CharsetViewTest, TheSetChosenForAFileIsRememberedWithTheRecentFiles) {

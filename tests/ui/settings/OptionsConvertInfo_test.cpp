@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,24 @@ TEST(OptionsDialog, OkStoresEachBoxInItsWordOnly) {
         }
         EXPECT_EQ(words.TAB, 12);
         EXPECT_EQ(words.IND, 0);
+    }
+}
+
+// The size above which text files stay in their file: shown ("off" for 0),
+// stored on OK as set, left alone by Cancel.
+TEST(OptionsDialog, TheLargeFileSizeIsShownAndStoredOnOk) {
+    for (const bool ok : {true, false}) {
+        Settings words;
+        DialogScript script;
+        script.Then(kDlgOptions, [ok](QDialog& dialog) {
+            auto* size = Control<QSpinBox>(dialog, kCtlLargeFiles);
+            EXPECT_EQ(size->value(), 0);
+            EXPECT_EQ(size->text(), QStringLiteral("off"));
+            size->setValue(2048);
+            return Press(dialog, ok ? kCtlOk : kCtlCancel);
+        });
+        EXPECT_EQ(OptionsDialog(nullptr, words), ok);
+        EXPECT_EQ(words.LARGEMB, ok ? 2048 : 0);
     }
 }
 
