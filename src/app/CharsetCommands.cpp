@@ -3,6 +3,7 @@
 // its file, the undo levels), the set on the status line, and the set the
 // recent-file list keeps for the file. The items are grayed for a UTF-16
 // file (the command table's CharsetChoice).
+#include "app/CharsetCommands.h"
 #include "app/MainWin.h"
 #include "app/StatusLine.h"
 #include "editor/ui/Resources.h"
@@ -18,6 +19,15 @@ std::string CharsetName(const TextTraits& traits) {
 
 int CharsetCommand(const TextTraits& traits) {
     return traits.utf8 ? kCmdCharsetUtf8 : kCmdCharsetFirst + static_cast<int>(traits.codePage);
+}
+
+CodePageId SearchCodePage(const TxtEdit* text) {
+    // The search texts are typed in the set of the code page view; DOS mode
+    // types them in code page 1252 and converts them, as hex mode does.
+    if (text == nullptr || text->Editor().DosMode()) {
+        return CodePageId::Windows1252;
+    }
+    return text->Editor().ViewCodePage();
 }
 
 }  // namespace
@@ -41,7 +51,7 @@ void MainWin::ShowCharset() {
     if (doc != nullptr && doc->Serial() != seenDocument_) {
         // A document seen for the first time: a reload or another file.
         seenDocument_ = doc->Serial();
-        ApplyUndoLevels();
+        ApplyDocumentLimits();
         const auto remembered = settings_.fileCharsets.find(CurrentFileName());
         if (!doc->Traits().utf16 && CurrentFileName() != kNoNameText &&
             remembered != settings_.fileCharsets.end()) {
@@ -67,14 +77,13 @@ void MainWin::ShowCharset() {
         TextView()->SetCodePage(traits.codePage);
     }
     for (int command = kCmdCharsetUtf8; command <= kCmdCharsetLast; ++command) {
-        menus_->Check(command, !HexMode() && command == CharsetCommand(traits));
+        menus_->Check(command, TextView() != nullptr && command == CharsetCommand(traits));
     }
     // The choice holds for a reload of the file as well.
-    RememberCharset();
+    RememberCharset(doc, CurrentFileName(), settings_.fileCharsets);
 }
 
-QString MainWin::CharsetInfo() const {
-    const TextTraits& traits = session_->Traits();
+QString CharsetInfo(const TextTraits& traits) {
     if (traits.utf16) {
         return QLatin1String(*traits.utf16 == Utf16Order::Le ? "UTF-16 LE" : "UTF-16 BE");
     }
@@ -87,34 +96,32 @@ QString MainWin::CharsetInfo() const {
                : QLatin1String(CodePageName(traits.codePage));
 }
 
-void MainWin::RememberCharset() {
-    const TextDocument* doc = session_->Document();
-    if (HexMode() || doc == nullptr || CurrentFileName() == kNoNameText) {
+void RememberCharset(const TextDocument* doc, const std::string& file, FileCharsets& charsets) {
+    if (doc == nullptr || file == kNoNameText) {
         return;
     }
     // Only a choice is kept: a file read as its bytes say reads so again,
     // even when they say something else next time.
     const std::string chosen = CharsetName(doc->Traits());
     if (doc->Traits().utf16 || chosen == CharsetName(doc->LoadedTraits())) {
-        settings_.fileCharsets.erase(CurrentFileName());
+        charsets.erase(file);
     } else {
-        settings_.fileCharsets[CurrentFileName()] = chosen;
+        charsets[file] = chosen;
     }
 }
 
-std::optional<TextCharset> MainWin::CharsetOfFile(const std::string& path) const {
-    if (HexMode() || TextView() == nullptr || path != CurrentFileName()) {
+std::optional<TextCharset> CharsetOfFile(const TxtEdit* text, const std::string& shownFile,
+                                         const std::string& path) {
+    if (text == nullptr || path != shownFile) {
         return std::nullopt;
     }
-    return TextView()->Editor().Utf8() ? TextCharset::Utf8
-                                       : TextCharset::Of(TextView()->Editor().ViewCodePage());
+    return text->Editor().Utf8() ? TextCharset::Utf8
+                                 : TextCharset::Of(text->Editor().ViewCodePage());
 }
 
-CodePageId MainWin::SearchCodePage() const {
-    // The search texts are typed in the set of the code page view; DOS mode
-    // types them in code page 1252 and converts them, as hex mode does.
-    if (HexMode() || TextView() == nullptr || TextView()->Editor().DosMode()) {
-        return CodePageId::Windows1252;
+void SyncSearchTexts(SearchOpts* opts, const TxtEdit* text) {
+    if (opts != nullptr) {
+        opts->Utf8 = text != nullptr && text->Editor().Utf8();
+        opts->CodePage = SearchCodePage(text);
     }
-    return TextView()->Editor().ViewCodePage();
 }

@@ -121,6 +121,11 @@ public:
     // What the document's bytes said when it was loaded (a new document: LF
     // and UTF-8).
     const TextTraits& Traits() const;
+    // The line end the document's saves write: its own, or CR LF when the
+    // settings say always.
+    LineEnd SaveLineEnd(bool alwaysCrLf) const {
+        return alwaysCrLf ? LineEnd::CrLf : Traits().lineEnd;
+    }
     // The user's choice of reading the document's bytes as UTF-8 or not.
     void SetUtf8View(bool utf8);
     TxtEdit* TextView() const { return textView_; }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/CharsetCommands.h"
 #include "app/FileMessages.h"
 #include "app/MainWin.h"
 #include "editor/ui/Resources.h"
@@ -67,21 +68,9 @@ FileOutcome OpenTextAsking(QWidget* owner, DocumentSession& session, const OpenR
     return result;
 }
 
-LineEnd MainWin::SaveLineEnd() const {
-    return settings_.CRLF != 0 ? LineEnd::CrLf : session_->Traits().lineEnd;
-}
-
-void MainWin::SyncSearchTexts() {
-    // The search texts are typed and searched in the text view's encoding.
-    if (searchOpts_ != nullptr) {
-        searchOpts_->Utf8 = TextView() != nullptr && TextView()->Editor().Utf8();
-        searchOpts_->CodePage = SearchCodePage();
-    }
-}
-
 void MainWin::ShowDocumentTraits() {
     ShowCharset();
-    SyncSearchTexts();
+    SyncSearchTexts(searchOpts_.get(), TextView());
     if (TextView() != nullptr) {
         TextView()->SetUtf8View(session_->Traits().utf8);
     }
@@ -94,8 +83,10 @@ void MainWin::ShowTitle() {
                    QString::fromLocal8Bit(CurrentFileName().c_str()));
     status_.fileInfo = FileInfoFor(CurrentFileName());
     if (session_->Document() != nullptr && !status_.fileInfo.isEmpty()) {
-        status_.fileInfo += QStringLiteral("   ") + CharsetInfo() +
-                            QLatin1String(SaveLineEnd() == LineEnd::Lf ? "   LF" : "   CR LF");
+        status_.fileInfo +=
+            QStringLiteral("   ") + CharsetInfo(session_->Traits()) +
+            QLatin1String(session_->SaveLineEnd(settings_.CRLF != 0) == LineEnd::Lf ? "   LF"
+                                                                                    : "   CR LF");
     }
     client_->UpdateInfo();
 }
@@ -124,7 +115,7 @@ bool MainWin::CloseQuery(bool handOver) {
     if (CurrentFileName() == kNoNameText) {
         return false;
     }
-    RememberCharset();
+    RememberCharset(session_->Document(), CurrentFileName(), settings_.fileCharsets);
     // The file goes to the front of the recent files, with its caret line.
     std::vector<std::string>& files = settings_.recentFiles;
     std::vector<int32_t>& lines = settings_.recentLines;

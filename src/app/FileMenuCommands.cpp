@@ -146,7 +146,8 @@ void MainWin::CmFile(int command) {
                 return;
             }
             const std::string chosen = request.fileName;
-            const FileOutcome saved = session_->SaveSelection(chosen, SaveLineEnd());
+            const FileOutcome saved =
+                session_->SaveSelection(chosen, session_->SaveLineEnd(settings_.CRLF != 0));
             if (!saved.Ok()) {
                 ShowFileError(this, chosen, FileErrorKind::BlockSave, saved);
             }
@@ -222,7 +223,8 @@ bool MainWin::SaveDocument(bool saveAs) {
         return false;  // the document stays unsaved
     }
     const FileOutcome saved =
-        session_->Save(CurrentFileName(), SaveLineEnd(), sameName && settings_.BAK != 0);
+        session_->Save(CurrentFileName(), session_->SaveLineEnd(settings_.CRLF != 0),
+                       sameName && settings_.BAK != 0);
     if (saved.Ok()) {
         ShowTitle();
         return true;

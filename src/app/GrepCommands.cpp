@@ -3,6 +3,7 @@
 // files open through the window's FoundFiles target.
 #include <QFontDatabase>
 
+#include "app/CharsetCommands.h"
 #include "app/MainWin.h"
 #include "app/OemFont.h"
 #include "grep/GrepOptions.h"
@@ -34,7 +35,9 @@ void MainWin::SetUpGrep() {
         return dos ? OemFont() : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     };
     host.windowShown = [this](QWidget* window) { grepWindow_ = window; };
-    host.charsetOf = [this](const std::string& path) { return CharsetOfFile(path); };
+    host.charsetOf = [this](const std::string& path) {
+        return CharsetOfFile(TextView(), CurrentFileName(), path);
+    };
     grepFlow_ = std::make_unique<GrepFlow>(this, opts, std::move(host));
 }
 

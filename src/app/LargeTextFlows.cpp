@@ -30,7 +30,7 @@ LargeTextFlows::LargeTextFlows(QWidget* owner, DocumentSession& session, Hooks h
 }
 
 TextDocument* LargeTextFlows::Shown() const {
-    TextDocument* doc = session_.HexMode() ? nullptr : session_.Document();
+    TextDocument* doc = session_.Document();  // none in hex mode
     return doc != nullptr && doc->IsFileBacked() ? doc : nullptr;
 }
 

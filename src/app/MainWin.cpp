@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include "app/BMButtonN.h"
+#include "app/CharsetCommands.h"
+#include "app/FileMessages.h"
+#include "app/LargeTextFlows.h"
 #include "app/OemFont.h"
 #include "app/StatusLine.h"
 #include "editor/ui/HelpWindow.h"
@@ -52,7 +55,12 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
         *this, *layout_,
         WindowMenus::Hooks{[this](int command) { Command(command); },
                            [this](int command) { return CommandEnabled(command); },
-                           [this](int command) { return CommandShown(command); },
+                           // An item is shown unless the table hides it.
+                           [this](int command) {
+                               const CommandEntry* entry = EntryOf(command);
+                               return entry == nullptr || !entry->shownNeed ||
+                                      Enabled(*entry->shownNeed);
+                           },
                            [this](int id) { ShowHint(id, id != 0, false); }});
     InstallAccelerators(*this, kAcceleratorTable,
                         [this](int command) { AcceleratorCommand(command); });
@@ -110,7 +118,30 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
     searchOpts_->UnpackFlags(settings_.searchFlags);
     searchFlows_ = std::make_unique<SearchFlows>(*searchOpts_, ProgramSearchHistories(), this,
                                                  [this](int code) { HelpRequest(code, 0); });
-    SetUpLargeText();
+
+    // 8. Documents backed by their file: the index's progress on the status
+    // line, the changes made elsewhere, and an index that finds no text.
+    ApplyDocumentLimits();
+    LargeTextFlows::Hooks hooks;
+    hooks.showProgress = [this](const QString& text) {
+        status_.progress = text;
+        client_->UpdateHint();
+    };
+    hooks.offerReload = [this] { OfferReloadIfChanged(); };
+    hooks.showTraits = [this] { ShowDocumentTraits(); };
+    hooks.indexStopped = [this](const FileOutcome& outcome) {
+        // The document holds the lines found up to there, which are never
+        // saved as the file; hex mode shows all of it.
+        const std::string name = CurrentFileName();
+        const OtherModeKind kind =
+            outcome.status == kLoadNotText ? OtherModeKind::NotText : OtherModeKind::TooLarge;
+        if (!AskOtherMode(this, name, kind, false) || CloseQuery(false)) {
+            return;
+        }
+        session_->ShowMode(true);
+        ShowTitle();
+    };
+    largeText_ = new LargeTextFlows(this, *session_, std::move(hooks));
 
     setAcceptDrops(true);
 }
@@ -216,7 +247,7 @@ void MainWin::ViewShown() {
         text->Editor().SetAutoIndent(settings_.IND != 0);
         menus_->Check(kCmdAutoIndent, text->Editor().AutoIndent());
     } else {
-        SyncSearchTexts();
+        SyncSearchTexts(searchOpts_.get(), TextView());
         status_.hexByte = -1;
         menus_->Check(kCmdShowAllChars, false);
         menus_->Check(kCmdEditMode, false);

@@ -116,8 +116,6 @@ public:
     // The settings as the window keeps them (recent files and lines among
     // them); written back at the end.
     const MainSettings& Settings() const { return settings_; }
-    // The line end the document's saves write.
-    LineEnd SaveLineEnd() const;
     GrepFlow* Grep() const { return grepFlow_.get(); }
     // The grep results window once it exists; commands are ignored while the
     // focus is in it.
@@ -154,9 +152,6 @@ private:
     // The command table: whether command may run now, from the capability
     // it needs; a command the table does not know is enabled.
     bool CommandEnabled(int command) const;
-    // Whether command's menu item is shown (every item the table does not
-    // hide).
-    bool CommandShown(int command) const;
     // An accelerator acts only when the current menu's item would be
     // enabled (a grayed item sends no command); a command the menu does not
     // hold passes and does nothing in this mode.
@@ -178,21 +173,16 @@ private:
 
     // Global search (GrepCommands.cpp): the flow made at set-up.
     void SetUpGrep();
-    // The undo history and the character sets of text mode (UndoCommands.cpp,
-    // CharsetCommands.cpp): Redo and the undo levels given to the document;
-    // the View menu's "Character set", what a document seen for the first
-    // time takes (the undo levels, the set remembered for its file) with the
-    // view and the checks following the document's set, the set named on
-    // the status line, the set the recent-file list keeps, the set a found
-    // file's lines show in and the set the search texts are typed in.
-    void CmRedo(int command);
-    void ApplyUndoLevels();
+    // The character sets of text mode (CharsetCommands.cpp): the View
+    // menu's "Character set", and what a document seen for the first time
+    // takes (its limits, the set remembered for its file) with the view and
+    // the checks following the document's set.
     void CmCharset(int command);
     void ShowCharset();
-    QString CharsetInfo() const;
-    void RememberCharset();
-    std::optional<TextCharset> CharsetOfFile(const std::string& path) const;
-    CodePageId SearchCodePage() const;
+    // The settings' limits of documents (UndoCommands.cpp): the undo levels
+    // and memory of the document shown, and the size above which a text
+    // opens backed by its file.
+    void ApplyDocumentLimits();
     // Prints the document of the current mode, after the print dialog or
     // (without it) the whole file; nothing when the dialog was cancelled or
     // an empty text was not offered for printing.
@@ -202,7 +192,6 @@ private:
     // The view, the View menu's check and the status line show the document's
     // traits; the search texts follow the text view's UTF-8 view.
     void ShowDocumentTraits();
-    void SyncSearchTexts();
 
     // The document file flows (FileCommands.cpp, FileMenuCommands.cpp).
     void ShowTitle();
@@ -228,9 +217,6 @@ private:
     // would be lost.
     bool ConfirmOverwriteChanged();
     void OfferReloadIfChanged();
-    // Documents backed by their file (MainWinLargeText.cpp).
-    void SetUpLargeText();
-    void ApplyLargeFileSize();
 
     // A row of the command table: the commands first .. last, the handler
     // that runs them, the capability the menus and accelerators need, the

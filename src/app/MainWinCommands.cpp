@@ -41,7 +41,7 @@ const MainWin::CommandEntry MainWin::kCommands[] = {
     {kCmdBlockSaveAs, kCmdBlockSaveAs, &MainWin::CmFile, Capability::Selection, {}},
     {kCmdRecentFirst, kCmdRecentLast, &MainWin::CmFile, Capability::Always, {}},
     {kCmdUndo, kCmdUndo, &MainWin::CmEdit, Capability::Undo, {}},
-    {kCmdRedo, kCmdRedo, &MainWin::CmRedo, Capability::Redo, {}, Capability::UndoHistory},
+    {kCmdRedo, kCmdRedo, &MainWin::CmEdit, Capability::Redo, {}, Capability::UndoHistory},
     {kCmdCut, kCmdCut, &MainWin::CmEdit, Capability::Cut, {}},
     {kCmdCopy, kCmdCopy, &MainWin::CmEdit, Capability::Copy, Capability::Selection},
     {kCmdDelete, kCmdDelete, &MainWin::CmEdit, Capability::Cut, {}},
@@ -101,11 +101,6 @@ bool MainWin::Enabled(Capability need) const {
 bool MainWin::CommandEnabled(int command) const {
     const CommandEntry* entry = EntryOf(command);
     return entry == nullptr || Enabled(entry->need);
-}
-
-bool MainWin::CommandShown(int command) const {
-    const CommandEntry* entry = EntryOf(command);
-    return entry == nullptr || !entry->shownNeed || Enabled(*entry->shownNeed);
 }
 
 void MainWin::Command(int command) {
@@ -204,6 +199,9 @@ void MainWin::CmEdit(int command) {
                 break;
             case kCmdSelectAll:
                 text->Editor().SelectAll();
+                break;
+            case kCmdRedo:
+                text->Editor().Redo();
                 break;
             default:
                 break;

@@ -1,6 +1,7 @@
 // The option and view commands: the text view's options (conversions, the
 // UTF-8 view, auto indent, tab widths), the look of the views (DOS mode,
 // font, colours) and the dialogs of the Options and Help menus.
+#include "app/CharsetCommands.h"
 #include "app/MainWin.h"
 #include "app/OemFont.h"
 #include "editor/ui/HelpWindow.h"
@@ -128,7 +129,7 @@ void MainWin::CmLook(int command) {
             return;
     }
     session_->RefreshLook();
-    SyncSearchTexts();
+    SyncSearchTexts(searchOpts_.get(), TextView());
 }
 
 void MainWin::CmDialog(int command) {
@@ -143,8 +144,7 @@ void MainWin::CmDialog(int command) {
             // once; the dialog changes nothing else.
             if (OptionsDialog(this, words, HelpForDialogs())) {
                 static_cast<::Settings&>(settings_) = words;
-                ApplyUndoLevels();
-                ApplyLargeFileSize();
+                ApplyDocumentLimits();
             }
             break;
         }

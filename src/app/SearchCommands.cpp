@@ -1,12 +1,13 @@
 // The search commands of the main window: Search, Search Next, Replace and
 // Go to, run by the search flows on the view of the current mode.
+#include "app/CharsetCommands.h"
 #include "app/MainWin.h"
 #include "platform/ui/Beep.h"
 #include "search/SearchOpts.h"
 #include "search/ui/SearchFlows.h"
 
 void MainWin::CmSearch(int command) {
-    SyncSearchTexts();
+    SyncSearchTexts(searchOpts_.get(), TextView());
     ++flowDepth_;
     struct FlowEnd {
         int& depth;

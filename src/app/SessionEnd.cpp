@@ -76,8 +76,8 @@ bool SessionEnd::KeepRecoveryCopy() {
     }
     const std::string original = window_->CurrentFileName();
     const std::string copy = ::KeepRecoveryCopy(original, [this, doc](const std::string& path) {
-        return doc->Write(path, nullptr, window_->SaveLineEnd()).Ok() ||
-               doc->WriteAsBytes(path, window_->SaveLineEnd()).Ok();
+        const LineEnd end = window_->Session().SaveLineEnd(window_->Settings().CRLF != 0);
+        return doc->Write(path, nullptr, end).Ok() || doc->WriteAsBytes(path, end).Ok();
     });
     if (copy.empty()) {
         return false;

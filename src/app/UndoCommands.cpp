@@ -1,17 +1,13 @@
-// The undo history of the main window: Redo, and the undo levels of More
-// Options given to the document. The Redo item is shown above one level
-// only (the command table's UndoHistory).
+// The limits of More Options given to the documents: the undo levels and
+// the undo memory of the document shown, and the size above which a text
+// file opens backed by its file.
 #include "app/MainWin.h"
-#include "textview/ui/TxtEdit.h"
+#include "text/TextDocument.h"
 
-void MainWin::CmRedo(int) {
-    if (TxtEdit* text = session_->TextView()) {
-        text->Editor().Redo();
-    }
-}
-
-void MainWin::ApplyUndoLevels() {
+void MainWin::ApplyDocumentLimits() {
     if (TextDocument* doc = session_->Document()) {
         doc->SetUndoLimits(settings_.UNDO, UndoHistoryBytes(settings_));
     }
+    constexpr int kMiBShift = 20;
+    TextDocument::SetBackedAbove(int64_t{settings_.LARGEMB} << kMiBShift);
 }

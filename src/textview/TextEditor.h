@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/CodePage.h"
 #include "text/ClipConvert.h"
 #include "text/TextDocument.h"
 #include "textview/CaretModel.h"
@@ -94,6 +95,11 @@ public:
     // How the bytes show: UTF-8, code page 437 (DOS mode) or the code page
     // view's set.
     TextCharset Charset() const;
+    // The character a byte shows as outside the UTF-8 view: code page 437's
+    // in DOS mode, else the code page view's.
+    char32_t ShownChar(unsigned char byte) const {
+        return CodePageShown(dosMode_ ? CodePageId::Ibm437 : codePage_, byte);
+    }
     // The byte a typed character goes in as in a code page view, before the
     // conversion of DOS mode (TypeByte): code page 1252's in DOS mode and in
     // the 1252 view, else the set's; none for NUL and for a character the

@@ -174,10 +174,6 @@ void TxtEdit::SetCodePage(CodePageId id) {
     }
 }
 
-char32_t TxtEdit::ShownChar(unsigned char byte) const {
-    return CodePageShown(editor_.DosMode() ? CodePageId::Ibm437 : editor_.ViewCodePage(), byte);
-}
-
 void TxtEdit::ApplyTextView() {
     const bool utf8 = utf8View_ && !editor_.DosMode();
     if (layout_.Utf8() == utf8)
@@ -304,7 +300,7 @@ void TxtEdit::MeasureFont() {
         TextLayout::WidthTable widths{};
         for (int b = 0; b < TextLayout::kByteValues; ++b) {
             const auto byte = static_cast<unsigned char>(b);
-            const char32_t code = ShownChar(byte);
+            const char32_t code = editor_.ShownChar(byte);
             widths[static_cast<size_t>(b)] = metrics.horizontalAdvance(QString::fromUcs4(&code, 1));
         }
         layout_.SetWidths(widths, charWidth, false);

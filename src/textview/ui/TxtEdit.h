@@ -104,10 +104,6 @@ public:
     // the start); DOS mode wins over it as well.
     void SetCodePage(CodePageId id);
 
-    // The character a byte of the code page view is drawn as (code page 437
-    // in DOS mode).
-    char32_t ShownChar(unsigned char byte) const;
-
     // Display.
     void SetTabSize(int n);
     // Measures the font and sets the scroll ranges again in its units.

@@ -28,7 +28,7 @@ void TxtEdit::RebuildGlyphs() {
     rawFont_ = QRawFont::fromFont(font_);
     for (int b = 0; b < TextLayout::kByteValues; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        const char32_t code = ShownChar(byte);
+        const char32_t code = editor_.ShownChar(byte);
         quint32 glyph = 0;
         if (rawFont_.isValid()) {
             const QList<quint32> indexes =
@@ -109,7 +109,7 @@ void TxtEdit::PaintLine(QPainter& painter, int32_t line, int y) {
                 positions.emplace_back(static_cast<qreal>(x), 0.0);
             } else {
                 // The font lacks the glyph: let text drawing pick a fallback font.
-                const char32_t code = ShownChar(byte);
+                const char32_t code = editor_.ShownChar(byte);
                 painter.drawText(QPointF(static_cast<qreal>(x), baseline),
                                  QString::fromUcs4(&code, 1));
             }

@@ -73,7 +73,7 @@ TEST_F(CharsetViewTest, AGuessedSetShowsTypesSearchesAndSwitchesWithoutChangingA
         EXPECT_TRUE(InfoEndsWith(win, std::string("   ") + CodePageName(c.id) + "   LF"));
         EXPECT_TRUE(Checked(win, CommandOf(c.id)));
         EXPECT_FALSE(Checked(win, kCmdCharsetUtf8));
-        EXPECT_EQ(win->TextView()->ShownChar(static_cast<unsigned char>(bytes[0])), U'В');
+        EXPECT_EQ(win->TextView()->Editor().ShownChar(static_cast<unsigned char>(bytes[0])), U'В');
 
         // The search dialog takes Cyrillic and finds it without case.
         dialogAnswers = {[](QDialog& dialog) {

@@ -66,13 +66,13 @@ TEST_F(TxtEditCharsetTest, EveryByteShowsTypesPastesAndChangesCaseInItsSet) {
             OpenIn(id, "");
             if (b == kDelete || IsControl(code) || code == kNoCharacter) {
                 // Code page 437 draws DEL as DOS mode does, as a house.
-                const char32_t shown = edit_->ShownChar(byte);
+                const char32_t shown = edit_->Editor().ShownChar(byte);
                 EXPECT_TRUE(shown == kReplacement || (shown >= 0x2400 && shown < 0x2440) ||
                             (id == CodePageId::Ibm437 && shown == 0x2302))
                     << b << ": a placeholder, never skipped";
                 continue;
             }
-            EXPECT_EQ(edit_->ShownChar(byte), code) << b;
+            EXPECT_EQ(edit_->Editor().ShownChar(byte), code) << b;
             if (byteOf[code] != byte)
                 continue;  // a character two bytes stand for types as the first
             bytes.push_back(static_cast<char>(byte));
