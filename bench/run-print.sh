@@ -32,9 +32,16 @@ fi
 ours="$out/print-ours.pdf"
 peer="$out/print-peer.pdf"
 echo "== printing $kLines lines to PDF"
+# A print never writes over an existing file: each run starts without one
+# (the peer's as well, so that both pay the same), and one more print leaves
+# ours to count its pages.
+rm -f "$ours" "$peer" "$out/print-few.pdf" "$out/print-all.pdf"
 hyperfine -N --warmup 1 --runs 5 --export-csv "$out/print.csv" \
+    --prepare "rm -f $ours $peer" \
     "$bench print $text $ours --header \"&N page &P\"" \
     "bash -c \"enscript -q -p - $text | ps2pdf - $peer\"" >/dev/null
+rm -f "$ours"
+"$bench" print "$text" "$ours" --header "&N page &P" >/dev/null
 ours_ms="$(median_ms "$out/print.csv" 1)"
 peer_ms="$(median_ms "$out/print.csv" 2)"
 ratio="$(awk -v a="$ours_ms" -v b="$peer_ms" 'BEGIN { printf "%.2f", a / b }')"

@@ -244,15 +244,14 @@ int32_t CandidateInFileLines(const LineStore& lines, const PreparedPattern& pp, 
     if (step > 0 ? k > to : k < to) {
         return none;
     }
-    // A file larger than the memory comes from the disk, which serves one
-    // stream read from start to end best; one in memory is copied out of
-    // the page cache by as many threads as can be had.
-    FileLineRef ref;
-    const FileSource* source = lines.FileLineAt(k, ref) ? FileSourceById(ref.source) : nullptr;
-    const int32_t most = source != nullptr && source->DropsBehind() ? 1 : kParallelParts;
+    // Stripes on threads of their own, whether the file is in memory (the
+    // copy out of the page cache costs as much as the scan) or comes from
+    // the disk (a file larger than the memory: the disk keeps up with
+    // several streams read ahead at once better than with one, 2.0 s
+    // against 2.7 s for an 8 GiB file not in memory).
     const int64_t total = (step > 0 ? to - k : k - to) + 1;
     const auto stripes = static_cast<int32_t>(
-        std::clamp<int64_t>((total + kLongestRunLines - 1) / kLongestRunLines, 1, most));
+        std::clamp<int64_t>((total + kLongestRunLines - 1) / kLongestRunLines, 1, kParallelParts));
     const int64_t per = (total + stripes - 1) / stripes;
     std::array<int32_t, kParallelParts> found{};
     std::atomic<int32_t> first{stripes};  // the first stripe that found a match

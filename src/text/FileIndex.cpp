@@ -35,8 +35,6 @@ constexpr size_t kLinesInFlightBytes = size_t{128} << 20;
 // One read of a part, small enough that the bytes are still in the
 // processor's cache while their line ends are found.
 constexpr size_t kReadBytes = size_t{128} << 10;
-// What was read is let go of from the page cache this much at a time.
-constexpr int64_t kDropStep = int64_t{8} << 20;
 constexpr unsigned kMaxIndexThreads = 8;
 // Parts found ahead of those moved into the store, per thread.
 constexpr size_t kPartsAheadPerThread = 2;
@@ -225,6 +223,14 @@ void FileIndex::Work() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         RunPart(k, fd, buffer);
+        // What the part read is let go of from the page cache when the part
+        // is done, not as it goes: the kernel reads ahead in large folios
+        // that sit in per-processor batches for a while, which a drop just
+        // behind the reads misses, and the memory group then reclaims them
+        // with every thread contending for its lists (an 8 GiB file in a
+        // 1.5 GiB group took twice as long as with this).
+        const Part& done = *parts_[k];
+        source_.Drop(fd, done.begin, (done.last ? size_ : done.end) - done.begin);
         {
             std::lock_guard<std::mutex> lock(lock_);
             parts_[k]->done = true;
@@ -267,9 +273,8 @@ void FileIndex::RunPart(size_t k, int fd, std::vector<char>& buffer) {
     } catch (const std::bad_alloc&) {
     }
     SplitState state;
-    int64_t pos = start;      // the file offset read next
-    int64_t dropped = start;  // what the page cache was let go of up to
-    size_t carry = 0;         // bytes of the unfinished line at the buffer's front
+    int64_t pos = start;  // the file offset read next
+    size_t carry = 0;     // bytes of the unfinished line at the buffer's front
     char* const buf = buffer.data();
     for (;;) {
         const size_t room = buffer.size() - carry;
@@ -319,10 +324,6 @@ void FileIndex::RunPart(size_t k, int fd, std::vector<char>& buffer) {
             return;
         }
         pos += static_cast<int64_t>(want);
-        if (pos - dropped >= kDropStep) {
-            source_.Drop(fd, dropped, pos - dropped);
-            dropped = pos;
-        }
         // The part owns the bytes up to the start of the next part's line.
         const int64_t fedFrom = base + static_cast<int64_t>(carry);
         if (rc == kSplitPartEnds) {

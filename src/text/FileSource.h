@@ -80,7 +80,6 @@ public:
     // only push out what is still to come: Drop lets go of n bytes at offset
     // when the source does so.
     void SetDropBehind(bool drop) { dropBehind_.store(drop, std::memory_order_relaxed); }
-    bool DropsBehind() const { return dropBehind_.load(std::memory_order_relaxed); }
     void Drop(int fd, int64_t offset, int64_t n) const;
 
     // The length of every line end of the file where all are alike: 1 (LF
