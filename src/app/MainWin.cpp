@@ -248,6 +248,8 @@ void MainWin::ViewShown() {
         menus_->Check(kCmdAutoIndent, text->Editor().AutoIndent());
     } else {
         SyncSearchTexts(searchOpts_.get(), TextView());
+        // The file information without the text's set and line end.
+        ShowTitle();
         status_.hexByte = -1;
         menus_->Check(kCmdShowAllChars, false);
         menus_->Check(kCmdEditMode, false);

@@ -67,6 +67,23 @@ TEST_F(HexModeTest, SwitchingModesKeepsTheFileAndSwapsTheViews) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// The set and line end are the text's: hex mode shows the file's size and
+// time alone, and text mode names them again.
+TEST_F(HexModeTest, TheFileInformationOfHexModeNamesNoSetOrLineEnd) {
+    const std::string path = WriteFile("t.txt", "hello\r\nworld\r\n");
+    MainWin* win = StartOn({path});
+    ASSERT_TRUE(win->Status().fileInfo.endsWith("UTF-8   CR LF"))
+        << win->Status().fileInfo.toStdString();
+    win->Command(kCmdHexMode);
+    ASSERT_TRUE(win->HexMode());
+    EXPECT_TRUE(win->Status().fileInfo.startsWith("      14 Bytes"))
+        << win->Status().fileInfo.toStdString();
+    EXPECT_FALSE(win->Status().fileInfo.contains("UTF-8"));
+    EXPECT_FALSE(win->Status().fileInfo.contains("CR LF"));
+    win->Command(kCmdTextMode);
+    EXPECT_TRUE(win->Status().fileInfo.endsWith("UTF-8   CR LF"));
+}
+
 TEST_F(HexModeTest, HexModeAsksAboutChangedTextFirst) {
     const std::string path = WriteFile("t.txt", "hello\r\n");
     MainWin* win = StartOn({path});
