@@ -12,6 +12,7 @@
 #include "text/ClipText.h"
 #include "text/FileObj.h"
 #include "text/TextFile.h"
+#include "text/TextLoadParts.h"
 
 namespace {
 
@@ -39,19 +40,6 @@ bool ReadWhole(int fd, int64_t size, std::string& bytes, int& error) {
     // A file that shrank meanwhile is what is there now.
     bytes.resize(static_cast<size_t>(got));
     return true;
-}
-
-int LoadStatusOf(int splitResult) {
-    switch (splitResult) {
-        case kSplitOk:
-            return kLoadOk;
-        case kSplitTooManyLines:
-            return kLoadTooManyLines;
-        case kSplitNoMemory:
-            return kLoadNoMemory;
-        default:
-            return kLoadNotText;  // a NUL, or a line too long
-    }
 }
 
 // The UTF-8 a save of the store writes before it is encoded.
@@ -120,7 +108,8 @@ std::optional<FileOutcome> LoadUtf16Text(FileObj& file, int64_t size,
     if (!lines)
         return FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
     SplitState state;
-    const int status = LoadStatusOf(AppendTextAsBlock(utf8->data(), utf8->size(), *lines, state));
+    const int status =
+        textload::LoadResultOf(AppendTextAsBlock(utf8->data(), utf8->size(), *lines, state));
     if (status != kLoadOk) {
         lines->FreeAll();
         return FileOutcome::Failed(status,
