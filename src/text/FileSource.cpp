@@ -79,10 +79,6 @@ public:
             }
         }
     }
-    size_t Held() {
-        std::lock_guard<std::mutex> lock(lock_);
-        return held_;
-    }
 
 private:
     struct Block {
@@ -298,10 +294,6 @@ int FileSource::OpenReader() const {
     return own;
 }
 
-void FileSource::WillNeed(int64_t offset, int64_t n) const {
-    ::posix_fadvise(fd_, offset, n, POSIX_FADV_WILLNEED);
-}
-
 void FileSource::Drop(int fd, int64_t offset, int64_t n) const {
     if (dropBehind_.load(std::memory_order_relaxed) && n > 0) {
         ::posix_fadvise(fd, offset, n, POSIX_FADV_DONTNEED);
@@ -339,10 +331,6 @@ std::vector<FileSource*> FileSourcesOf(uint64_t device, uint64_t inode) {
 
 size_t LiveFileSources() {
     return gLive.load();
-}
-
-size_t BlockCacheBytes() {
-    return Cache().Held();
 }
 
 const char* FileLineText(const char* slot) {

@@ -73,8 +73,6 @@ public:
     int OpenReader() const;
     // The same through the block cache.
     bool ReadCached(int64_t offset, char* out, size_t n);
-    // Asks the kernel to read ahead what ReadAt will want next.
-    void WillNeed(int64_t offset, int64_t n) const;
     // A file larger than the memory is read from end to end (index, search,
     // save) without keeping what was read in the page cache, where it would
     // only push out what is still to come: Drop lets go of n bytes at offset
@@ -121,5 +119,3 @@ FileSource* FileSourceById(uint32_t id);
 std::vector<FileSource*> FileSourcesOf(uint64_t device, uint64_t inode);
 // Sources alive now, for tests.
 size_t LiveFileSources();
-// Bytes the block cache holds now, for tests.
-size_t BlockCacheBytes();

@@ -1,7 +1,7 @@
-// SaveParts: what the two savers of text share (SaveText's own one and the
-// streamed one of lines that stay in their file): the range a save covers,
-// its size, and the buffer small writes are collected in. Nothing outside
-// the savers uses them.
+// SaveParts: what the savers of text share (SaveText's own one, the streamed
+// one of lines that stay in their file and the UTF-16 one): the range a save
+// covers, its size, and the buffer small writes are collected in. Nothing
+// outside the savers uses them.
 #pragma once
 
 #include <cstddef>

@@ -380,12 +380,14 @@ int64_t LineEstimate(const char* sample, size_t n, int64_t size) {
 
 int LoadResultOf(int splitResult) {
     switch (splitResult) {
+        case kSplitOk:
+            return kLoadOk;
         case kSplitTooManyLines:
             return kLoadTooManyLines;
         case kSplitNoMemory:
             return kLoadNoMemory;
         default:
-            return kLoadNotText;
+            return kLoadNotText;  // a NUL, or a line too long
     }
 }
 

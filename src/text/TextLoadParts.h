@@ -1,6 +1,6 @@
-// The loader's own steps, shared by the plain load (TextLoad.cpp) and the
-// load of a large file in parts (TextLoadParts.cpp). Nothing outside the
-// loader uses them.
+// The loader's own steps, shared by the plain load (TextLoad.cpp), the
+// load of a large file in parts (TextLoadParts.cpp) and the other readers of
+// text into lines (FileIndex, Utf16File).
 #pragma once
 
 #include <cstddef>

@@ -105,18 +105,6 @@ bool TextPiece::Copy(const LineStore& doc, const TextRange& range, TextPiece& ou
     }
 }
 
-bool TextPiece::OfLine(std::string_view text, TextPiece& out) {
-    try {
-        TextPiece piece;
-        piece.bytes_.assign(text);
-        piece.lengths_[0] = static_cast<int32_t>(text.size());
-        out = std::move(piece);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
 std::string_view TextPiece::LineText(int32_t i) const {
     const auto at = static_cast<size_t>(i);
     return std::string_view(bytes_).substr(starts_[at], static_cast<size_t>(lengths_[at]));

@@ -38,8 +38,6 @@ public:
     // The text of range in doc (a range inside the document, start first);
     // false without memory.
     static bool Copy(const LineStore& doc, const TextRange& range, TextPiece& out);
-    // A text of one line.
-    static bool OfLine(std::string_view text, TextPiece& out);
 
     int32_t LineCount() const { return static_cast<int32_t>(lengths_.size()); }
     bool Empty() const { return lengths_.size() == 1 && lengths_[0] == 0; }
@@ -100,7 +98,6 @@ public:
     void SetLimits(int32_t levels, size_t maxBytes);
     bool Active() const { return levels_ > 1; }
     int32_t Levels() const { return levels_; }
-    size_t MaxBytes() const { return maxBytes_; }
 
     // The two halves of noting an edit: Before, with the range the edit is
     // about to replace (its start is where the edit happens); After, once it
@@ -114,14 +111,11 @@ public:
     void BeginStep();
     void EndStep();
 
-    // The next edit starts a step of its own (the caret moved elsewhere, say).
-    void CloseStep() { open_ = false; }
     void Clear();
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     size_t UndoSteps() const { return undo_.size(); }
-    size_t RedoSteps() const { return redo_.size(); }
     size_t Bytes() const { return bytes_; }
 
     // Takes the newest step back (Redo: the step undone last forward again),

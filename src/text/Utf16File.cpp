@@ -9,9 +9,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileIo.h"
 #include "platform/Memory.h"
-#include "text/ClipText.h"
 #include "text/FileObj.h"
+#include "text/SaveParts.h"
 #include "text/TextFile.h"
+#include "text/TextLoadParts.h"
 
 namespace {
 
@@ -41,43 +42,21 @@ bool ReadWhole(int fd, int64_t size, std::string& bytes, int& error) {
     return true;
 }
 
-int LoadStatusOf(int splitResult) {
-    switch (splitResult) {
-        case kSplitOk:
-            return kLoadOk;
-        case kSplitTooManyLines:
-            return kLoadTooManyLines;
-        case kSplitNoMemory:
-            return kLoadNoMemory;
-        default:
-            return kLoadNotText;  // a NUL, or a line too long
-    }
-}
-
-// The UTF-8 a save of the store writes before it is encoded.
+// The UTF-8 a save of the store writes before it is encoded; false without
+// memory.
 bool Utf8OfStore(const LineStore& store, const TextRange* range, LineEnd lineEnd,
                  std::string& text) {
+    const TextRange r = textsave::ClampSaveRange(store, range);
+    const char* ending = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
     try {
-        if (range != nullptr) {
-            // Lines hold no line ends, so the copy's CR LF are the joins.
-            if (!ClipTextFromStore(&store, range, text))
-                text.clear();
-            if (lineEnd == LineEnd::Lf) {
-                size_t out = 0;
-                for (size_t i = 0; i < text.size(); ++i) {
-                    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-                        text[out++] = text[i];
-                }
-                text.resize(out);
-            }
-            return true;
-        }
-        const char* ending = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
-        for (int32_t i = 0; i < store.Count(); ++i) {
-            if (i > 0)
+        text.reserve(static_cast<size_t>(textsave::SaveRangeBytes(store, r, lineEnd)));
+        for (int32_t i = r.FromLine; i <= r.ToLine; ++i) {
+            if (i > r.FromLine)
                 text += ending;
-            if (const char* line = store.Get(i))
-                text.append(line, store.LengthAt(i));
+            const size_t from = i == r.FromLine ? static_cast<size_t>(r.FromCol) : 0;
+            const size_t to = i == r.ToLine ? static_cast<size_t>(r.ToCol) : store.LengthAt(i);
+            if (const char* line = store.Get(i); line != nullptr && to > from)
+                text.append(line + from, to - from);
         }
         return true;
     } catch (const std::bad_alloc&) {
@@ -120,7 +99,8 @@ std::optional<FileOutcome> LoadUtf16Text(FileObj& file, int64_t size,
     if (!lines)
         return FileOutcome::Failed(kLoadNoMemory, FileStep::Memory);
     SplitState state;
-    const int status = LoadStatusOf(AppendTextAsBlock(utf8->data(), utf8->size(), *lines, state));
+    const int status =
+        textload::LoadResultOf(AppendTextAsBlock(utf8->data(), utf8->size(), *lines, state));
     if (status != kLoadOk) {
         lines->FreeAll();
         return FileOutcome::Failed(status,

@@ -232,6 +232,15 @@ TEST_F(Utf16Test, TheDocumentLoadsAndSavesThemByteForByte) {
         const TextRange range{line, line, 0, 5};
         ASSERT_TRUE(doc->Write(out, &range, doc->Traits().lineEnd).Ok());
         EXPECT_EQ(ReadFile(out), IconvFile("plain", s.order));
+        // One of several lines joins them with the line end asked for.
+        const TextRange lines{1, 4, 3, 2};
+        for (const LineEnd end : {LineEnd::Lf, LineEnd::CrLf}) {
+            const std::string join = end == LineEnd::CrLf ? "\r\n" : "\n";
+            ASSERT_TRUE(doc->Write(out, &lines, end).Ok());
+            EXPECT_EQ(ReadFile(out), IconvFile(std::string(doc->Line(1) + 3) + join + doc->Line(2) +
+                                                   join + join + "\u0416",
+                                               s.order));
+        }
     }
 }
 

@@ -22,6 +22,11 @@ constexpr int kQuietWaitMs = 300;  // waits shorter than this show no dialog
 constexpr int kPercentFull = 100;
 const QColor kBarColour(0, 0, 255);
 
+// The line is known, or the index no longer runs.
+bool LinesReached(const TextDocument& doc, int32_t line) {
+    return !doc.Indexing() || (line >= 0 && line < doc.LineCount());
+}
+
 }  // namespace
 
 IndexWaitDialog::IndexWaitDialog(QWidget* parent, TextDocument& doc, int32_t line)
@@ -53,7 +58,7 @@ IndexWaitDialog::IndexWaitDialog(QWidget* parent, TextDocument& doc, int32_t lin
 }
 
 bool IndexWaitDialog::Reached() const {
-    return !doc_.Indexing() || (line_ >= 0 && line_ < doc_.LineCount());
+    return LinesReached(doc_, line_);
 }
 
 void IndexWaitDialog::Tick() {
@@ -65,9 +70,7 @@ void IndexWaitDialog::Tick() {
 }
 
 bool WaitForIndexedLines(QWidget* owner, TextDocument& doc, int32_t line) {
-    const auto reached = [&doc, line] {
-        return !doc.Indexing() || (line >= 0 && line < doc.LineCount());
-    };
+    const auto reached = [&doc, line] { return LinesReached(doc, line); };
     QElapsedTimer quiet;
     quiet.start();
     while (!reached() && quiet.elapsed() < kQuietWaitMs) {
