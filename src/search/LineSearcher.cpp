@@ -56,7 +56,7 @@ constexpr int64_t kLargestRunBytes = int64_t{8} << 20;
 constexpr int64_t kLargestRunGap = int64_t{64} << 10;
 
 // A run of lines from first in the direction of step (+1 or -1), up to the
-// line `to` and at most runLines further, that lie in one file one after
+// line `to` and at most kLongestRunLines long, that lie in one file one after
 // another, and its bytes in the file: [low, high) from the lowest line's
 // start to the highest line's end.
 struct FileRun {
@@ -66,8 +66,7 @@ struct FileRun {
     int64_t high = 0;
 };
 
-bool FindFileRun(const LineStore& lines, int32_t first, int32_t to, int step, int32_t runLines,
-                 FileRun& run) {
+bool FindFileRun(const LineStore& lines, int32_t first, int32_t to, int step, FileRun& run) {
     FileLineRef ref;
     if (!lines.FileLineAt(first, ref)) {
         return false;
@@ -77,7 +76,7 @@ bool FindFileRun(const LineStore& lines, int32_t first, int32_t to, int step, in
     run.low = ref.offset;
     run.high = ref.offset + ref.length;
     int64_t edge = step > 0 ? run.high : run.low;  // where the next line must lie beyond
-    for (int32_t k = first + step, n = 1; n < runLines && (step > 0 ? k <= to : k >= to);
+    for (int32_t k = first + step, n = 1; n < kLongestRunLines && (step > 0 ? k <= to : k >= to);
          k += step, ++n) {
         FileLineRef next;
         if (!lines.FileLineAt(k, next) || next.source != ref.source) {
@@ -193,7 +192,7 @@ int32_t ScanLines(const LineStore& lines, const PreparedPattern& pp, int32_t lo,
             return -1;
         }
         FileRun run;
-        if (FindFileRun(lines, k, to, step, kLongestRunLines, run)) {
+        if (FindFileRun(lines, k, to, step, run)) {
             const int fd = readers.For(*run.source);
             const int64_t at = ScanRun(*run.source, fd, run.low, run.high, pp, step, buffer);
             run.source->Drop(fd, run.low, run.high - run.low);

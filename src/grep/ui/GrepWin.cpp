@@ -217,12 +217,14 @@ QString GrepWin::ShowText(const std::string& entry, const std::optional<TextChar
         }
         // A cluster (a letter with its marks, a joined emoji, a flag) takes
         // its cells once, as the text view shows it.
-        const size_t next = CaretStepFrom(entry.data(), entry.size(), i);
-        if (shown.utf8 && (byte >= kAsciiEnd || next > i + 1)) {
-            text.append(QString::fromUtf8(entry.data() + i, static_cast<qsizetype>(next - i)));
-            column += Utf8ClusterCells(entry.data() + i, next - i);
-            i = next;
-            continue;
+        if (shown.utf8) {
+            const size_t next = CaretStepFrom(entry.data(), entry.size(), i);
+            if (byte >= kAsciiEnd || next > i + 1) {
+                text.append(QString::fromUtf8(entry.data() + i, static_cast<qsizetype>(next - i)));
+                column += Utf8ClusterCells(entry.data() + i, next - i);
+                i = next;
+                continue;
+            }
         }
         const char32_t code = CodePageShown(shown.page, byte);
         text.append(QString::fromUcs4(&code, 1));

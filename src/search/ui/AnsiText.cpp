@@ -95,8 +95,6 @@ size_t QStringToSearchText(const QString& text, char* out, size_t outSize, TextC
         out[len] = '\0';
         return len;
     }
-    if (outSize == 0)
-        return 0;
     size_t len = 0;
     for (char32_t code : text.toUcs4()) {
         char bytes[4];
