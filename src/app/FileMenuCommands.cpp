@@ -111,10 +111,11 @@ void MainWin::CmFile(int command) {
             } else if (!opened && hex) {
                 session_->New();
                 opened = true;
-            } else if (opened && !hex) {
-                ShowDocumentTraits();
             }
-            if (opened) {
+            // ShowDocumentTraits shows the title as well.
+            if (opened && !hex && !showInHex) {
+                ShowDocumentTraits();
+            } else if (opened) {
                 ShowTitle();
             }
             break;
