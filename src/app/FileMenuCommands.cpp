@@ -176,10 +176,11 @@ void MainWin::CmFile(int command) {
             if (result.status == kLoadCannotOpen) {
                 ShowFileError(this, current, FileErrorKind::Open, result);
             }
+            // Either way a text view takes the place of the hex view, and
+            // showing it shows the title.
             if (!result.Ok()) {
                 session_->New();
             }
-            ShowTitle();
             break;
         }
         default:

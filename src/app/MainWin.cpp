@@ -138,8 +138,8 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
         if (!AskOtherMode(this, name, kind, false) || CloseQuery(false)) {
             return;
         }
+        // Showing the hex view shows the title.
         session_->ShowMode(true);
-        ShowTitle();
     };
     largeText_ = new LargeTextFlows(this, *session_, std::move(hooks));
 
