@@ -36,16 +36,16 @@ bool MainWin::ConfirmOverwriteChanged() {
 }
 
 void MainWin::OfferReloadIfChanged() {
-    if (gAsking || !session_->ChangedElsewhere() || QApplication::activeModalWidget() != nullptr) {
+    if (gAsking || QApplication::activeModalWidget() != nullptr) {
         return;
     }
-    const std::string name = CurrentFileName();
+    const std::optional<FileStamp> change = session_->ChangedElsewhere();
     // Each change is offered once, whatever the answer.
-    const FileStamp change = StampOf(name);
-    if (change == offeredReload_) {
+    if (!change || *change == offeredReload_) {
         return;
     }
-    offeredReload_ = change;
+    offeredReload_ = *change;
+    const std::string name = CurrentFileName();
     if (!session_->IsModified()) {
         if (!AskAboutChange(this, name, "File %s\nwas changed by another program !\n\nReload it ?",
                             kStrCapOpen)) {

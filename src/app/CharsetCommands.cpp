@@ -49,7 +49,8 @@ void MainWin::CmCharset(int command) {
 void MainWin::ShowCharset() {
     TextDocument* doc = session_->Document();
     if (doc != nullptr && doc->Serial() != seenDocument_) {
-        // A document seen for the first time: a reload or another file.
+        // A document seen for the first time: a reload or another file, in
+        // text mode (hex mode holds no text document).
         seenDocument_ = doc->Serial();
         ApplyDocumentLimits();
         const auto remembered = settings_.fileCharsets.find(CurrentFileName());
@@ -62,7 +63,7 @@ void MainWin::ShowCharset() {
                     CodePageByName(remembered->second).value_or(doc->Traits().codePage));
             }
         } else if (doc->Traits().guessed && !doc->Traits().utf8 &&
-                   StatusGeometry::HintPaneShown(client_->width(), HexMode())) {
+                   StatusGeometry::HintPaneShown(client_->width(), false)) {
             status_.hint = ResString(kStrCharsetGuessed)
                                .replace(QStringLiteral("%s"),
                                         QLatin1String(CodePageName(doc->Traits().codePage)))

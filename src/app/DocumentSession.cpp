@@ -248,12 +248,15 @@ bool DocumentSession::ShowPosition(const OpenPosition& at) {
     return false;
 }
 
-bool DocumentSession::ChangedElsewhere() const {
+std::optional<FileStamp> DocumentSession::ChangedElsewhere() const {
     if (stampPath_.empty() || stampPath_ != currentFileName_) {
-        return false;
+        return std::nullopt;
     }
     const FileStamp now = StampOf(stampPath_);
-    return now.exists && stamp_.exists && !(now == stamp_);
+    if (!now.exists || !stamp_.exists || now == stamp_) {
+        return std::nullopt;
+    }
+    return now;
 }
 
 void DocumentSession::RememberFile(const std::string& path) {

@@ -178,9 +178,10 @@ public:
 
     // The document's file as it was when it was last loaded or saved here
     // (its size, modification time and inode) differs from the file now:
-    // another program changed or replaced it. False for a file gone since,
-    // a new document, or a name the stamp does not belong to.
-    bool ChangedElsewhere() const;
+    // another program changed or replaced it: the file's state now. None
+    // for a file gone since, a new document, or a name the stamp does not
+    // belong to.
+    std::optional<FileStamp> ChangedElsewhere() const;
     // Takes the file's present state as the one the document knows (after
     // the user chose to keep the document as it is).
     void RememberFile(const std::string& path);

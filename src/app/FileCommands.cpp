@@ -71,9 +71,6 @@ FileOutcome OpenTextAsking(QWidget* owner, DocumentSession& session, const OpenR
 void MainWin::ShowDocumentTraits() {
     ShowCharset();
     SyncSearchTexts(searchOpts_.get(), TextView());
-    if (TextView() != nullptr) {
-        TextView()->SetUtf8View(session_->Traits().utf8);
-    }
     menus_->Check(kCmdUtf8View, session_->Traits().utf8);
     ShowTitle();
 }
@@ -162,7 +159,9 @@ bool MainWin::OpenInCurrentMode(const std::string& path, bool hexMark, const Ope
     } else if (result.status == kLoadCannotOpen) {
         ShowFileError(this, path, FileErrorKind::Open, result);
     } else if (result.Ok()) {
+        // ShowDocumentTraits shows the title as well.
         ShowDocumentTraits();
+        return true;
     }
     ShowTitle();
     return true;

@@ -111,10 +111,11 @@ void MainWin::CmFile(int command) {
             } else if (!opened && hex) {
                 session_->New();
                 opened = true;
-            } else if (opened && !hex) {
-                ShowDocumentTraits();
             }
-            if (opened) {
+            // ShowDocumentTraits shows the title as well.
+            if (opened && !hex && !showInHex) {
+                ShowDocumentTraits();
+            } else if (opened) {
                 ShowTitle();
             }
             break;
@@ -175,10 +176,11 @@ void MainWin::CmFile(int command) {
             if (result.status == kLoadCannotOpen) {
                 ShowFileError(this, current, FileErrorKind::Open, result);
             }
+            // Either way a text view takes the place of the hex view, and
+            // showing it shows the title.
             if (!result.Ok()) {
                 session_->New();
             }
-            ShowTitle();
             break;
         }
         default:

@@ -138,8 +138,8 @@ MainWin::MainWin(const CommandLine& commandLine, SettingsStore* store, InstanceC
         if (!AskOtherMode(this, name, kind, false) || CloseQuery(false)) {
             return;
         }
+        // Showing the hex view shows the title.
         session_->ShowMode(true);
-        ShowTitle();
     };
     largeText_ = new LargeTextFlows(this, *session_, std::move(hooks));
 
@@ -212,13 +212,13 @@ void MainWin::SetUp() {
         addressColor_ = settings_.addressColor.value_or(addressColor_);
     }
     // 9. The first document in text mode: no question and no message at
-    // start-up; a file that is not loaded gives way to a new document.
+    // start-up; a file that is not loaded gives way to a new document. The
+    // first view shown shows the title.
     const bool loaded =
         first != kNoNameText && session_->Open(OpenRequest{first, OpenAs::Text, {}}).Ok();
     if (!loaded) {
         session_->New();
     }
-    ShowTitle();
     SetBackgroundColor(backColor_);
     SetUpGrep();
     if (loaded && session_->LongestLine() > 0 && commandLine_.StartLine > 0) {

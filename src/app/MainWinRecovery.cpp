@@ -20,6 +20,5 @@ MainWin::RecoveredOpen MainWin::OpenRecoveredText(const std::string& copy,
     // Not saved yet: the next Save writes it to its own file.
     TextView()->Document()->SetModified(true);
     ShowDocumentTraits();
-    ShowTitle();
     return RecoveredOpen::Opened;
 }
