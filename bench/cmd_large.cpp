@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "BenchCommand.h"
 #include "search/BufferSearcher.h"
 #include "search/LineSearcher.h"
@@ -31,11 +32,8 @@ constexpr int kScreenLines = 60;  // the lines of a first screen
 constexpr int kEnterKeys = 1000;
 constexpr int kWaitMs = 5;
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::MsSince;
 
 // The peak resident set of this process, in KiB, from /proc/self/status.
 long PeakKb() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "BenchCommand.h"
 #include "text/TextFile.h"
 
@@ -23,11 +24,8 @@ constexpr size_t kOutBuffer = 4 << 20;  // generator output buffer
 constexpr int kPrintableFirst = 32;
 constexpr int kPrintableCount = 95;
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::MsSince;
 
 bool Load(const char* file, std::unique_ptr<LineStore>& store, TextTraits* traits = nullptr) {
     int32_t longest = 0;
@@ -157,4 +155,5 @@ SCRIVO_BENCH_COMMAND(kLoadCommand, "load",
 SCRIVO_BENCH_COMMAND(kSaveCommand, "save", "save FILE OUT      load FILE, then save it to OUT",
                      SaveCommand);
 SCRIVO_BENCH_COMMAND(kGenTextCommand, "gentext",
-                     "gentext OUT BYTES SEED [MAXLINE]  write a CR LF text of BYTES bytes", GenTextCommand);
+                     "gentext OUT BYTES SEED [MAXLINE]  write a CR LF text of BYTES bytes",
+                     GenTextCommand);

@@ -22,6 +22,19 @@ max_rss_kb() {
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
 }
 
+# require_tools TOOL...: ends the script with 2, saying what is missing,
+# unless scrivo-bench is built and every TOOL is there.
+require_tools() {
+    local name="${0##*/}" tool
+    if [[ ! -x "$bench" ]]; then
+        echo "$name: $bench not found; build it or set SCRIVO_BENCH" >&2
+        exit 2
+    fi
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$name: $tool missing" >&2; exit 2; }
+    done
+}
+
 # The scrivo-bench of the tree before a change, when set: the scripts then
 # time the literal search and grep with it beside ours ("no slower than
 # before", within base_slack for the noise of a shared machine).

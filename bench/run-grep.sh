@@ -20,13 +20,7 @@ regex="${GREP_BENCH_REGEX:-E[A-Z]+VAL}"
 runs="${GREP_BENCH_RUNS:-10}"
 export LC_ALL=C
 
-if [[ ! -x "$bench" ]]; then
-    echo "run-grep.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
-    exit 2
-fi
-for tool in hyperfine grep rg awk sort; do
-    command -v "$tool" >/dev/null || { echo "run-grep.sh: $tool missing" >&2; exit 2; }
-done
+require_tools hyperfine grep rg awk sort
 [[ -f "$text" ]] || bash "$here/gen-data.sh"
 failed=0
 
@@ -53,8 +47,6 @@ if [[ -d "$tree" ]]; then
         echo "   $tree '$word': DIFFERENT"
         failed=1
     fi
-fi
-if [[ -d "$tree" ]]; then
     if cmp -s <(ours "$tree" "$regex" --subdirs --case --regex | by_name) \
               <(grep -r -n -P -- "$regex" "$tree" 2>/dev/null | by_name); then
         echo "   $tree '$regex' (regular expression): same lines as grep -r -n -P"
@@ -89,7 +81,7 @@ if [[ -d "$tree" ]]; then
     printf '   scrivo-bench grep --threads 1: %s ms\n' "$ours1_ms"
     check "scrivo-bench grep --subdirs --case" "$ours_ms" "$grep_ms" ms
     check "scrivo-bench grep --subdirs --case vs 2 x rg -j1" "$ours_ms" \
-        "$(awk -v v="$rg1_ms" 'BEGIN { printf "%.1f", 2 * v }')" ms
+        "$(times "$rg1_ms" 2)" ms
     check "scrivo-bench grep --subdirs --case vs rg" "$ours_ms" "$rg_ms" ms
     if [[ -n "$base_bench" ]]; then
         hyperfine -N -i --output=pipe --warmup 2 --runs "$runs" --export-csv "$out/grep-base.csv" \

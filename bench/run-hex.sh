@@ -10,13 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 median_decimals=3
 source "$here/common.sh"
 
-if [[ ! -x "$bench" ]]; then
-    echo "run-hex.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
-    exit 2
-fi
-for tool in hyperfine xxd /usr/bin/time awk cmp; do
-    command -v "$tool" >/dev/null || { echo "run-hex.sh: $tool missing" >&2; exit 2; }
-done
+require_tools hyperfine xxd /usr/bin/time awk cmp
 
 readonly kMaxSize=2147483647
 readonly kSixGiB=6442450944

@@ -29,13 +29,7 @@ short="$data/text-20m.txt"
 saved="$out/large-saved.txt"
 copied="$out/large-cp.txt"
 
-if [[ ! -x "$bench" ]]; then
-    echo "run-large.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
-    exit 2
-fi
-for tool in hyperfine rg cmp wc cp awk; do
-    command -v "$tool" >/dev/null || { echo "run-large.sh: $tool missing" >&2; exit 2; }
-done
+require_tools hyperfine rg cmp wc cp awk
 # Without a group of its own the goals cannot be checked as they are set:
 # skipped, saying so, so that make bench goes on.
 if [[ "$(id -u)" != 0 ]]; then
@@ -72,7 +66,7 @@ else
 fi
 
 cleanup() {
-    rm -f "$log" "$vim_log" "$saved" "$copied" "$out/large-"*.txt "$out/large-vim-saved.txt"
+    rm -f "$log" "$vim_log" "$out/large-"*.txt
     rmdir "$group" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -81,7 +75,7 @@ trap cleanup EXIT
 in_group() {
     sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$group" "$@"
 }
-# uncached CMD: the hyperfine preparation that drops the inputs from the cache.
+# uncache: the hyperfine preparation that drops the inputs from the cache.
 uncache="$bench uncache $log $vim_log"
 
 failed=0

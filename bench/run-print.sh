@@ -10,13 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 median_decimals=1
 source "$here/common.sh"
 
-if [[ ! -x "$bench" ]]; then
-    echo "run-print.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
-    exit 2
-fi
-for tool in hyperfine enscript ps2pdf pdfinfo /usr/bin/time awk; do
-    command -v "$tool" >/dev/null || { echo "run-print.sh: $tool missing" >&2; exit 2; }
-done
+require_tools hyperfine enscript ps2pdf pdfinfo /usr/bin/time awk
 
 readonly kLines=100000
 readonly kMaxRatio=3

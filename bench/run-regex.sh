@@ -14,13 +14,7 @@ text="$data/text-1g.txt"
 runs="${REGEX_BENCH_RUNS:-5}"
 export LC_ALL=C
 
-if [[ ! -x "$bench" ]]; then
-    echo "run-regex.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
-    exit 2
-fi
-for tool in hyperfine grep rg awk head; do
-    command -v "$tool" >/dev/null || { echo "run-regex.sh: $tool missing" >&2; exit 2; }
-done
+require_tools hyperfine grep rg awk head
 [[ -f "$text" ]] || bash "$here/gen-data.sh"
 
 readonly kSampleLines=200000

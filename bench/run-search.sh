@@ -13,13 +13,7 @@ text="$data/text-1g.txt"
 runs="${SEARCH_BENCH_RUNS:-5}"
 export LC_ALL=C
 
-if [[ ! -x "$bench" ]]; then
-    echo "run-search.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
-    exit 2
-fi
-for tool in hyperfine grep rg awk sed cmp head wc; do
-    command -v "$tool" >/dev/null || { echo "run-search.sh: $tool missing" >&2; exit 2; }
-done
+require_tools hyperfine grep rg awk sed cmp head wc
 
 readonly kTextBytes=1073741824
 readonly kSampleLines=200000

@@ -15,13 +15,7 @@ text="$here/data/text-1g.txt"
 short="$here/data/text-20m.txt"
 runs="${TEXT_BENCH_RUNS:-5}"
 
-if [[ ! -x "$bench" ]]; then
-    echo "run-text.sh: $bench not found; build it or set SCRIVO_BENCH" >&2
-    exit 2
-fi
-for tool in hyperfine awk cmp wc cat cp; do
-    command -v "$tool" >/dev/null || { echo "run-text.sh: $tool missing" >&2; exit 2; }
-done
+require_tools hyperfine awk cmp wc cat cp
 [[ -f "$text" && -f "$short" ]] || bash "$here/gen-data.sh"
 failed=0
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchClock.h"
 #include "UiEditBench.h"
 #include "text/LineStore.h"
 #include "text/TextDocument.h"
@@ -28,11 +29,8 @@ constexpr int32_t kDefaultCutLines = 5000000;
 constexpr int kViewWidth = 800;
 constexpr int kViewHeight = 600;
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::MsSince;
 
 int Usage() {
     std::fprintf(stderr,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "UiLongLineBench.h"
 #include "text/LineStore.h"
 #include "text/TextDocument.h"
@@ -29,11 +30,8 @@ const char* const kPiece =
     "a"
     "\xE6\x97\xA5";
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::MsSince;
 
 void Key(TxtEdit& edit, int key, Qt::KeyboardModifiers mods, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);

@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 // Whether the iconv program can be run.
@@ -31,8 +31,7 @@ inline std::optional<std::string> RunIconv(const std::string& from, const std::s
     // With -c iconv reports the characters it left out by its exit code.
     if (status != 0 && !(omitInvalid && WIFEXITED(status) && WEXITSTATUS(status) == 1))
         return std::nullopt;
-    std::ifstream result(out, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
+    return ReadAll(out);
 }
 
 // What iconv reads in every byte from 0x20 to 0xFF of a single-byte set,
