@@ -367,4 +367,37 @@ TEST(LineSearcher, WalksLinesThatStayInTheirFileLikeTheReference) {
     SetScanPieceForTesting(0);
 }
 
+// A walk long enough to be cut into stripes on threads of their own: the
+// rare matches lie in different stripes, one on a line of its own between
+// them, and every stripe finds the first in its direction.
+TEST(LineSearcher, StripesOfALongFileBackedWalkFindTheMatchesInOrder) {
+    const TempDir dir;
+    const std::string path = dir.File("long.txt");
+    std::vector<std::string> lines(600000, "abc def");
+    for (const size_t at : {70000u, 250001u, 599998u}) {
+        lines[at] = "abc QQ def";
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    text.pop_back();
+    text.pop_back();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    FileOutcome outcome;
+    std::unique_ptr<TextDocument> doc = TextDocument::OpenBackedByFile(path, outcome);
+    ASSERT_TRUE(doc);
+    while (doc->TakeIndexed()) {
+        doc->WaitIndexed(20);
+    }
+    ASSERT_EQ(doc->LineCount(), static_cast<int32_t>(lines.size()));
+    ASSERT_TRUE(doc->InsertText(400000, 3, " QQ"));
+    lines[400000].insert(3, " QQ");
+    for (uint16_t bits : {0x0000, 0x1000}) {
+        LineSearcher s(&doc->Lines(), "QQ", 0, -1, -1, bits);
+        const Pos start = (bits & kSearchBackward) ? EndOf(lines) : Pos{0, 0};
+        EXPECT_EQ(Walk(s, start), Reference(lines, "QQ", bits)) << "mode " << bits;
+    }
+}
+
 }  // namespace
