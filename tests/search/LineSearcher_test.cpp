@@ -393,7 +393,7 @@ TEST(LineSearcher, StripesOfALongFileBackedWalkFindTheMatchesInOrder) {
     ASSERT_EQ(doc->LineCount(), static_cast<int32_t>(lines.size()));
     ASSERT_TRUE(doc->InsertText(400000, 3, " QQ"));
     lines[400000].insert(3, " QQ");
-    for (uint16_t bits : {0x0000, 0x1000}) {
+    for (const uint16_t bits : {uint16_t{0}, kSearchBackward}) {
         LineSearcher s(&doc->Lines(), "QQ", 0, -1, -1, bits);
         const Pos start = (bits & kSearchBackward) ? EndOf(lines) : Pos{0, 0};
         EXPECT_EQ(Walk(s, start), Reference(lines, "QQ", bits)) << "mode " << bits;
